@@ -1,0 +1,72 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "usage: tapclimb [options]\n"
+         "  --headless          run without a window, on a manual clock\n"
+         "  --frames N          with --headless: run N frames (default 600), then quit\n"
+         "  --seed S            seed the random source so that a run repeats exactly\n"
+         "  --data-dir DIR      keep preferences and screenshots in DIR\n"
+         "                      (default $XDG_DATA_HOME/tapclimb; also TAPCLIMB_DATA_DIR)\n"
+         "  --help              show this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      const std::string* v = value("--frames");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.frames) || o.frames < 0) {
+        error = "--frames wants a whole number of frames, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      if (!v) return std::nullopt;
+      std::uint64_t s = 0;
+      if (!ParseNumber(*v, s)) {
+        error = "--seed wants a non-negative whole number, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--data-dir") {
+      const std::string* v = value("--data-dir");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir wants a folder";
+        return std::nullopt;
+      }
+      o.dataDir = *v;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

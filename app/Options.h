@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  int frames = 600;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+};
+
+// Parses the command line; on a bad argument returns nothing and sets error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "platform/engine/Camera.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  Camera* found = nullptr;
+  Engine::Current().ForEachObject([&](const GameObject& go) {
+    if (found || !go.activeInHierarchy() || !go.CompareTag("MainCamera")) return;
+    if (auto* c = go.GetComponent<Camera>(); c && c->enabled()) found = c;
+  });
+  return found;
+}
+
+Vector2 Camera::WorldToScreenPoint(Vector3 world, int w, int h) const {
+  Vector3 c = transform()->position();
+  float unit = h / (2.0f * orthographicSize);  // pixels per world unit
+  return {w * 0.5f + (world.x - c.x) * unit, h * 0.5f + (world.y - c.y) * unit};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector2 s, int w, int h) const {
+  Vector3 c = transform()->position();
+  float unit = h / (2.0f * orthographicSize);
+  return {c.x + (s.x - w * 0.5f) / unit, c.y + (s.y - h * 0.5f) / unit, 0};
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Something attached to a game object. Owned by its object.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(o) {}
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+
+  template <class T> T* GetComponent() const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+};
+
+}  // namespace engine

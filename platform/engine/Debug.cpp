@@ -1,0 +1,60 @@
+#include "platform/engine/Debug.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct Sink {
+  std::mutex mutex;
+  std::vector<LogEntry> entries;
+  bool echo = true;
+};
+
+Sink& sink() {
+  static Sink s;
+  return s;
+}
+
+void Write(LogType type, std::string_view text) {
+  Sink& s = sink();
+  std::lock_guard lock(s.mutex);
+  // Bounded so that a long headless run cannot grow without end.
+  if (s.entries.size() >= 10000) s.entries.erase(s.entries.begin(), s.entries.begin() + 5000);
+  s.entries.push_back({type, std::string(text)});
+  if (s.echo) {
+    const char* prefix = type == LogType::Error ? "error: " : type == LogType::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  }
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view text) { Write(LogType::Log, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogType::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogType::Error, text); }
+
+std::vector<LogEntry> Debug::Captured() {
+  std::lock_guard lock(sink().mutex);
+  return sink().entries;
+}
+
+void Debug::ClearCaptured() {
+  std::lock_guard lock(sink().mutex);
+  sink().entries.clear();
+}
+
+void Debug::SetEcho(bool echo) {
+  std::lock_guard lock(sink().mutex);
+  sink().echo = echo;
+}
+
+bool Debug::Contains(std::string_view fragment) {
+  std::lock_guard lock(sink().mutex);
+  for (auto& e : sink().entries)
+    if (e.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace engine

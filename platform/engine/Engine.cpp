@@ -1,0 +1,600 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SendMessage.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() {
+  assert(!g_current && "one engine at a time");
+  g_current = this;
+  Input::Reset();
+}
+
+Engine::~Engine() {
+  if (!quit_) {
+    tearingDown_ = true;
+    DestroyEverything();
+  }
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine");
+  return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+template <class F> void Engine::ForEachBehaviour(F&& f) {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& go = *objects_[i];
+    if (go.IsDestroyed()) continue;
+    for (size_t j = 0; j < go.components_.size(); ++j)
+      if (auto* b = dynamic_cast<MonoBehaviour*>(go.components_[j].get()); b && !b->IsDestroyed()) f(*b);
+  }
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+  GameObject* go = objects_.back().get();
+  go->transform_ = go->AddComponent<Transform>();
+  if (parent) go->transform_->SetParent(parent, false);
+  return go;
+}
+
+void Engine::ComponentAdded(MonoBehaviour& b) {
+  if (!b.gameObject()->activeInHierarchy()) return;  // woken when the object first becomes active
+  if (awakeBatch_ > 0)
+    pendingAwake_.push_back(&b);
+  else
+    Wake(b);
+}
+
+void Engine::Wake(MonoBehaviour& b) {
+  if (b.awoken_ || b.IsDestroyed()) return;
+  b.awoken_ = true;
+  updates_.push_back(&b);
+  lateUpdates_.push_back(&b);
+  b.pendingStart_ = true;
+  pendingStart_.push_back(&b);
+  Ref<MonoBehaviour> alive(&b);
+  b.Awake();
+  if (alive && b.enabled_ && b.gameObject()->activeInHierarchy() && !b.enableCalled_) {
+    b.enableCalled_ = true;
+    b.OnEnable();
+  }
+}
+
+void Engine::EndAwakeBatch() {
+  if (--awakeBatch_ > 0) return;
+  // Components added by these Awakes wake at once (the batch is over).
+  std::vector<Ref<MonoBehaviour>> batch;
+  batch.swap(pendingAwake_);
+  for (auto& r : batch)
+    if (MonoBehaviour* b = r.get(); b && b->gameObject()->activeInHierarchy()) Wake(*b);
+}
+
+void Engine::ActivationChanged(GameObject& go, bool nowActive) {
+  // Index loop: handlers may add components to this very object.
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    auto* b = dynamic_cast<MonoBehaviour*>(go.components_[i].get());
+    if (!b || b->IsDestroyed()) continue;
+    if (nowActive) {
+      if (!b->awoken_) {
+        if (awakeBatch_ > 0)
+          pendingAwake_.push_back(b);
+        else
+          Wake(*b);
+      } else if (b->enabled_ && !b->enableCalled_) {
+        b->enableCalled_ = true;
+        b->OnEnable();
+      }
+    } else {
+      if (b->enableCalled_) {
+        b->enableCalled_ = false;
+        b->OnDisable();
+      }
+      if (b->coroutines_ > 0) StopCoroutines(*b);
+    }
+  }
+}
+
+void Engine::EnableChanged(MonoBehaviour& b, bool on) {
+  if (!b.awoken_ || !b.gameObject()->activeInHierarchy()) return;
+  if (on && !b.enableCalled_) {
+    b.enableCalled_ = true;
+    b.OnEnable();
+  } else if (!on && b.enableCalled_) {
+    b.enableCalled_ = false;
+    b.OnDisable();
+  }
+}
+
+void Engine::Destroy(Object* obj, float delay) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (delay > 0) {
+    delayed_.push_back({obj, time_ + delay});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (go->pendingDestroy_) return;
+    go->pendingDestroy_ = true;
+  }
+  destroyQueue_.push_back(obj);
+}
+
+void Engine::DestroyImmediate(Object* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj))
+    DestroyNow(*go);
+  else if (auto* c = dynamic_cast<Component*>(obj))
+    DestroyComponentNow(*c);
+  if (!inFrame_) Reap();
+}
+
+void Engine::DontDestroyOnLoad(Object* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  GameObject* go = dynamic_cast<GameObject*>(obj);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+  if (!go) return;
+  if (go->transform()->parent()) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    return;
+  }
+  go->dontDestroyOnLoad_ = true;
+}
+
+void Engine::ForgetBehaviour(MonoBehaviour& b) {
+  for (auto* list : {&updates_, &lateUpdates_})
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (*it == &b) {
+        *it = nullptr;
+        listsDirty_ = true;
+        break;
+      }
+}
+
+void Engine::DestroyNow(GameObject& root) {
+  if (root.IsDestroyed()) return;
+  // The whole subtree, parents before children.
+  std::vector<Ref<GameObject>> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    order.push_back(go);
+    auto& kids = go->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+  }
+  for (auto& r : order) {
+    GameObject* go = r.get();
+    if (!go) continue;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+      if (!b || b->IsDestroyed()) continue;
+      if (b->enableCalled_) {
+        b->enableCalled_ = false;
+        b->OnDisable();
+      }
+      if (b->coroutines_ > 0) StopCoroutines(*b);
+      if (b->awoken_) b->OnDestroy();
+    }
+  }
+  for (auto& r : order) {
+    GameObject* go = r.get();
+    if (!go) continue;
+    for (auto& h : destroyHooks_) h(*go);
+    for (auto& c : go->components_) {
+      if (c->IsDestroyed()) continue;
+      for (auto& h : destroyHooks_) h(*c);
+      if (auto* b = dynamic_cast<MonoBehaviour*>(c.get())) ForgetBehaviour(*b);
+      c->MarkDestroyed();
+    }
+  }
+  root.transform_->DetachFromParent();
+  for (auto& r : order)
+    if (GameObject* go = r.get()) go->MarkDestroyed();
+  objectsDirty_ = true;
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  if (c.IsDestroyed()) return;
+  GameObject* go = c.gameObject();
+  if (&c == go->transform_) {
+    Debug::LogError("Can't destroy Transform component of '" + go->name() +
+                    "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
+    return;
+  }
+  if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
+    if (b->enableCalled_) {
+      b->enableCalled_ = false;
+      b->OnDisable();
+    }
+    if (b->coroutines_ > 0) StopCoroutines(*b);
+    if (b->awoken_) b->OnDestroy();
+    ForgetBehaviour(*b);
+  }
+  for (auto& h : destroyHooks_) h(c);
+  c.MarkDestroyed();
+  auto& comps = go->components_;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == &c) {
+      comps.erase(comps.begin() + static_cast<long>(i));
+      go->cloners_.erase(go->cloners_.begin() + static_cast<long>(i));
+      break;
+    }
+}
+
+void Engine::FlushDestroys() {
+  for (size_t i = 0; i < delayed_.size();) {
+    if (delayed_[i].at <= time_) {
+      if (Object* o = delayed_[i].obj.get()) destroyQueue_.push_back(o);
+      delayed_[i] = delayed_.back();
+      delayed_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy handlers may destroy more; keep going until the queue is empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<Object>> queue;
+    queue.swap(destroyQueue_);
+    for (auto& r : queue) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(*c);
+    }
+  }
+  Reap();
+}
+
+void Engine::Reap() {
+  if (objectsDirty_) {
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& g) { return g->IsDestroyed(); }),
+                   objects_.end());
+    objectsDirty_ = false;
+  }
+  if (listsDirty_) {
+    for (auto* list : {&updates_, &lateUpdates_})
+      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    listsDirty_ = false;
+  }
+  coroutines_.erase(std::remove_if(coroutines_.begin(), coroutines_.end(),
+                                   [](const CoEntry& e) { return e.dead; }),
+                    coroutines_.end());
+}
+
+GameObject* Engine::Instantiate(const Prefab& prefab, Transform* parent, const Vector3* position,
+                                const Quaternion* rotation) {
+  if (!prefab.build) {
+    Debug::LogError("The Object you want to instantiate is null.");
+    return nullptr;
+  }
+  BeginAwakeBatch();
+  GameObject* go = nullptr;
+  try {
+    go = prefab.build();
+  } catch (...) {
+    EndAwakeBatch();
+    throw;
+  }
+  if (go) {
+    if (parent) go->transform()->SetParent(parent, false);
+    if (position) go->transform()->SetPosition(*position);
+    if (rotation) go->transform()->SetRotation(*rotation);
+  }
+  EndAwakeBatch();
+  return go;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+  BeginAwakeBatch();
+  struct Copier {
+    Engine& e;
+    GameObject* Copy(const GameObject& src, Transform* parent, std::string name) {
+      GameObject* dst = e.CreateObject(std::move(name), nullptr);
+      dst->tag_ = src.tag_;
+      dst->activeSelf_ = src.activeSelf_;
+      dst->activeInHierarchy_ = false;  // set properly once placed
+      Transform* t = dst->transform_;
+      t->localPosition_ = src.transform_->localPosition_;
+      t->localRotation_ = src.transform_->localRotation_;
+      t->localScale_ = src.transform_->localScale_;
+      if (parent) {
+        t->parent_ = parent;
+        parent->children_.push_back(t);
+      }
+      for (size_t i = 1; i < src.components_.size(); ++i) {
+        if (src.components_[i]->IsDestroyed()) continue;
+        if (!src.cloners_[i]) {
+          Debug::LogWarning("Instantiate: a component of '" + src.name_ + "' cannot be copied");
+          continue;
+        }
+        auto c = src.cloners_[i](*src.components_[i]);
+        // Attach without lifecycle; the object is not active yet.
+        c->gameObject_ = dst;
+        dst->components_.push_back(std::move(c));
+        dst->cloners_.push_back(src.cloners_[i]);
+      }
+      for (Transform* child : src.transform_->children_)
+        if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);
+      return dst;
+    }
+  };
+  GameObject* root = Copier{*this}.Copy(original, nullptr, original.name_ + "(Clone)");
+  // Place at the original's world pose, then under the parent.
+  root->transform_->localPosition_ = original.transform_->position();
+  root->transform_->localRotation_ = original.transform_->rotation();
+  root->transform_->localScale_ = original.transform_->lossyScale();
+  if (parent) root->transform_->SetParent(parent, true);
+  root->activeInHierarchy_ = false;
+  root->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+  EndAwakeBatch();
+  return root;
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+  return Engine::Current().Instantiate(prefab, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+  return Engine::Current().Instantiate(prefab, parent, &position, &rotation);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return Engine::Current().Instantiate(original, parent);
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+void Engine::RunStarts() {
+  // Starts may create behaviours whose Start also belongs before this frame's updates.
+  for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
+    std::vector<Ref<MonoBehaviour>> pending;
+    pending.swap(pendingStart_);
+    std::vector<Ref<MonoBehaviour>> later;
+    for (auto& r : pending) {
+      MonoBehaviour* b = r.get();
+      if (!b || b->started_) continue;
+      if (!b->isActiveAndEnabled()) {
+        later.push_back(b);
+        continue;
+      }
+      b->started_ = true;
+      b->pendingStart_ = false;
+      b->Start();
+    }
+    bool more = !pendingStart_.empty();
+    pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
+    if (!more) break;
+  }
+}
+
+void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    MonoBehaviour* b = list[i];
+    if (!b) continue;
+    if (!(b->hooks_ & hook)) {
+      list[i] = nullptr;
+      listsDirty_ = true;
+      continue;
+    }
+    if (!b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_) continue;
+    if (hook == MonoBehaviour::kUpdate)
+      b->Update();
+    else
+      b->LateUpdate();
+    // The default bodies clear the hook; the entry itself goes at the next pass.
+  }
+}
+
+Coroutine Engine::StartCoroutine(MonoBehaviour& owner, IEnumerator routine) {
+  IEnumerator::Handle h = routine.Release();
+  if (!h) return {};
+  if (owner.IsDestroyed() || !owner.gameObject()->activeInHierarchy()) {
+    h.destroy();
+    Debug::LogWarning("Coroutine couldn't be started because the the game object '" + owner.name() +
+                      "' is inactive!");
+    return {};
+  }
+  std::uint64_t id = nextCoroutineId_++;
+  coroutines_.push_back({id, h, &owner, 0, frameCount_, false, false});
+  ++owner.coroutines_;
+  ResumeCoroutine(coroutines_.size() - 1);
+  return {id};
+}
+
+bool Engine::ResumeCoroutine(size_t index) {
+  IEnumerator::Handle h = coroutines_[index].handle;
+  coroutines_[index].running = true;
+  h.resume();
+  // Entries are only appended while coroutines run, so the index still holds.
+  CoEntry& e = coroutines_[index];
+  e.running = false;
+  auto& p = h.promise();
+  if (p.error) {
+    try {
+      std::rethrow_exception(p.error);
+    } catch (const std::exception& ex) {
+      Debug::LogError(std::string("Coroutine stopped by an exception: ") + ex.what());
+    } catch (...) {
+      Debug::LogError("Coroutine stopped by an exception");
+    }
+    e.dead = true;
+  }
+  if (e.dead || h.done()) {
+    FinishCoroutine(e);
+    return false;
+  }
+  e.frame = frameCount_;
+  if (p.wait == IEnumerator::Wait::Seconds) e.resumeAt = time_ + p.seconds;
+  return true;
+}
+
+void Engine::FinishCoroutine(CoEntry& e) {
+  if (e.handle) {
+    e.handle.destroy();
+    e.handle = {};
+    --e.owner->coroutines_;
+  }
+  e.dead = true;
+}
+
+void Engine::StopCoroutine(Coroutine c) {
+  if (c.id == 0) return;
+  for (auto& e : coroutines_)
+    if (e.id == c.id && !e.dead) {
+      e.dead = true;
+      if (!e.running) FinishCoroutine(e);  // a running one is finished when it suspends
+      return;
+    }
+}
+
+void Engine::StopCoroutines(MonoBehaviour& owner) {
+  if (owner.coroutines_ == 0) return;
+  for (auto& e : coroutines_)
+    if (e.owner == &owner && !e.dead) {
+      e.dead = true;
+      if (!e.running) FinishCoroutine(e);
+    }
+}
+
+void Engine::RunCoroutines() {
+  const size_t n = coroutines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    CoEntry& e = coroutines_[i];
+    if (e.dead || e.running || e.frame >= frameCount_) continue;
+    auto& p = e.handle.promise();
+    bool ready = false;
+    switch (p.wait) {
+      case IEnumerator::Wait::Seconds: ready = time_ >= e.resumeAt; break;
+      case IEnumerator::Wait::Other: {
+        ready = true;
+        for (auto& o : coroutines_)
+          if (o.id == p.other && !o.dead) ready = false;
+        break;
+      }
+      default: ready = true; break;
+    }
+    if (ready) ResumeCoroutine(i);
+  }
+}
+
+void Engine::Step(float dt) {
+  if (quit_) return;
+  inFrame_ = true;
+  dt = std::clamp(dt, 0.0f, kMaximumDeltaTime);
+  ++frameCount_;
+  time_ += dt;
+  deltaTime_ = dt;
+  Input::BeginFrame();
+  DeliverSentMessages();
+  RunStarts();
+  RunUpdates(updates_, MonoBehaviour::kUpdate);
+  RunCoroutines();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i](dt);
+  RunUpdates(lateUpdates_, MonoBehaviour::kLateUpdate);
+  FlushDestroys();
+  inFrame_ = false;
+  if (pendingLoad_) {
+    auto build = std::move(pendingLoad_);
+    pendingLoad_ = nullptr;
+    DoLoadScene(build);
+  }
+}
+
+void Engine::LoadScene(const std::function<void()>& build) {
+  if (inFrame_)
+    pendingLoad_ = build;  // at the end of this frame, as the engine does
+  else
+    DoLoadScene(build);
+}
+
+void Engine::DoLoadScene(const std::function<void()>& build) {
+  std::vector<Ref<GameObject>> roots;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && !go->transform_->parent() && !go->dontDestroyOnLoad_) roots.push_back(go.get());
+  for (auto& r : roots)
+    if (GameObject* go = r.get()) DestroyNow(*go);
+  Reap();
+  BeginAwakeBatch();
+  try {
+    build();
+  } catch (...) {
+    EndAwakeBatch();
+    throw;
+  }
+  EndAwakeBatch();
+}
+
+void Engine::DestroyEverything() {
+  std::vector<Ref<GameObject>> roots;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && !go->transform_->parent()) roots.push_back(go.get());
+  for (auto& r : roots)
+    if (GameObject* go = r.get()) DestroyNow(*go);
+  Reap();
+  objects_.clear();
+}
+
+void Engine::Quit() {
+  if (quit_) return;
+  ForEachBehaviour([](MonoBehaviour& b) {
+    if (b.awoken_) b.OnApplicationQuit();
+  });
+  PlayerPrefs::Save();
+  quit_ = true;
+  DestroyEverything();
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  if (paused) PlayerPrefs::Save();
+  ForEachBehaviour([&](MonoBehaviour& b) {
+    if (b.awoken_) b.OnApplicationPause(paused);
+  });
+}
+
+void Engine::Run(Backend& backend) {
+  double last = backend.Now();
+  while (!quitRequested_ && !quit_) {
+    backend.PollEvents(*this);
+    if (quitRequested_) break;
+    if (paused_) {
+      backend.WaitEvents(*this);
+      last = backend.Now();  // time stands still while in the background
+      continue;
+    }
+    double now = backend.Now();
+    Step(static_cast<float>(now - last));
+    last = now;
+    backend.Render(*this);
+    if (targetFrameRate_ > 0) {
+      double rest = now + 1.0 / targetFrameRate_ - backend.Now();
+      if (rest > 0) backend.Sleep(rest);
+    }
+  }
+  Quit();
+}
+
+}  // namespace engine

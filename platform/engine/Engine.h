@@ -1,0 +1,172 @@
+#pragma once
+// The scene and its frame loop: lifecycle messages, deferred destroys, coroutines and the
+// per-frame systems (tweens, audio) that run after the behaviours.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class Backend;
+struct Prefab;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process; there is one at a time.
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // One frame on the manual clock: dt seconds of game time pass.
+  void Step(float dt);
+  // Replaces the scene: every object not marked to survive loads is destroyed, then build makes
+  // the new content. Awake runs once every object of the load exists; Start on the next frame.
+  void LoadScene(const std::function<void()>& build);
+  // OnApplicationQuit, saves the preferences, then destroys everything (OnDestroy).
+  void Quit();
+  bool hasQuit() const { return quit_; }
+  // Sends OnApplicationPause to every behaviour; while paused Run() does not advance time.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // Real-time loop with a backend until the backend or the game asks to quit.
+  void Run(Backend& backend);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Per-frame work of platform layers, run after the coroutines of each frame.
+  using System = std::function<void(float dt)>;
+  void AddSystem(System s) { systems_.push_back(std::move(s)); }
+
+  // Hooks run when an object is destroyed (after its OnDestroy), e.g. to drop what refers to it.
+  using DestroyHook = std::function<void(Object&)>;
+  void AddDestroyHook(DestroyHook h) { destroyHooks_.push_back(std::move(h)); }
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent);
+  void Destroy(Object* obj, float delay);
+  void DestroyImmediate(Object* obj);
+  void DontDestroyOnLoad(Object* obj);
+  // Runs the prefab's builder; with a position the object is placed there (world space).
+  GameObject* Instantiate(const Prefab& prefab, Transform* parent, const Vector3* position,
+                          const Quaternion* rotation);
+  // Copies an object with its children and every copyable component.
+  GameObject* Instantiate(const GameObject& original, Transform* parent);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Every live object, in creation order (handles of objects created meanwhile stay valid).
+  template <class F> void ForEachObject(F&& f) const {
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (!objects_[i]->IsDestroyed()) f(*objects_[i]);
+  }
+
+  // Clock.
+  float time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  int frameCount() const { return frameCount_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+
+  // Coroutines (see MonoBehaviour).
+  Coroutine StartCoroutine(MonoBehaviour& owner, IEnumerator routine);
+  void StopCoroutine(Coroutine c);
+  void StopCoroutines(MonoBehaviour& owner);
+
+ private:
+  friend class GameObject;
+  friend class MonoBehaviour;
+  struct CoEntry {
+    std::uint64_t id;
+    IEnumerator::Handle handle;
+    MonoBehaviour* owner;
+    float resumeAt;
+    int frame;  // frame it last ran in
+    bool dead;
+    bool running;
+  };
+  struct Delayed {
+    Ref<Object> obj;
+    float at;
+  };
+
+  void ComponentAdded(MonoBehaviour& b);
+  void ActivationChanged(GameObject& go, bool nowActive);
+  void Wake(MonoBehaviour& b);
+  void EnableChanged(MonoBehaviour& b, bool on);
+  void RunStarts();
+  void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
+  void RunCoroutines();
+  bool ResumeCoroutine(size_t index);
+  void FinishCoroutine(CoEntry& e);
+  void FlushDestroys();
+  void DestroyNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void Reap();
+  void BeginAwakeBatch() { ++awakeBatch_; }
+  void EndAwakeBatch();
+  void ForgetBehaviour(MonoBehaviour& b);
+  void DoLoadScene(const std::function<void()>& build);
+  void DestroyEverything();
+  template <class F> void ForEachBehaviour(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<MonoBehaviour*> updates_;
+  std::vector<MonoBehaviour*> lateUpdates_;
+  std::vector<Ref<MonoBehaviour>> pendingStart_;
+  std::vector<Ref<MonoBehaviour>> pendingAwake_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Delayed> delayed_;
+  std::vector<CoEntry> coroutines_;
+  std::vector<System> systems_;
+  std::vector<DestroyHook> destroyHooks_;
+  std::uint64_t nextCoroutineId_ = 1;
+  int awakeBatch_ = 0;
+  bool listsDirty_ = false;
+  bool objectsDirty_ = false;
+  float time_ = 0;
+  float deltaTime_ = 0;
+  int frameCount_ = 0;
+  int targetFrameRate_ = -1;
+  bool quit_ = false;
+  bool quitRequested_ = false;
+  bool paused_ = false;
+  bool tearingDown_ = false;
+  bool inFrame_ = false;
+  std::function<void()> pendingLoad_;
+};
+
+// The engine's object operations, as game code calls them.
+inline void Destroy(Object* obj, float delay = 0) { Engine::Current().Destroy(obj, delay); }
+inline void DestroyImmediate(Object* obj) { Engine::Current().DestroyImmediate(obj); }
+inline void DontDestroyOnLoad(Object* obj) { Engine::Current().DontDestroyOnLoad(obj); }
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+// The first live, active component of type T in creation order (also one in its own Awake).
+template <class T> T* FindObjectOfType() {
+  T* found = nullptr;
+  Engine::Current().ForEachObject([&](const GameObject& go) {
+    if (!found && go.activeInHierarchy()) found = go.GetComponent<T>();
+  });
+  return found;
+}
+template <class T> std::vector<T*> FindObjectsOfType() {
+  std::vector<T*> out;
+  Engine::Current().ForEachObject([&](const GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    for (auto& c : go.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+  });
+  return out;
+}
+
+}  // namespace engine

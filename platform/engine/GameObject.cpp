@@ -1,0 +1,52 @@
+#include "platform/engine/GameObject.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Components go first, while the object they point to still exists.
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  return Engine::Current().CreateObject(std::move(name), parent);
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+  GameObject* found = nullptr;
+  Engine::Current().ForEachObject([&](const GameObject& go) {
+    if (!found && go.activeInHierarchy_ && go.name_ == name) found = const_cast<GameObject*>(&go);
+  });
+  return found;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, CloneFn clone) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  cloners_.push_back(clone);
+  if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) Engine::Current().ComponentAdded(*b);
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on || IsDestroyed()) return;
+  activeSelf_ = on;
+  Transform* p = transform_->parent();
+  RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = activeSelf_ && parentActive;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Engine::Current().ActivationChanged(*this, now);
+  // Handlers may change the hierarchy; walk a copy.
+  std::vector<Transform*> kids = transform_->children();
+  for (Transform* k : kids)
+    if (k->parent() == transform_) k->gameObject()->RefreshActive(activeInHierarchy_);
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Transform.h"
+
+namespace engine {
+
+// An object of the scene: a name, a tag, an active flag, a transform and its components.
+// The engine owns every game object; create them with Create.
+class GameObject : public Object {
+ public:
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  // The first active object of that name, as the engine's Find does.
+  static GameObject* Find(std::string_view name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool on);
+
+  Transform* transform() const { return transform_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c), Cloner<T>());
+    return raw;
+  }
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object and its descendants in hierarchy order; inactive ones only when asked.
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    Collect(transform_, includeInactive, [&](Component* c) {
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    });
+    return out;
+  }
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    Collect(transform_, includeInactive, [&](Component* c) {
+      if (!found) found = dynamic_cast<T*>(c);
+    });
+    return found;
+  }
+  template <class T> T* GetComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent())
+      if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  template <class T> static CloneFn Cloner() {
+    if constexpr (std::is_copy_constructible_v<T>)
+      return [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    else
+      return nullptr;
+  }
+
+  explicit GameObject(std::string name);
+  void Attach(std::unique_ptr<Component> c, CloneFn clone);
+  template <class F> static void Collect(Transform* t, bool includeInactive, F&& f) {
+    GameObject* go = t->gameObject();
+    if (!includeInactive && !go->activeInHierarchy_) return;
+    for (auto& c : go->components_)
+      if (!c->IsDestroyed()) f(c.get());
+    for (Transform* child : t->children()) Collect(child, includeInactive, f);
+  }
+  void RefreshActive(bool parentActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dontDestroyOnLoad_ = false;
+  bool pendingDestroy_ = false;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<CloneFn> cloners_;
+};
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Base of everything the engine owns, and the weak handle through which game code keeps
+// references: a handle to a destroyed object reads as null, never as a dangling pointer.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+class Object;
+
+namespace detail {
+// Slot table shared by every engine object: a handle is valid while its slot's generation matches.
+struct Slots {
+  static std::uint32_t Acquire(Object* obj);
+  static void Release(std::uint32_t slot);
+  static bool Alive(std::uint32_t slot, std::uint32_t gen);
+  static std::uint32_t Generation(std::uint32_t slot);
+};
+}  // namespace detail
+
+class Object {
+ public:
+  Object();
+  Object(const Object&);
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  // Unique while the object lives; never reused within a run.
+  int GetInstanceID() const { return instanceId_; }
+  // True from the moment the engine has destroyed the object (its handles read null).
+  bool IsDestroyed() const { return destroyed_; }
+
+  std::uint32_t slot() const { return slot_; }
+  std::uint32_t generation() const { return gen_; }
+
+ private:
+  friend class Engine;
+  void MarkDestroyed();
+  std::uint32_t slot_;
+  std::uint32_t gen_;
+  int instanceId_;
+  bool destroyed_ = false;
+};
+
+// Weak handle. Converts to T* (null once the object is destroyed) so it reads like a pointer.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { Reset(p); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) { Reset(o.get()); }
+
+  T* get() const { return ptr_ && detail::Slots::Alive(slot_, gen_) ? ptr_ : nullptr; }
+  operator T*() const { return get(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  void Reset(T* p) {
+    ptr_ = p;
+    if (p) {
+      const Object* o = p;
+      slot_ = o->slot();
+      gen_ = o->generation();
+    }
+  }
+  T* ptr_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t gen_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "platform/engine/Random.h"
+
+#include <chrono>
+
+namespace engine {
+namespace {
+
+// xoshiro128** seeded through splitmix64: small, fast and repeatable across platforms.
+struct State {
+  std::uint32_t s[4];
+};
+
+std::uint64_t SplitMix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+State Seeded(std::uint64_t seed) {
+  State st;
+  std::uint64_t a = SplitMix(seed), b = SplitMix(seed);
+  st.s[0] = static_cast<std::uint32_t>(a);
+  st.s[1] = static_cast<std::uint32_t>(a >> 32);
+  st.s[2] = static_cast<std::uint32_t>(b);
+  st.s[3] = static_cast<std::uint32_t>(b >> 32);
+  return st;
+}
+
+State& state() {
+  static State st = Seeded(static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count()));
+  return st;
+}
+
+inline std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+}  // namespace
+
+void Random::InitState(std::uint64_t seed) { state() = Seeded(seed); }
+
+std::uint32_t Random::NextUInt() {
+  std::uint32_t* s = state().s;
+  const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
+  const std::uint32_t t = s[1] << 9;
+  s[2] ^= s[0];
+  s[3] ^= s[1];
+  s[1] ^= s[2];
+  s[0] ^= s[3];
+  s[2] ^= t;
+  s[3] = Rotl(s[3], 11);
+  return result;
+}
+
+int Random::Range(int min, int max) {
+  if (max <= min) return min;
+  // Unbiased: multiply-shift with rejection of the short last interval.
+  const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
+  std::uint64_t m = static_cast<std::uint64_t>(NextUInt()) * span;
+  std::uint32_t low = static_cast<std::uint32_t>(m);
+  if (low < span) {
+    const std::uint32_t threshold = (0u - span) % span;
+    while (low < threshold) {
+      m = static_cast<std::uint64_t>(NextUInt()) * span;
+      low = static_cast<std::uint32_t>(m);
+    }
+  }
+  return static_cast<int>(min + static_cast<std::int64_t>(m >> 32));
+}
+
+float Random::value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>(0xFFFFFF); }
+
+float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+}  // namespace engine

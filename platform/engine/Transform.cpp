@@ -1,0 +1,116 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+
+namespace engine {
+
+Transform::Transform(const Transform& o)
+    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_),
+      localScale_(o.localScale_) {}
+
+Transform::~Transform() = default;
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+  return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 r = localRotation_.Inverse() * (p - localPosition_);
+  auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+  return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(r.z, localScale_.z)};
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quaternion world) {
+  localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+  Vector3 pos = position();
+  Quaternion rot = rotation();
+  Vector3 scale = lossyScale();
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) parent->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+    auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+  gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject()->name() == part && !c->gameObject()->IsDestroyed()) {
+        next = c;
+        break;
+      }
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur == this ? nullptr : cur);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+  static const std::string none;
+  return gameObject_ ? gameObject_->name() : none;
+}
+
+}  // namespace engine

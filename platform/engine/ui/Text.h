@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                        LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;  // UTF-8
+  int fontSize = 32;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,238 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Recorder : public MonoBehaviour {
+ public:
+  std::string tag = "?";
+  void Awake() override { g_log.push_back(name() + ".Awake"); }
+  void OnEnable() override { g_log.push_back(name() + ".OnEnable"); }
+  void Start() override { g_log.push_back(name() + ".Start"); }
+  void Update() override { g_log.push_back(name() + ".Update"); }
+  void OnDisable() override { g_log.push_back(name() + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(name() + ".OnDestroy"); }
+};
+
+// Looks itself up in its own Awake, as a static instance set there must be visible.
+class SelfFinder : public MonoBehaviour {
+ public:
+  SelfFinder* foundInAwake = nullptr;
+  void Awake() override { foundInAwake = FindObjectOfType<SelfFinder>(); }
+};
+
+class Counter : public MonoBehaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_log.clear();
+  }
+  std::vector<std::string> Take() { return std::exchange(g_log, {}); }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(LifecycleTest, SceneLoadWakesEveryObjectBeforeAnyStartAndStartsBeforeFirstUpdate) {
+  eng().LoadScene([] {
+    GameObject::Create("A")->AddComponent<Recorder>();
+    GameObject::Create("B")->AddComponent<Recorder>();
+  });
+  EXPECT_EQ(Take(), (Log{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"A.Start", "B.Start", "A.Update", "B.Update"}));
+  Frames(2);
+  EXPECT_EQ(Take(), (Log{"A.Update", "B.Update", "A.Update", "B.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivationAndDoNotUpdate) {
+  GameObject* go = GameObject::Create("C");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"C.Awake", "C.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"C.Start", "C.Update"}));
+  go->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"C.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationStopsChildUpdates) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("K", parent->transform());
+  auto* counter = child->AddComponent<Counter>();
+  Frames(2);
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  Frames(3);
+  EXPECT_EQ(counter->updates, 2);
+  parent->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(counter->updates, 3);
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdateButKeepsItsObjectActive) {
+  auto* c = GameObject::Create("D")->AddComponent<Counter>();
+  Frames(1);
+  c->SetEnabled(false);
+  Frames(2);
+  EXPECT_EQ(c->updates, 1);
+  c->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(c->updates, 2);
+}
+
+TEST_F(LifecycleTest, FindObjectOfTypeSeesTheComponentDuringItsOwnAwake) {
+  auto* f = GameObject::Create("F")->AddComponent<SelfFinder>();
+  EXPECT_EQ(f->foundInAwake, f);
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrameAndHandlesReadNull) {
+  GameObject* go = GameObject::Create("E");
+  GameObject* child = GameObject::Create("E1", go->transform());
+  child->AddComponent<Recorder>();
+  Ref<GameObject> ref(go);
+  Ref<Recorder> childRef(child->GetComponent<Recorder>());
+  Frames(1);
+  Take();
+  Destroy(go);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(Take(), (Log{"E1.Update", "E1.OnDisable", "E1.OnDestroy"}));
+  EXPECT_EQ(GameObject::Find("E"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyAfterADelayCountsGameTime) {
+  Ref<GameObject> ref(GameObject::Create("G"));
+  Destroy(ref.get(), 0.5f);
+  Frames(29);  // 0.483 s
+  EXPECT_TRUE(ref);
+  Frames(2);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, HandleOfAReusedSlotStaysNull) {
+  Ref<GameObject> old(GameObject::Create("old"));
+  Destroy(old.get());
+  Frames(1);
+  for (int i = 0; i < 10; ++i) GameObject::Create("new");
+  EXPECT_FALSE(old);
+}
+
+TEST_F(LifecycleTest, QuitSendsOnDestroyToEverything) {
+  GameObject::Create("Q")->AddComponent<Recorder>();
+  Frames(1);
+  Take();
+  eng().Quit();
+  EXPECT_EQ(Take(), (Log{"Q.OnDisable", "Q.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsObjectsMarkedToSurvive) {
+  Ref<GameObject> keep(GameObject::Create("keep"));
+  Ref<GameObject> drop(GameObject::Create("drop"));
+  DontDestroyOnLoad(keep.get());
+  eng().LoadScene([] { GameObject::Create("fresh"); });
+  EXPECT_TRUE(keep);
+  EXPECT_FALSE(drop);
+  EXPECT_NE(GameObject::Find("fresh"), nullptr);
+}
+
+TEST_F(LifecycleTest, PrefabInstantiateWakesAfterPlacement) {
+  struct Placed : MonoBehaviour {
+    Vector3 seen;
+    void Awake() override { seen = transform()->position(); }
+  };
+  Resources::RegisterPrefab("Test/Placed", [] {
+    GameObject* go = GameObject::Create("Placed");
+    go->AddComponent<Placed>();
+    GameObject::Create("Child", go->transform());
+    return go;
+  });
+  const Prefab* prefab = Resources::LoadPrefab("Test/Placed");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* go = Instantiate(*prefab, Vector3{3, 4, 0}, Quaternion::identity());
+  EXPECT_EQ(go->GetComponent<Placed>()->seen, (Vector3{3, 4, 0}));
+  EXPECT_EQ(go->transform()->childCount(), 1);
+  EXPECT_EQ(Resources::LoadPrefab("Test/Missing"), nullptr);
+  Resources::Clear();
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesAnObjectWithItsChildren) {
+  GameObject* src = GameObject::Create("Src");
+  src->transform()->SetPosition({1, 2, 0});
+  src->AddComponent<Counter>()->updates = 7;
+  GameObject* kid = GameObject::Create("Kid", src->transform());
+  kid->transform()->SetLocalPosition({0, 1, 0});
+  kid->SetActive(false);
+  GameObject* copy = Instantiate(*src);
+  EXPECT_EQ(copy->name(), "Src(Clone)");
+  EXPECT_EQ(copy->transform()->position(), (Vector3{1, 2, 0}));
+  EXPECT_EQ(copy->GetComponent<Counter>()->updates, 7);
+  EXPECT_NE(copy->GetComponent<Counter>(), src->GetComponent<Counter>());
+  ASSERT_EQ(copy->transform()->childCount(), 1);
+  GameObject* copiedKid = copy->transform()->GetChild(0)->gameObject();
+  EXPECT_FALSE(copiedKid->activeSelf());
+  EXPECT_EQ(copiedKid->transform()->position(), (Vector3{1, 3, 0}));
+}
+
+TEST_F(LifecycleTest, GetComponentsInChildrenIsInHierarchyOrderAndSkipsInactiveUnlessAsked) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* a = GameObject::Create("a", root->transform());
+  GameObject* a1 = GameObject::Create("a1", a->transform());
+  GameObject* b = GameObject::Create("b", root->transform());
+  for (GameObject* g : {b, a1, root, a}) g->AddComponent<Counter>();
+  a->SetActive(false);
+  auto names = [](const std::vector<Counter*>& cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->name());
+    return out;
+  };
+  EXPECT_EQ(names(root->GetComponentsInChildren<Counter>()), (Log{"root", "b"}));
+  EXPECT_EQ(names(root->GetComponentsInChildren<Counter>(true)), (Log{"root", "a", "a1", "b"}));
+  EXPECT_EQ(FindObjectsOfType<Counter>().size(), 2u);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsTheWorldPosition) {
+  GameObject* p = GameObject::Create("p");
+  p->transform()->SetPosition({10, 0, 0});
+  p->transform()->SetLocalScale({2, 2, 1});
+  p->transform()->SetLocalEulerAngles({0, 0, 90});
+  GameObject* c = GameObject::Create("c");
+  c->transform()->SetPosition({1, 1, 0});
+  c->transform()->SetParent(p->transform());
+  Vector3 w = c->transform()->position();
+  EXPECT_NEAR(w.x, 1, 1e-4);
+  EXPECT_NEAR(w.y, 1, 1e-4);
+  Vector3 l = c->transform()->localPosition();  // (-9, 1) turned by -90 degrees, halved
+  EXPECT_NEAR(l.x, 0.5f, 1e-4);
+  EXPECT_NEAR(l.y, 4.5f, 1e-4);
+  c->transform()->SetParent(nullptr);
+  EXPECT_NEAR(c->transform()->position().x, 1, 1e-4);
+  Vector3 e = Quaternion::Euler(10, 20, 30).eulerAngles();
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 20, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+}  // namespace
