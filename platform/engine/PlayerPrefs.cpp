@@ -179,8 +179,10 @@ void Load() {
   std::error_code ec;
   std::filesystem::path aside;
   for (int n = 0;; ++n) {  // never over an earlier one
+    std::string suffix = ".damaged-" + std::to_string(std::time(nullptr));
+    if (n > 0) suffix += '-' + std::to_string(n);
     aside = path;
-    aside += ".damaged-" + std::to_string(std::time(nullptr)) + (n ? "-" + std::to_string(n) : "");
+    aside += suffix;
     if (!std::filesystem::exists(aside, ec)) break;
   }
   std::filesystem::rename(path, aside, ec);
