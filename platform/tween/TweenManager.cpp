@@ -1,6 +1,7 @@
 #include "platform/tween/TweenManager.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -207,6 +208,10 @@ void TweenManager::SetDelay(std::uint32_t index, std::uint32_t serial, float sec
 void TweenManager::SetLoops(std::uint32_t index, std::uint32_t serial, int loops) {
   Slot* s = Find(index, serial);
   if (!s) return;
+  if (s->parent != kNone && pool_[s->parent].stepped) {
+    LogError("SetLoops on a tween of a sequence that has already started; ignored");
+    return;
+  }
   if (loops == 0 || loops < -1) {
     LogError("loops " + std::to_string(loops) + " is neither a count >= 1 nor -1 (endless); keeping " +
              std::to_string(s->loops));

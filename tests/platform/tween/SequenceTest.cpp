@@ -67,19 +67,23 @@ TEST_F(SequenceTest, JoinBeforeAnyAppendStartsAtTheBeginning) {
   EXPECT_EQ(Scale(), 2.0f);
 }
 
-TEST_F(SequenceTest, DelayAndCountedLoopsOfTheSequence) {
+TEST_F(SequenceTest, CountedLoopsRestartEveryMemberAfterTheSequenceDelay) {
   int completions = 0;
   auto seq = tween::Sequence();
   seq.Append(Probe(0.5f));
+  seq.Append(tween::DOScale(box, {2, 2, 2}, 0.5f).SetEase(tween::Ease::Linear));
   seq.SetDelay(0.5f).SetLoops(2).OnComplete([&] { ++completions; });
   Step(0.5f);
   EXPECT_EQ(cam->orthographicSize, 0.0f);
-  Step(0.75f);  // a quarter into the second pass
+  Step(1.25f);  // a quarter into the second pass
   EXPECT_EQ(cam->orthographicSize, 0.5f);
-  Step(0.125f);
-  EXPECT_EQ(completions, 0);
-  Step(0.125f);
+  EXPECT_EQ(Scale(), 1.0f) << "the later member did not go back to its start";
+  Step(0.5f);
   EXPECT_EQ(cam->orthographicSize, 1.0f);
+  EXPECT_EQ(Scale(), 1.5f);
+  EXPECT_EQ(completions, 0);
+  Step(0.25f);
+  EXPECT_EQ(Scale(), 2.0f);
   EXPECT_EQ(completions, 1);
   Frames(10);
   EXPECT_EQ(completions, 1);
@@ -182,6 +186,9 @@ TEST_F(SequenceTest, MisuseIsLoggedAndLeavesTheSequenceAsItWas) {
   auto fresh = tween::Sequence();
   fresh.Join(running);
   EXPECT_TRUE(Debug::Contains("the tween has already started on its own"));
+  endless.SetLoops(3).SetDelay(1);
+  EXPECT_TRUE(Debug::Contains("SetLoops on a tween of a sequence that has already started"));
+  EXPECT_TRUE(Debug::Contains("SetDelay on a tween that has already started"));
   Step(0.25f);
   EXPECT_EQ(cam->orthographicSize, 1.0f);  // the endless member played once
   EXPECT_FALSE(seq.IsActive());
