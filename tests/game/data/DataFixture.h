@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "game/DifficultyConfig.h"
 #include "game/LocalStats.h"
+#include "game/TaskProgress.h"
 #include "platform/engine/Resources.h"
 
 namespace testing_support {
@@ -32,6 +33,7 @@ class DataTest : public EngineTest {
     game::LocalStats::CountUnlockedCharacters = nullptr;
     game::LocalStats::CountUnlockedThemes = nullptr;
     game::LocalStats::ReportBestScore = nullptr;
+    game::TaskProgress::TrackEvent = nullptr;
   }
 };
 
