@@ -19,6 +19,10 @@ std::string HelpText() {
          "  --seed S            seed the random source so that a run repeats exactly\n"
          "  --data-dir DIR      keep preferences and screenshots in DIR\n"
          "                      (default $XDG_DATA_HOME/tapclimb; also TAPCLIMB_DATA_DIR)\n"
+         "  --autoplay N        with --headless: a player plays N rounds; prints each round's\n"
+         "                      score, rows cleared, kills and length, then the totals\n"
+         "  --error-rate R      autoplay: share of taps on the wrong side, 0 to 1 (default 0.15)\n"
+         "  --tap-delay S       autoplay: seconds between two taps (default 0.15)\n"
          "  --help              show this text\n";
 }
 
@@ -61,6 +65,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.dataDir = *v;
+    } else if (a == "--autoplay") {
+      const std::string* v = value("--autoplay");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.autoplayRounds) || o.autoplayRounds < 1) {
+        error = "--autoplay wants a number of rounds of at least 1, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--error-rate") {
+      const std::string* v = value("--error-rate");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.errorRate) || !(o.errorRate >= 0 && o.errorRate <= 1)) {
+        error = "--error-rate wants a share from 0 to 1, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--tap-delay") {
+      const std::string* v = value("--tap-delay");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.tapDelay) || !(o.tapDelay >= 1.0 / 60 && o.tapDelay <= 10)) {
+        error = "--tap-delay wants seconds from 1/60 to 10, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

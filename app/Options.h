@@ -12,6 +12,9 @@ struct Options {
   int frames = 600;
   std::optional<std::uint64_t> seed;
   std::string dataDir;
+  int autoplayRounds = 0;  // 0: no autoplay
+  double errorRate = 0.15;
+  double tapDelay = 0.15;
 };
 
 // Parses the command line; on a bad argument returns nothing and sets error.

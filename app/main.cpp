@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "game/Autoplay.h"
 #include "game/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -35,6 +37,15 @@ int main(int argc, char** argv) {
   }
   if (!options->dataDir.empty()) os::SetDataFolder(options->dataDir);
   if (options->seed) engine::Random::InitState(*options->seed);
+  if (options->autoplayRounds > 0) {
+    game::AutoplayOptions a;
+    a.rounds = options->autoplayRounds;
+    a.seed = options->seed.value_or(1);
+    a.errorRate = options->errorRate;
+    a.tapDelay = options->tapDelay;
+    game::RunAutoplay(a, std::cout);
+    return 0;
+  }
   // The window comes with the desktop backend; until then every run is headless.
   return RunHeadless(*options);
 }

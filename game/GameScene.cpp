@@ -1,15 +1,220 @@
 #include "game/GameScene.h"
 
+#include <string>
+
+#include "Assets/JXGameCore/GameCenterService.h"
+#include "Assets/JXGameCore/GameServiceSdk.h"
+#include "game/BossMeter.h"
+#include "game/CharacterRoster.h"
+#include "game/Chest.h"
+#include "game/ChestReward.h"
+#include "game/ChestSpawner.h"
+#include "game/DifficultyConfig.h"
+#include "game/EnemySpawner.h"
+#include "game/FollowCamera.h"
+#include "game/GameHud.h"
+#include "game/GameManager.h"
+#include "game/GameRound.h"
+#include "game/HomeScreen.h"
+#include "game/LocalStats.h"
+#include "game/Monster.h"
+#include "game/ObjectPool.h"
+#include "game/Player.h"
+#include "game/RowData.h"
+#include "game/StageBuilder.h"
+#include "game/TaskCompletePanel.h"
+#include "game/TaskProgress.h"
+#include "game/ThemeCatalog.h"
+#include "game/ThemePalette.h"
+#include "game/Tile.h"
+#include "game/TileCrumbler.h"
+#include "game/TutorialGuide.h"
+#include "game/UIRoot.h"
+#include "game/content/ContentNames.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 
 namespace game {
 
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+// Grid steps between a tile and its four edge neighbours, in world units.
+constexpr float kStepX = 0.5f;
+constexpr float kStepY = 0.3f;
+constexpr const char* kLeaderboardId = "best_score";
+
+Transform* Child(GameObject* parent, const char* name, Vector3 local = {}) {
+  GameObject* c = GameObject::Create(name, parent->transform());
+  c->transform()->SetLocalPosition(local);
+  return c->transform();
+}
+
+GameObject* BuildTile() {
+  GameObject* go = GameObject::Create("Tile");
+  auto* tile = go->AddComponent<Tile>();
+  go->AddComponent<RowData>();
+  tile->VisualRoot = Child(go, "Visual");
+  tile->AnchorNE = Child(go, "NE", {kStepX, kStepY, 0});
+  tile->AnchorSE = Child(go, "SE", {kStepX, -kStepY, 0});
+  tile->AnchorSW = Child(go, "SW", {-kStepX, -kStepY, 0});
+  tile->AnchorNW = Child(go, "NW", {-kStepX, kStepY, 0});
+  tile->PieceAnchor = Child(go, "Piece", {0, 0.12f, 0});
+  tile->BlockAnchor = Child(go, "BlockAnchor");
+  return go;
+}
+
+GameObject* BuildMonster() {
+  GameObject* go = GameObject::Create("Monster");
+  auto* monster = go->AddComponent<Monster>();
+  go->AddComponent<RowData>();
+  monster->Visual = Child(go, "Visual");
+  return go;
+}
+
+GameObject* BuildChest() {
+  GameObject* go = GameObject::Create("Chest");
+  auto* chest = go->AddComponent<Chest>();
+  go->AddComponent<RowData>();
+  chest->Hits = 1;  // one tap opens it; an untouched chest opens itself when its timer runs out
+  return go;
+}
+
+// The side decoration follows the run's theme when it is made.
+GameObject* BuildDecoration() {
+  LocalStats* stats = LocalStats::Instance();
+  const int theme = stats ? stats->get_Theme() : 0;
+  if (const engine::Prefab* look = engine::Resources::LoadPrefab(content::ThemedName(theme, content::kSideDecoration)))
+    return engine::Instantiate(*look);
+  return GameObject::Create("Decoration");
+}
+
+GameObject* BuildChestLook() {
+  if (const engine::Prefab* look = engine::Resources::LoadPrefab(content::kChestLook)) return engine::Instantiate(*look);
+  return GameObject::Create("ChestLook");
+}
+
+GameObject* BuildPlayer() {
+  GameObject* go = GameObject::Create("Player");
+  auto* p = go->AddComponent<Player>();
+  p->HitEffectLeft = engine::Resources::LoadPrefab(content::kHitEffectLeft);
+  p->HitEffectRight = engine::Resources::LoadPrefab(content::kHitEffectRight);
+  p->HeavyEffectLeft = engine::Resources::LoadPrefab(content::kHeavyEffectLeft);
+  p->HeavyEffectRight = engine::Resources::LoadPrefab(content::kHeavyEffectRight);
+  p->ShieldEffectPrefab = engine::Resources::LoadPrefab(content::kShieldEffect);
+  return go;
+}
+
+void RegisterPrefabs() {
+  engine::Resources::RegisterPrefab(kTilePrefab, BuildTile);
+  engine::Resources::RegisterPrefab(kMonsterPrefab, BuildMonster);
+  engine::Resources::RegisterPrefab(kChestPrefab, BuildChest);
+  engine::Resources::RegisterPrefab(kDecorationPrefab, BuildDecoration);
+  engine::Resources::RegisterPrefab(kChestLookPrefab, BuildChestLook);
+  engine::Resources::RegisterPrefab(kPlayerPrefab, BuildPlayer);
+}
+
+// Characters: a new one every few levels, a few with more hearts.
+std::vector<CharacterEntry> Characters() {
+  std::vector<CharacterEntry> out;
+  for (int i = 0; i < kCharacterCount; ++i) {
+    CharacterEntry e;
+    e.LevelStep = i == 0 ? 0 : (i < 8 ? 3 : i < 20 ? 6 : 9);
+    e.SpecialValue = static_cast<std::uint32_t>(i);
+    e.Hearts = 3 + (i % 4 == 3 ? 1 : 0) + (i >= 24 ? 1 : 0);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The data classes reach the scene's components through these.
+void WireSeams() {
+  DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
+  LocalStats::CountUnlockedCharacters = [] {
+    return CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
+  };
+  LocalStats::CountUnlockedThemes = [] { return ThemeCatalog::Instance ? ThemeCatalog::Instance->CountUnlocked() : 1; };
+  TaskProgress::TrackEvent = [](const std::string& category, const std::string& name, const std::string& status) {
+    jx::GameServiceSdk::TrackEvent(category, name, status);
+  };
+  LocalStats::ReportBestScore = [](int best) {
+    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, kLeaderboardId);
+  };
+}
+
+}  // namespace
+
 void BuildGameScene() {
-  engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform()->SetPosition({0, 0, -10});
-  cam->AddComponent<engine::Camera>();
+  content::RegisterContent();
+  RegisterPrefabs();
+  WireSeams();
+  TaskProgress::LoadTaskTable();  // a damaged table shows at launch, not at the first event
+
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->SetTag("MainCamera");
+  camObj->transform()->SetPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->orthographicSize = 6.5f;
+  cam->backgroundColor = ThemePalette::Defaults()[0].Background;
+  camObj->AddComponent<FollowCamera>();
+
+  GameObject* catalog = GameObject::Create("Catalog");
+  auto* themes = catalog->AddComponent<ThemeCatalog>();
+  for (int i = 0; i < ThemePalette::kThemes; ++i) themes->Entries.push_back({nullptr, i == 0 ? 0 : 2});
+  auto* roster = catalog->AddComponent<CharacterRoster>();
+  roster->Entries = Characters();
+  roster->PlayerPrefab = engine::Resources::LoadPrefab(kPlayerPrefab);
+
+  GameObject* ui = GameObject::Create("UI");
+  auto* root = ui->AddComponent<UIRoot>();
+  GameObject* hudObj = GameObject::Create("Hud", ui->transform());
+  root->Hud = hudObj->AddComponent<GameHud>();
+  GameObject* meterObj = GameObject::Create("Meter", hudObj->transform());
+  root->Hud->Meter = meterObj->AddComponent<BossMeter>();
+  meterObj->SetActive(false);
+  root->Home = GameObject::Create("Home", ui->transform())->AddComponent<HomeScreen>();
+  root->TaskComplete = GameObject::Create("TaskComplete", ui->transform())->AddComponent<TaskCompletePanel>();
+  root->Tutorial = GameObject::Create("Tutorial", ui->transform())->AddComponent<TutorialGuide>();
+
+  GameObject* stage = GameObject::Create("Stage");
+  Transform* stageRoot = Child(stage, "Path");
+  Transform* oldStage = Child(stage, "OldPath");
+  Transform* monsters = Child(stage, "Monsters");
+  Transform* chests = Child(stage, "Chests");
+  GameObject* poolObj = GameObject::Create("Pool");
+  Transform* pooledTiles = Child(poolObj, "Tiles");
+  Transform* pooledMonsters = Child(poolObj, "Monsters");
+  Transform* pooledDecorations = Child(poolObj, "Decorations");
+
+  GameObject* tuning = GameObject::Create("Tuning");
+  std::vector<engine::Ref<DifficultyConfig>> configs = DifficultyConfig::AddThemeConfigs(*tuning);
+
+  GameObject* gmObj = GameObject::Create("GameManager");
+  gmObj->AddComponent<GameManager>();
+  gmObj->AddComponent<GameRound>();
+  auto* builder = gmObj->AddComponent<StageBuilder>();
+  builder->TilePrefab = engine::Resources::LoadPrefab(kTilePrefab);
+  builder->DecorationPrefab = engine::Resources::LoadPrefab(kDecorationPrefab);
+  builder->StageRoot = stageRoot;
+  builder->OldStageRoot = oldStage;
+  builder->Configs = configs;
+  gmObj->AddComponent<TileCrumbler>();
+  auto* enemies = gmObj->AddComponent<EnemySpawner>();
+  enemies->MonsterPrefab = engine::Resources::LoadPrefab(kMonsterPrefab);
+  enemies->Holder = monsters;
+  auto* chestSpawner = gmObj->AddComponent<ChestSpawner>();
+  chestSpawner->ChestPrefab = engine::Resources::LoadPrefab(kChestPrefab);
+  chestSpawner->Holder = chests;
+  for (auto& p : chestSpawner->RewardPrefabs) p = engine::Resources::LoadPrefab(kChestLookPrefab);
+  auto* pool = gmObj->AddComponent<ObjectPool>();
+  pool->TileHolder = pooledTiles;
+  pool->MonsterHolder = pooledMonsters;
+  pool->DecorationHolder = pooledDecorations;
 }
 
 }  // namespace game

@@ -4,12 +4,21 @@
 
 namespace engine {
 
+namespace {
+Ref<Camera> cachedMain;
+}
+
+// Asked for many times a frame: the last answer is kept while it still qualifies.
 Camera* Camera::main() {
+  if (Camera* c = cachedMain.get();
+      c && c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("MainCamera"))
+    return c;
   Camera* found = nullptr;
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (found || !go.activeInHierarchy() || !go.CompareTag("MainCamera")) return;
     if (auto* c = go.GetComponent<Camera>(); c && c->enabled()) found = c;
   });
+  cachedMain = found;
   return found;
 }
 

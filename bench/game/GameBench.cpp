@@ -1,0 +1,145 @@
+// Costs of the round: one extension of the path, and one frame of the scene during a round.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "Assets/JXGameCore/Singleton.h"
+#include "game/BossSequence.h"
+#include "game/CharacterRoster.h"
+#include "game/DifficultyConfig.h"
+#include "game/GameHud.h"
+#include "game/GameManager.h"
+#include "game/GameRound.h"
+#include "game/GameScene.h"
+#include "game/GameState.h"
+#include "game/Monster.h"
+#include "game/ObjectPool.h"
+#include "game/Player.h"
+#include "game/StageBuilder.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/os/DataFolder.h"
+
+namespace {
+
+struct Scene {
+  Scene() {
+    dir = std::filesystem::temp_directory_path() / "tapclimb-bench-game";
+    std::filesystem::create_directories(dir);
+    os::SetDataFolder(dir);
+    engine::PlayerPrefs::SetDurable(false);
+    engine::Debug::SetEcho(false);
+    engine::Random::InitState(42);
+    jx::ResetSingletonsForTests();
+    e = std::make_unique<engine::Engine>();
+    e->LoadScene(game::BuildGameScene);
+    for (int i = 0; i < 30; ++i) e->Step(1.0f / 60);  // prewarmed pools
+  }
+  ~Scene() {
+    e->Quit();
+    e.reset();
+    jx::ResetSingletonsForTests();
+    std::filesystem::remove_all(dir);
+  }
+  game::GameManager& gm() { return *game::GameManager::Instance; }
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> e;
+};
+
+// The side the next row asks for; -1 while a special's pattern is not drawn yet.
+int Wanted(game::GameManager& gm) {
+  game::RowData* r = gm.Stage->PeekNextRow();
+  if (!r) return -1;
+  if (r->Kind == game::ChestRow) return game::Direction::Right;
+  if (r->Monster->Type == game::Right) return game::Direction::Right;
+  if (r->Monster->Type == game::Left) return game::Direction::Left;
+  game::BossSequence* seq = r->Sequence;
+  if (!seq || !seq->Pattern) return -1;
+  return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? game::Direction::Right : game::Direction::Left;
+}
+
+void TapCorrect(game::GameManager& gm) {
+  const int side = Wanted(gm);
+  if (side == game::Direction::Left) game::GameHud::Instance()->OnLeft();
+  else if (side == game::Direction::Right) game::GameHud::Instance()->OnRight();
+}
+
+void KeepAlive() {
+  if (game::Player* p = game::CharacterRoster::Instance->Player) p->Health = 1000000;
+}
+
+// One extension of the path as the climb asks for it: between two timed extensions the player
+// climbs (untimed, a tap every 0.15 s like a quick player) until fewer than 30 rows are ahead, so
+// the stage and the pool are as they are in a round. A detour is timed after a straight
+// extension each time, as the two alternate in play.
+void PathExtension(benchmark::State& state, int turnChance) {
+  Scene s;
+  game::GameManager& gm = s.gm();
+  game::StageBuilder& stage = *gm.Stage;
+  gm.Config->TurnChance = turnChance;
+  gm.Round->StartRound();
+  for (int i = 0; i < 70; ++i) s.e->Step(1.0f / 60);
+  long long rows = 0;
+  double pooled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Active = false;
+    game::Player* p = game::CharacterRoster::Instance->Player;
+    auto climb = [&] {
+      for (int f = 0; f < 20000 && static_cast<int>(stage.Rows.size()) - p->RowIndex >= 30; ++f) {
+        KeepAlive();
+        if (f % 9 == 0) TapCorrect(gm);
+        s.e->Step(1.0f / 60);
+      }
+    };
+    climb();
+    stage.Active = true;
+    if (turnChance > 0) {
+      gm.Config->TurnChance = 0;
+      stage.Advance(p->RowIndex);
+      stage.Active = false;
+      climb();
+      stage.Active = true;
+      gm.Config->TurnChance = turnChance;
+    }
+    const size_t before = stage.Rows.size();
+    pooled += static_cast<double>(gm.Pool->Tiles.size());
+    state.ResumeTiming();
+    stage.Advance(p->RowIndex);
+    rows += static_cast<long long>(stage.Rows.size() - before);
+  }
+  state.counters["rows_per_extension"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.counters["objects"] = static_cast<double>(s.e->objects().size());
+  state.counters["pooled_tiles"] = pooled / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(PathExtension, straight, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PathExtension, detour, 100)->Unit(benchmark::kMicrosecond);
+
+// One frame while a round is played: a correct tap every eighth frame, the stage at its
+// steady size (it extends and crumbles as the player climbs), monsters striking at the shielded
+// player.
+void RoundFrame(benchmark::State& state) {
+  Scene s;
+  s.gm().Round->StartRound();
+  long long frame = 0;
+  for (auto _ : state) {
+    game::GameManager& gm = s.gm();
+    if (gm.State == game::Idle) {
+      state.PauseTiming();
+      gm.Round->StartRound();
+      state.ResumeTiming();
+    }
+    KeepAlive();
+    if (++frame % 8 == 0 && (gm.State == game::Ready || gm.State == game::Playing)) TapCorrect(gm);
+    s.e->Step(1.0f / 60);
+  }
+  state.counters["objects"] = static_cast<double>(s.e->objects().size());
+}
+BENCHMARK(RoundFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

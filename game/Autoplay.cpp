@@ -1,0 +1,115 @@
+#include "game/Autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+#include <random>
+
+#include "game/BossSequence.h"
+#include "game/Chest.h"
+#include "game/GameHud.h"
+#include "game/GameManager.h"
+#include "game/GameRound.h"
+#include "game/GameScene.h"
+#include "game/GameState.h"
+#include "game/Monster.h"
+#include "game/RowData.h"
+#include "game/StageBuilder.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class Autoplayer {
+ public:
+  explicit Autoplayer(const AutoplayOptions& o) : o_(o), rng_(o.seed ^ 0x9e3779b97f4a7c15ull) {}
+
+  // The side the next row asks for, or -1 when there is nothing to tap yet.
+  static int WantedSide(RowData* row) {
+    if (!row) return -1;
+    if (row->Kind == ChestRow) return Direction::Right;
+    if (row->Kind != MonsterRow || !row->Monster) return -1;
+    Monster* m = row->Monster;
+    if (m->Type == Right) return Direction::Right;
+    if (m->Type == Left) return Direction::Left;
+    BossSequence* seq = row->Sequence;
+    if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
+    return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;
+  }
+
+  void Tap(GameManager* gm) {
+    const int side = WantedSide(gm->Stage->PeekNextRow());
+    if (side < 0) return;
+    const bool wrong = Uniform() < o_.errorRate;
+    const int dir = wrong ? 1 - side : side;
+    GameHud* hud = GameHud::Instance();
+    if (!hud) return;
+    if (dir == Direction::Left) hud->OnLeft();
+    else hud->OnRight();
+  }
+
+ private:
+  double Uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
+  const AutoplayOptions& o_;
+  std::mt19937_64 rng_;
+};
+
+}  // namespace
+
+AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
+  engine::Random::InitState(options.seed);
+  AutoplayTotals totals;
+  engine::Engine e;
+  e.LoadScene(BuildGameScene);
+  e.Step(kStep);
+  Autoplayer player(options);
+  char line[160];
+  for (int round = 1; round <= options.rounds; ++round) {
+    GameManager* gm = GameManager::Instance;
+    while (gm->State != Idle) e.Step(kStep);  // a finished round returns to the menu
+    gm->Round->StartRound();
+    const float start = e.time();
+    float nextTap = start;
+    int rows = 0;
+    int lastIndex = -1;
+    bool cut = false;
+    while (gm->State != Dead) {
+      if (RowData* next = gm->Stage->PeekNextRow(); next && next->Index != lastIndex) {
+        if (lastIndex >= 0) ++rows;
+        lastIndex = next->Index;
+      }
+      if (e.time() >= nextTap) {
+        player.Tap(gm);
+        nextTap += static_cast<float>(options.tapDelay);
+      }
+      if (e.time() - start > options.maxRoundSeconds) {
+        cut = true;
+        break;
+      }
+      e.Step(kStep);
+    }
+    const double seconds = e.time() - start;
+    std::snprintf(line, sizeof line, "round %d: score %d, rows %d, kills %d, %.2f s%s\n", round, gm->Score, rows,
+                  gm->Kills, seconds, cut ? " (cut at the time limit)" : "");
+    out << line;
+    totals.rounds++;
+    totals.score += gm->Score;
+    totals.rowsCleared += rows;
+    totals.kills += gm->Kills;
+    totals.seconds += seconds;
+    if (cut) {
+      totals.cut++;
+      gm->Round->Finish();
+    }
+  }
+  std::snprintf(line, sizeof line, "total: %d rounds, score %lld, rows %lld, kills %lld, %.2f s\n", totals.rounds,
+                totals.score, totals.rowsCleared, totals.kills, totals.seconds);
+  out << line;
+  e.Quit();
+  return totals;
+}
+
+}  // namespace game

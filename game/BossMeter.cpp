@@ -1,0 +1,24 @@
+#include "game/BossMeter.h"
+
+#include "game/AudioManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+
+namespace game {
+
+void BossMeter::SetValue(float fraction) { BarWidth = engine::Mathf::Clamp01(fraction) * FullWidth; }
+
+void BossMeter::Show() {
+  if (Shown) return;
+  Shown = true;
+  gameObject()->SetActive(true);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kMeterLoop);
+}
+
+void BossMeter::Hide() {
+  Shown = false;
+  gameObject()->SetActive(false);
+  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound(AudioManager::kMeterLoop);
+}
+
+}  // namespace game

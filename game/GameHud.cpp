@@ -1,0 +1,42 @@
+#include "game/GameHud.h"
+
+#include "game/BossSequence.h"
+#include "game/GameManager.h"
+#include "game/RowData.h"
+#include "game/StageBuilder.h"
+#include "game/GameRound.h"
+#include "game/GameState.h"
+
+namespace game {
+
+void GameHud::OnLeft() {
+  if (Locked) return;
+  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Left);
+  OnFirstInput();
+}
+
+void GameHud::OnRight() {
+  if (Locked) return;
+  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Right);
+  OnFirstInput();
+}
+
+// The first special monster waits while the tip explains it, then draws its first pattern.
+engine::IEnumerator GameHud::SpecialTip() {
+  co_yield engine::WaitForSeconds(1.0f);
+  auto nextSequence = []() -> BossSequence* {
+    GameManager* gm = GameManager::Instance;
+    RowData* next = gm && gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
+    return next ? next->Sequence.get() : nullptr;
+  };
+  if (BossSequence* seq = nextSequence()) seq->Waiting = true;
+  co_yield engine::WaitForSeconds(2.0f);
+  if (BossSequence* seq = nextSequence()) seq->NewPattern();
+}
+
+void GameHud::OnFirstInput() {
+  GameManager* gm = GameManager::Instance;
+  if (gm && gm->State == Ready) gm->State = Playing;
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace game {
+
+class BossMeter;
+
+// The in-game HUD: turns left and right input into taps and shows the round.
+class GameHud : public engine::MonoBehaviour {
+ public:
+  static GameHud* Instance() { return instance_; }
+
+  bool Locked = false;
+  engine::Ref<BossMeter> Meter;
+
+  void Awake() override { instance_ = this; }
+  void Show() { shown_ = true; }
+  bool shown() const { return shown_; }
+
+  void OnLeft();
+  void OnRight();
+  void OnFirstInput();
+
+  void UpdateScore(int /*score*/) {}
+  void ShowScorePopup(int /*amount*/) {}
+  void ShowCombo(int /*combo*/) {}
+  void ShowMonsterHints() {}
+  void ShowChestHints() {}
+  void ShowSpecialTip() { StartCoroutine(SpecialTip()); }
+  void HideSpecialTip() {}
+  void HideOverlays() {}
+  void UpdateHearts(int /*hearts*/, bool /*gained*/) {}
+  void ShowSequenceMarkers() {}
+  void MarkSequenceProgress(int /*progress*/) {}
+  void ResetSequenceMarkers() {}
+  void ClearSequenceMarkers() {}
+
+ private:
+  engine::IEnumerator SpecialTip();
+  static inline engine::Ref<GameHud> instance_;
+  bool shown_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Sprite.h"
+
+namespace game {
+
+struct ThemeEntry {
+  std::shared_ptr<engine::Sprite> Picture;
+  int CharactersStep = 0;
+};
+
+// The theme list and how many unlocked characters open each theme.
+class ThemeCatalog : public engine::MonoBehaviour {
+ public:
+  static inline engine::Ref<ThemeCatalog> Instance;
+  std::vector<ThemeEntry> Entries;
+  std::vector<int> Thresholds;
+
+  void Awake() override;
+  int CountUnlocked() const;
+};
+
+}  // namespace game

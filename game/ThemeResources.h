@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Assets/JXGameCore/Singleton.h"
+#include "platform/engine/Resources.h"
+
+namespace game {
+
+// The prefabs of the loaded theme: tile looks, decorations, monster looks and effects.
+class ThemeResources : public jx::Singleton<ThemeResources> {
+ public:
+  std::vector<const engine::Prefab*> TileLooks;
+  const engine::Prefab* BlockDecoration = nullptr;
+  const engine::Prefab* RightMonsterLook = nullptr;
+  const engine::Prefab* RightDeathEffect = nullptr;
+  const engine::Prefab* LeftMonsterLook = nullptr;
+  const engine::Prefab* LeftDeathEffect = nullptr;
+  const engine::Prefab* SpecialMonsterLook = nullptr;
+  const engine::Prefab* HitEffect = nullptr;
+
+  void Init() { TileLooks = {}; }
+  void LoadTheme(int theme);
+
+  // Resource names: one prefix, the theme number, then the role.
+  static std::string ThemedName(int theme, const char* role);
+};
+
+}  // namespace game

@@ -1,0 +1,156 @@
+#include "GameSceneFixture.h"
+
+#include "game/AdManager.h"
+#include "game/Chest.h"
+#include "game/ChestReward.h"
+#include "game/DifficultyConfig.h"
+#include "platform/engine/PlayerPrefs.h"
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+class RoundTest : public GameSceneTest {};
+
+TEST_F(RoundTest, OneSideConvertsTheNextMonstersToTheTappedSide) {
+  StartMonsterRound();
+  gm().State = Playing;
+  SetPiece(0, Left, 2);
+  SetPiece(1, Left, 1);
+  Monster* special = SetPiece(2, Right, 1);
+  special->Type = Special;
+  SetPiece(3, Right, 2);
+  round().ApplyChestReward(OneSide, Direction::Right);
+  auto& rows = stage().PendingRows;
+  EXPECT_EQ(rows[0]->Monster->Type, Right);
+  EXPECT_EQ(rows[0]->Monster->Hits, 1);
+  EXPECT_EQ(rows[0]->Monster->InitialHits, 2);  // still scores 2
+  EXPECT_EQ(rows[1]->Monster->Type, Right);
+  EXPECT_EQ(rows[2]->Monster->Type, Special);
+  EXPECT_EQ(rows[3]->Monster->Hits, 1);
+
+  SetPiece(4, Left, 2);
+  round().ApplyChestReward(OneSide, Direction::Auto);
+  EXPECT_EQ(rows[4]->Monster->Type, Left);  // an automatic tap keeps the types
+  EXPECT_EQ(rows[4]->Monster->Hits, 1);
+}
+
+TEST_F(RoundTest, OneSideTakesOnlyTheRowsThatExist) {
+  StartMonsterRound();
+  stage().PendingRows.resize(3);
+  round().ApplyChestReward(OneSide, Direction::Left);
+  for (auto& r : stage().PendingRows) EXPECT_EQ(r->Monster->Type, Left);
+}
+
+TEST_F(RoundTest, AutoRunTapsUpToASpecialAndStops) {
+  StartMonsterRound();
+  gm().State = Playing;
+  for (size_t i = 0; i < 6; ++i) SetPiece(i, i % 2 ? Left : Right, 1);
+  Monster* special = SetPiece(3, Right, 1);
+  special->Type = Special;
+  special->Hits = 9999999;
+  RowData* specialRow = stage().PendingRows[3];
+  round().StartCoroutine(round().AutoRun(10));
+  Frames(60);
+  EXPECT_EQ(next(), specialRow);
+  EXPECT_EQ(special->Hits, 9999999);
+}
+
+TEST_F(RoundTest, ChestRewardsCountTheirTasks) {
+  StartMonsterRound();
+  struct Case { int reward; int task; bool counted; };
+  const Case cases[] = {
+      {ExtraHeart, 1047, true}, {AutoRun, 1045, true}, {OneSide, 1048, true}, {Shield, 1046, true},
+      {DoubleScore, 1044, true}, {ExtraHeart, 1056, true}, {DoubleScore, 1047, false},
+  };
+  for (const Case& c : cases) {
+    FocusTask(c.task);
+    round().ApplyChestReward(c.reward, Direction::Right);
+    EXPECT_EQ(Counter(), c.counted ? 1 : 0) << c.reward << "/" << c.task;
+  }
+  const int hearts = player()->get_Health();
+  round().ApplyChestReward(ExtraHeart, Direction::Right);
+  EXPECT_EQ(player()->get_Health(), hearts + 1);
+  round().ApplyChestReward(Shield, Direction::Right);
+  EXPECT_TRUE(gm().Shield);
+}
+
+TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();  // threshold 0: monster, chest, monster, ...
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  stage().PendingRows[1]->Chest->Reward = ExtraHeart;
+  const int hearts = player()->get_Health();
+  TapRight();  // the monster
+  TapRight();  // the chest
+  EXPECT_EQ(player()->get_Health(), hearts + 1);
+
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
+  engine::Ref<RowData> chestRow = stage().PendingRows[1];
+  chest->Reward = ExtraHeart;
+  TapRight();  // the monster; the chest is next and armed
+  ASSERT_EQ(next(), chestRow.get());
+  chest->Timer = 0.001f;
+  Frames(1);
+  EXPECT_FALSE(chest);  // opened by itself and gone
+  EXPECT_EQ(player()->get_Health(), hearts + 1);
+  EXPECT_NE(next(), chestRow.get());
+}
+
+TEST_F(RoundTest, RoundStartAndEndCountTasks) {
+  FocusTask(1001);
+  round().StartRound();
+  EXPECT_EQ(Counter(), 1);
+  EXPECT_EQ(stats().GetRoundsPlayed(), 1);
+  FocusTask(1040);
+  round().StartTime = eng().time();
+  Frames(1, 0.3f);
+  round().StartTime -= 12.6f;  // 12.9 s in all
+  round().End();
+  EXPECT_EQ(Counter(), 12);
+}
+
+TEST_F(RoundTest, NoInterstitialAtScoreTwenty) {
+  StartMonsterRound();
+  for (int i = 0; i < 50; ++i) {
+    gm().Score = 20;
+    round().Finish();
+  }
+  EXPECT_EQ(AdManager::Instance()->interstitialsAsked, 0);
+  int shown = 0;
+  for (int i = 0; i < 200; ++i) {
+    gm().Score = 21;
+    round().Finish();
+  }
+  shown = AdManager::Instance()->interstitialsAsked;
+  EXPECT_GT(shown, 10);
+  EXPECT_LT(shown, 80);
+}
+
+TEST_F(RoundTest, SeededRoundToDeathGoesThroughEveryState) {
+  std::vector<int> states{gm().State};
+  auto note = [&] {
+    if (states.back() != gm().State) states.push_back(gm().State);
+  };
+  round().StartRound();
+  note();
+  int taps = 0;
+  for (int frame = 0; frame < 60 * 600 && gm().State != Idle; ++frame) {
+    if (frame % 8 == 0 && (gm().State == Ready || gm().State == Playing)) {
+      if (++taps % 4 == 0) TapWrong();
+      else if (Wanted() >= 0) TapRight();
+    }
+    note();
+    Frames(1);
+    note();
+  }
+  EXPECT_EQ(states, (std::vector<int>{Idle, Ready, Playing, Dead, Idle}));
+  EXPECT_GT(stats().GetBestScore(), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(LocalStats::kKeys[0], 0), stats().GetBestScore());
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "GameSceneFixture.h"
+
+#include <set>
+
+#include "game/DifficultyConfig.h"
+#include "game/EnemySpawner.h"
+#include "game/Tile.h"
+#include "game/TileCrumbler.h"
+#include "platform/engine/Random.h"
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+class StageBuilderTest : public GameSceneTest {
+ protected:
+  std::vector<int> PendingIndices() {
+    std::vector<int> out;
+    for (auto& r : stage().PendingRows) out.push_back(r->Index);
+    return out;
+  }
+  void NoChests() {
+    gm().Chests->Threshold = 1000;
+    gm().Chests->Armed = false;
+  }
+};
+
+TEST_F(StageBuilderTest, IdleStageIsOneChunkAndRoundAddsTwentyRows) {
+  ASSERT_EQ(stage().Rows.size(), 3u);
+  EXPECT_TRUE(stage().PendingRows.empty());
+  EXPECT_TRUE(stage().CrumbleTiles.empty());  // chunk rows leave with their block
+  EXPECT_EQ(stage().Blocks.size(), 1u);
+  gm().Config->ChestDistanceMin = 1000;
+  gm().Config->ChestDistanceMax = 1001;
+  round().StartRound();
+  EXPECT_EQ(stage().Rows.size(), 23u);
+  EXPECT_EQ(PendingIndices(), (std::vector<int>{3, 5, 7, 9, 11, 13, 15, 17, 19, 21}));
+  EXPECT_EQ(stage().CrumbleTiles.size(), 20u * 3);
+  EXPECT_FALSE(stage().Active);
+  Frames(61);
+  EXPECT_TRUE(stage().Active);
+}
+
+TEST_F(StageBuilderTest, SpecialTakesTheRowAfterTheDueOneAndLeavesGaps) {
+  NoChests();
+  gm().Direction = 0;
+  gm().Enemies->SinceSpecial = 51;
+  stage().BuildRows(0, 10);  // rows 3 to 12
+  // Row 3 was due: it stays empty, the special stands on 4, then 5 and 6 are empty, 7 populated.
+  std::vector<int> idx = PendingIndices();
+  ASSERT_GE(idx.size(), 2u);
+  EXPECT_EQ(idx[0], 4);
+  EXPECT_EQ(stage().PendingRows[0]->Monster->Type, Special);
+  EXPECT_EQ(stage().PendingRows[0]->Monster->Hits, 9999999);
+  EXPECT_EQ(idx[1], 7);
+}
+
+TEST_F(StageBuilderTest, SpecialWaitsForARowBuiltInDirectionZero) {
+  NoChests();
+  gm().Enemies->SinceSpecial = 51;
+  stage().BuildRows(1, 4);  // rows 3 to 6, all in direction 1
+  for (auto& r : stage().PendingRows) EXPECT_NE(r->Monster->Type, Special);
+  EXPECT_TRUE(gm().Enemies->SpecialDue());
+  stage().BuildRows(0, 2);  // row 7 is due and eligible
+  EXPECT_EQ(stage().PendingRows.back()->Monster->Type, Special);
+  EXPECT_EQ(stage().PendingRows.back()->Index, 8);
+}
+
+TEST_F(StageBuilderTest, AdvanceKeepsThirtyRowsAheadWithStraightExtensions) {
+  gm().Config->TurnChance = 0;
+  StartMonsterRound();
+  const size_t blocks = stage().Blocks.size();
+  const size_t n = stage().Rows.size();
+  stage().Advance(static_cast<int>(n) - 30);
+  EXPECT_EQ(stage().Rows.size(), n);  // 30 ahead: only trimming
+  stage().Advance(static_cast<int>(n) - 29);
+  EXPECT_EQ(stage().Rows.size(), n + 13);
+  EXPECT_EQ(stage().Blocks.size(), blocks + 1);
+  for (auto& t : stage().Rows) EXPECT_EQ(t->Row->Side, gm().Direction);
+}
+
+TEST_F(StageBuilderTest, DetourTurnsAwayAndBack) {
+  gm().Config->TurnChance = 100;
+  StartMonsterRound();
+  const size_t before = stage().Rows.size();
+  const int turns = stage().TurnCount;
+  stage().Advance(static_cast<int>(before) - 29);
+  const size_t added = stage().Rows.size() - before;
+  EXPECT_TRUE(added == 25 || added == 26) << added;  // two turns of 3, 9 rows away, 10 back (+1 to even up)
+  EXPECT_EQ(stage().TurnCount, turns + 2);
+  EXPECT_FALSE(stage().InTurn);
+  int other = 0;
+  for (size_t i = before; i < stage().Rows.size(); ++i) other += stage().Rows[i]->Row->Side != gm().Direction;
+  EXPECT_GE(other, 9);
+}
+
+TEST_F(StageBuilderTest, TrimBehindQueuesTilesMoreThanOneRowBack) {
+  StartMonsterRound();
+  stage().TrimBehind(10);
+  for (auto& t : stage().CrumbleTiles) EXPECT_GE(t->Row->Index, 9);
+  for (auto& t : gm().Crumbler->Queue) EXPECT_LT(t->Row->Index, 9);
+  EXPECT_EQ(gm().Crumbler->Queue.size(), 6u * 3);  // rows 3 to 8
+}
+
+TEST_F(StageBuilderTest, CrumbleOrderFollowsTheDraw) {
+  // The crumble draw is the first of an unpopulated row; find seeds for each quarter.
+  struct Case { int lo, hi; int order[3]; };  // order of side A (0), centre (1), side B (2)
+  const Case cases[] = {{0, 25, {0, 1, 2}}, {25, 50, {1, 0, 2}}, {50, 75, {2, 1, 0}}, {75, 100, {2, 0, 1}}};
+  for (const Case& c : cases) {
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+      engine::Random::InitState(seed);
+      const int r = engine::Random::Range(0, 100);
+      if (r >= c.lo && r < c.hi) break;
+    }
+    const size_t before = stage().CrumbleTiles.size();
+    engine::Random::InitState(seed);
+    stage().BuildRow(stage().StageRoot, 0, true, false);
+    ASSERT_EQ(stage().CrumbleTiles.size(), before + 3);
+    Tile* centre = stage().Rows.back();
+    const engine::Vector3 a = centre->AnchorNW->position(), b = centre->AnchorSE->position();
+    for (int k = 0; k < 3; ++k) {
+      Tile* t = stage().CrumbleTiles[before + static_cast<size_t>(k)];
+      const int which = t == centre ? 1 : (engine::Vector3::Distance(t->transform()->position(), a) < 1e-4f ? 0 : 2);
+      EXPECT_EQ(which, c.order[k]) << "draw in [" << c.lo << "," << c.hi << ")";
+      if (which == 2) {
+        EXPECT_LT(engine::Vector3::Distance(t->transform()->position(), b), 1e-4f);
+      }
+    }
+  }
+}
+
+TEST_F(StageBuilderTest, SortingOrdersOfARow) {
+  StartMonsterRound();
+  // Row n: centre -3n, side A -3n-1, side B -3n+1 (the look's child renderers carry it).
+  Tile* centre = stage().Rows[7];
+  EXPECT_EQ(centre->Row->Index, 7);
+  if (centre->Visual && centre->Visual->childCount() > 0) {
+    auto* r = centre->Visual->GetChild(0)->GetComponent<engine::SpriteRenderer>();
+    if (r) {
+      EXPECT_EQ(r->sortingOrder, -21);
+    }
+  }
+}
+
+TEST_F(StageBuilderTest, ClearDropsEverythingAndKeepsTurnState) {
+  StartMonsterRound();
+  stage().TurnCount = 3;
+  stage().Clear();
+  EXPECT_TRUE(stage().Rows.empty());
+  EXPECT_TRUE(stage().PendingRows.empty());
+  EXPECT_FALSE(stage().Active);
+  EXPECT_EQ(stage().TurnCount, 3);
+  Frames(1);
+  EXPECT_EQ(stage().StageRoot->childCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+// Rows cleared before the path may grow (an auto-run chest in the first second) must not leave
+// the round with nothing ahead.
+TEST_F(GameSceneTest, PathCatchesUpWhenItBecomesActive) {
+  gm().Config->ChestDistanceMin = 1000;
+  gm().Config->ChestDistanceMax = 1001;
+  round().StartRound();
+  gm().State = Playing;
+  for (size_t i = 0; i < stage().PendingRows.size(); ++i) SetPiece(i, Right, 1);
+  round().StartCoroutine(round().AutoRun(10));
+  Frames(30);
+  EXPECT_EQ(next(), nullptr);  // all ten cleared, the path not grown yet
+  Frames(40);
+  ASSERT_NE(next(), nullptr);
+  EXPECT_GT(stage().Rows.size(), 23u);  // one extension, as after any cleared row
+}
+
+}  // namespace
