@@ -12,7 +12,7 @@ class Transform;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o) {}
+  Component(const Component& o) : Object(o), typeTag_(o.typeTag_) {}
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
@@ -26,6 +26,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* gameObject_ = nullptr;
+  const void* typeTag_ = nullptr;  // identifies the exact type, for lookups without a cast
 };
 
 }  // namespace engine

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+  components_.reserve(4);
+  cloners_.reserve(4);
+}
 
 GameObject::~GameObject() {
   // Components go first, while the object they point to still exists.
@@ -23,12 +26,12 @@ GameObject* GameObject::Find(std::string_view name) {
   return found;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, CloneFn clone) {
+void GameObject::Attach(std::unique_ptr<Component> c, CloneFn clone, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
   cloners_.push_back(clone);
-  if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) Engine::Current().ComponentAdded(*b);
+  if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
 }
 
 void GameObject::SetActive(bool on) {

@@ -36,13 +36,18 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), Cloner<T>());
+    raw->typeTag_ = TypeTag<T>();
+    Attach(std::move(c), Cloner<T>(), std::is_base_of_v<MonoBehaviour, T>);
     return raw;
   }
 
   template <class T> T* GetComponent() const {
+    // Most lookups ask for the exact type: find it without a cast first.
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+      if (c->typeTag_ == TypeTag<T>() && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    if constexpr (!std::is_final_v<T>)
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
@@ -87,8 +92,12 @@ class GameObject : public Object {
       return nullptr;
   }
 
+  template <class T> static const void* TypeTag() {
+    static const char tag = 0;
+    return &tag;
+  }
   explicit GameObject(std::string name);
-  void Attach(std::unique_ptr<Component> c, CloneFn clone);
+  void Attach(std::unique_ptr<Component> c, CloneFn clone, bool behaviour);
   template <class F> static void Collect(Transform* t, bool includeInactive, F&& f) {
     GameObject* go = t->gameObject();
     if (!includeInactive && !go->activeInHierarchy_) return;
