@@ -76,8 +76,10 @@ std::filesystem::path SetAsideDamaged(const std::filesystem::path& path, std::st
   std::error_code ec;
   std::filesystem::path aside;
   for (int n = 0;; ++n) {
-    aside = path.string() + ".damaged-" + std::to_string(std::time(nullptr));
-    if (n > 0) aside += "-" + std::to_string(n);
+    std::string name = path.string();
+    name.append(".damaged-").append(std::to_string(std::time(nullptr)));
+    if (n > 0) name.append("-").append(std::to_string(n));
+    aside = name;
     if (!std::filesystem::exists(aside, ec)) break;
   }
   std::filesystem::rename(path, aside, ec);

@@ -44,19 +44,20 @@ std::string KuvCipher::DesCbcPkcs7Encrypt(const Block& key, const Block& iv, std
 std::optional<std::string> KuvCipher::DesCbcPkcs7Decrypt(const Block& key, const Block& iv,
                                                          std::string_view sealed) {
   if (sealed.empty() || sealed.size() % 8 != 0) return std::nullopt;
-  std::string buffer(sealed);
+  std::optional<std::string> out(std::in_place, sealed.size(), '\0');
   des_ctx ctx;
   SetKey(ctx, key);
   Block chain = iv;
-  auto* p = reinterpret_cast<std::uint8_t*>(buffer.data());
+  auto* p = reinterpret_cast<std::uint8_t*>(out->data());
   cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE,
-              chain.data(), buffer.size(), p, p);
-  const std::uint8_t pad = p[buffer.size() - 1];
+              chain.data(), sealed.size(), p, reinterpret_cast<const std::uint8_t*>(sealed.data()));
+  const std::size_t n = sealed.size();
+  const std::uint8_t pad = p[n - 1];
   if (pad < 1 || pad > 8) return std::nullopt;
-  for (std::size_t i = buffer.size() - pad; i < buffer.size(); ++i)
+  for (std::size_t i = n - pad; i < n; ++i)
     if (p[i] != pad) return std::nullopt;
-  buffer.resize(buffer.size() - pad);
-  return buffer;
+  out->erase(n - pad);
+  return out;
 }
 
 std::string KuvCipher::Base64Encode(std::string_view bytes) {
