@@ -100,14 +100,20 @@ void KuvConfigManager::requestRestAndSetGameConfigInfo() {
 
   reply_.clear();
   replyStarted_ = false;
+  replyTooLarge_ = false;
   KuvCommucation::getInstance().doGetRequest(getRestUrl(), params,
                                              KuvMetaHive::getInstance().getKuvAppSecret().value_or(""),
                                              std::to_string(_randomNumber), this);
 }
 
 void KuvConfigManager::callback(const std::string& data) {
-  reply_ += data;
   replyStarted_ = true;
+  if (replyTooLarge_ || reply_.size() + data.size() > kMaxReplyBytes) {
+    replyTooLarge_ = true;
+    reply_.clear();
+    return;
+  }
+  reply_ += data;
 }
 
 void KuvConfigManager::didFinishLoading() {
@@ -118,6 +124,11 @@ void KuvConfigManager::didFinishLoading() {
   std::string whole;
   whole.swap(reply_);
   replyStarted_ = false;
+  if (replyTooLarge_) {
+    replyTooLarge_ = false;
+    os::Log("config reply larger than " + std::to_string(kMaxReplyBytes) + " bytes, ignored");
+    return;
+  }
   handleReply(whole);
 }
 

@@ -44,6 +44,8 @@ class KuvConfigManager : public KuvSingleton<KuvConfigManager>, public NetworkDe
   static std::int32_t randomRequestNumber();
 
   static constexpr int kCacheVersionKey = 1;
+  // A configuration is a few KiB; a reply beyond this is not held in memory.
+  static constexpr std::size_t kMaxReplyBytes = 1 << 20;
   static constexpr int kCacheConfigKey = 2;
 
   std::int32_t _randomNumber = 0;  // of the request in flight; 0: none
@@ -57,6 +59,7 @@ class KuvConfigManager : public KuvSingleton<KuvConfigManager>, public NetworkDe
  private:
   std::string reply_;
   bool replyStarted_ = false;
+  bool replyTooLarge_ = false;
 };
 
 }  // namespace kuv

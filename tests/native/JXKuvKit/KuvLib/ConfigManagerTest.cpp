@@ -222,6 +222,22 @@ TEST_F(ConfigManager, ReplyShapes) {
   }
 }
 
+TEST_F(ConfigManager, AnOversizedReplyIsDroppedWithoutTouchingTheCache) {
+  LaunchWithGoodReply();
+  const std::string key2 = ReadAll(CacheFile(2));
+  Relaunch();
+  server.SetReplyBuilder([](long long r) {
+    return Dictionary{{"checkRandomString", r},
+                      {"data", {{"status", "ok"}, {"config", {{"game_config_info", {{"game_package", std::string(1 << 20, 'p')}}}}}}}};
+  });
+  server.SetPieces(8);
+  StartSdk();
+  ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("config reply larger than") == 1; }));
+  EXPECT_TRUE(modules.reports.empty());
+  EXPECT_EQ(ReadAll(CacheFile(2)), key2);
+  EXPECT_EQ(KuvConfigManager::getInstance().jsonGameConfig, kConfig);
+}
+
 TEST_F(ConfigManager, ADamagedCacheIsSetAsideAndTheStartGoesOnWithoutIt) {
   std::filesystem::create_directories(*os::DocumentsFolder());
   std::ofstream(CacheFile(1)) << "damaged";
