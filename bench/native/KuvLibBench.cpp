@@ -62,7 +62,7 @@ void BM_EventMetadataFields(benchmark::State& state) {
     event["install_key"] = meta.getInstallKey();
     event["mac"] = meta.getMacAddress().value_or("");
     event["clientpixel"] = meta.getResolution();
-    event["networktype"] = meta.getCurrntNet("http://127.0.0.1:1/restapi.php") == 1 ? "wifi" : "no";
+    event["networktype"] = meta.getCurrntNet("http://dc.example.com/restapi.php") == 1 ? "wifi" : "no";
     event["idfa"] = meta.getIDFA();
     event["ios_udid"] = meta.getUdid();
     event["dcsdkver"] = "1.0.0";
