@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace os {
 
@@ -8,5 +10,15 @@ namespace os {
 // --data-dir, and tests). The folder is created on first use.
 std::filesystem::path DataFolder();
 void SetDataFolder(const std::filesystem::path& folder);
+
+// The application's Documents folder (inside the data folder, so it goes with the application);
+// created on first use; empty when it cannot be made.
+std::optional<std::filesystem::path> DocumentsFolder();
+
+// Marks a file as one that backups skip, with the freedesktop attribute user.xdg.robots.backup.
+// Answers false with the reason in `error` when the file is missing or the attribute cannot be
+// set.
+bool ExcludeFromBackup(const std::filesystem::path& path, std::string* error = nullptr);
+bool IsExcludedFromBackup(const std::filesystem::path& path);
 
 }  // namespace os

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "native/JXKuvKit/KuvLib/KuvSingleton.h"
+
+namespace kuv {
+
+// Device, application, locale and network facts in the text forms the services send, and the
+// two identities of the installation: the device id (keychain, outlives reinstallation) and the
+// install key (user defaults). Facts marked "kept" keep their first answer for the process.
+class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
+ public:
+  std::string getAppName();
+  std::string getAppVersionName();
+  std::string getDeviceName();     // kept
+  std::string getDeviceVersion();  // kept
+  std::string getDeviceUname();
+  std::string getLanguage();  // kept
+  std::string getCountry();   // kept
+  std::string getLocal();     // kept
+  // 12 upper-case hexadecimal digits; nullopt on failure (not kept, so the next call retries).
+  std::optional<std::string> getMacAddress();
+  std::string getUdid();
+  std::string getDeviceKeyName();
+  std::optional<std::string> getDeviceIdFromKeychain();
+  std::string getUuid();
+  std::string getInstallKey();
+  std::string getIDFA();
+  std::string getResolution();  // kept
+  std::string getCurTime();
+  std::string getCurTimeZone();
+  int getCurrntNet(std::string_view url);
+  std::int64_t getKernelTaskStartTime();
+  std::int64_t getBootTime();
+  std::string getWifiSsid();
+  std::string getWifiMac();
+  std::string getUA();
+
+  // The host that getCurrntNet asks about: the text after any "scheme://", cut before its first
+  // ":" and then before its first "/".
+  static std::string hostOfUrl(std::string_view url);
+  // "a0:b:3c:d:e5:f" -> "a00b3c0de50f".
+  static std::string joinBssid(std::string_view bssid);
+  // "yyyyMMddHHmmss" of a time in the zone Asia/Shanghai.
+  static std::string shanghaiTimeText(std::int64_t secondsSince1970);
+
+  static constexpr const char* kInstallKey = "larkspire_installkey";
+  static constexpr const char* kUserAgentKey = "larkspire_dc_useragent";
+
+ private:
+  std::optional<std::string> deviceName_, deviceVersion_, language_, country_, local_, mac_,
+      resolution_;
+};
+
+}  // namespace kuv

@@ -1,0 +1,96 @@
+#include "platform/os/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "platform/os/Log.h"
+
+namespace os {
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     std::filesystem::perms mode, std::string* error) {
+  auto fail = [&](const char* step) {
+    if (error) *error = std::string(step) + ": " + std::strerror(errno);
+    return false;
+  };
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  const std::filesystem::path temp =
+      path.string() + ".tmp" + std::to_string(static_cast<unsigned long long>(rng() & 0xffffff));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
+  if (fd < 0) return fail("open");
+  // The umask must not widen or narrow what the caller asked for (the keychain wants 0600).
+  ::fchmod(fd, static_cast<mode_t>(mode));
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      errno = saved;
+      return fail("write");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("fsync");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("rename");
+  }
+  return true;
+}
+
+std::filesystem::path SetAsideDamaged(const std::filesystem::path& path, std::string_view why) {
+  // Never over an earlier damaged copy: each one may hold something worth recovering.
+  std::error_code ec;
+  std::filesystem::path aside;
+  for (int n = 0;; ++n) {
+    std::string name = path.string();
+    name.append(".damaged-").append(std::to_string(std::time(nullptr)));
+    if (n > 0) name.append("-").append(std::to_string(n));
+    aside = name;
+    if (!std::filesystem::exists(aside, ec)) break;
+  }
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    Log("damaged file " + path.string() + " (" + std::string(why) +
+        ") could not be set aside: " + ec.message());
+    return {};
+  }
+  Log("damaged file " + path.string() + " (" + std::string(why) + ") set aside as " +
+      aside.filename().string());
+  return aside;
+}
+
+}  // namespace os

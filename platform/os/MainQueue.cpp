@@ -1,0 +1,105 @@
+#include "platform/os/MainQueue.h"
+
+#include <algorithm>
+
+namespace os {
+
+MainQueue& MainQueue::Main() {
+  static MainQueue* queue = new MainQueue;  // leaked on purpose: threads may post at exit
+  return *queue;
+}
+
+void MainQueue::Async(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  posted_.notify_all();
+}
+
+MainQueue::TimerId MainQueue::AddTimer(double intervalSeconds, bool repeats,
+                                       std::function<void()> fire) {
+  std::lock_guard lock(mutex_);
+  const auto step = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(std::max(intervalSeconds, 0.0)));
+  const TimerId id = nextTimer_++;
+  timers_[id] = Timer{Clock::now() + step, intervalSeconds, repeats, std::move(fire)};
+  return id;
+}
+
+void MainQueue::InvalidateTimer(TimerId id) {
+  std::lock_guard lock(mutex_);
+  timers_.erase(id);
+}
+
+bool MainQueue::HasTimer(TimerId id) const {
+  std::lock_guard lock(mutex_);
+  return timers_.count(id) != 0;
+}
+
+std::size_t MainQueue::Pump(Clock::time_point now) {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(mutex_);
+    tasks.swap(tasks_);
+  }
+  std::size_t ran = 0;
+  for (auto& task : tasks) {
+    task();
+    ++ran;
+  }
+
+  // Collect the due timers first: a timer's work may add or remove timers.
+  std::vector<TimerId> due;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, timer] : timers_)
+      if (timer.due <= now) due.push_back(id);
+  }
+  for (TimerId id : due) {
+    std::function<void()> fire;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = timers_.find(id);
+      if (it == timers_.end()) continue;
+      Timer& timer = it->second;
+      fire = timer.fire;
+      if (timer.repeats && timer.interval > 0) {
+        const auto step = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(timer.interval));
+        while (timer.due <= now) timer.due += step;
+      } else {
+        timers_.erase(it);
+      }
+    }
+    fire();
+    ++ran;
+  }
+  return ran;
+}
+
+bool MainQueue::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = Clock::now() + timeout;
+  while (true) {
+    Pump();
+    if (done()) return true;
+    const auto now = Clock::now();
+    if (now >= end) return false;
+    std::unique_lock lock(mutex_);
+    auto wake = std::min(end, now + std::chrono::milliseconds(5));
+    for (const auto& [id, timer] : timers_) wake = std::min(wake, timer.due);
+    posted_.wait_until(lock, wake, [this] { return !tasks_.empty(); });
+  }
+}
+
+void MainQueue::PumpFor(std::chrono::milliseconds duration) {
+  PumpUntil([] { return false; }, duration);
+}
+
+void MainQueue::Clear() {
+  std::lock_guard lock(mutex_);
+  tasks_.clear();
+  timers_.clear();
+}
+
+}  // namespace os
