@@ -94,50 +94,57 @@ std::vector<int> Melody(const Style& s, Dice& dice) {
 
 MusicSynth::ClipPtr Render(const Style& s) {
   const float beat = 60.0f / s.bpm, eighth = beat / 2, bar = beat * 4;
-  SampleBuffer b(bar * kBars, true);
   Dice dice(s.seed);
-
-  for (int bi = 0; bi < kBars; ++bi) {
-    const int chord = s.progression[bi % 4];
+  // The accompaniment repeats every four bars (one round of the chords), so it is made once
+  // and laid down twice; its own loop carries the tails across.
+  constexpr int kRound = 4;
+  SampleBuffer round(bar * kRound, true);
+  for (int bi = 0; bi < kRound; ++bi) {
+    const int chord = s.progression[bi];
     const float t0 = bi * bar;
     // Pad: the chord held through the bar, its tail ringing into the next.
     for (int k = 0; k < 3; ++k)
-      b.Add(Note{.start = t0, .length = bar * 0.95f, .freq = SampleBuffer::Midi(ScaleNote(s, chord + 2 * k) - 12.0f),
-                 .wave = W::Triangle, .volume = 0.06f, .attack = 0.12f, .decay = 0.6f, .sustain = 0.7f, .release = 0.4f});
+      round.Add(Note{.start = t0, .length = bar * 0.95f, .freq = SampleBuffer::Midi(ScaleNote(s, chord + 2 * k) - 12.0f),
+                     .wave = W::Triangle, .volume = 0.06f, .attack = 0.12f, .decay = 0.6f, .sustain = 0.7f, .release = 0.4f});
     // Bass: the root on the beat, the octave or fifth between.
     const int rootNote = ScaleNote(s, chord) - 24;
     static constexpr int kBass[8] = {0, -1, 12, 0, 0, 7, 12, 7};
     for (int i = 0; i < 8; ++i) {
       if (kBass[i] < 0) continue;
-      b.Add(Note{.start = t0 + i * eighth, .length = eighth * 0.7f, .freq = SampleBuffer::Midi(rootNote + kBass[i] + 0.0f),
-                 .wave = s.drums == 2 ? W::Square : W::Triangle, .volume = s.drums == 2 ? 0.16f : 0.22f, .attack = 0.004f,
-                 .decay = 0.12f, .sustain = 0.5f, .release = 0.04f});
+      round.Add(Note{.start = t0 + i * eighth, .length = eighth * 0.7f, .freq = SampleBuffer::Midi(rootNote + kBass[i] + 0.0f),
+                     .wave = s.drums == 2 ? W::Square : W::Triangle, .volume = s.drums == 2 ? 0.16f : 0.22f,
+                     .attack = 0.004f, .decay = 0.12f, .sustain = 0.5f, .release = 0.04f});
     }
     if (s.arpeggio) {
       for (int i = 0; i < 16; ++i) {
         const int deg = chord + 2 * (i % 4 == 3 ? 1 : i % 4) + (i % 8 >= 4 ? 7 : 0);
-        b.Add(Note{.start = t0 + i * eighth / 2, .length = eighth * 0.3f, .freq = SampleBuffer::Midi(ScaleNote(s, deg) + 12.0f),
-                   .wave = W::Sine, .volume = 0.05f, .attack = 0.002f, .decay = 0.08f, .sustain = 0.3f, .release = 0.08f});
+        round.Add(Note{.start = t0 + i * eighth / 2, .length = eighth * 0.3f,
+                       .freq = SampleBuffer::Midi(ScaleNote(s, deg) + 12.0f), .wave = W::Sine, .volume = 0.05f,
+                       .attack = 0.002f, .decay = 0.08f, .sustain = 0.3f, .release = 0.08f});
       }
     }
     // Drums.
     for (int q = 0; q < 4; ++q) {
       const float t = t0 + q * beat;
       const std::uint32_t seed = static_cast<std::uint32_t>(bi * 16 + q * 4 + 1);
+      // No hat on the round's very last eighth: its hiss would cross the loop's seam.
+      const bool seam = bi == kRound - 1 && q == 3;
       if (s.drums == 2) {
-        if (q % 2 == 0) b.Kick(t, 0.5f);
-        else b.Snare(t, 0.22f, seed);
-        b.Hat(t, 0.07f, seed + 1);
-        // No hat on the loop's very last eighth: its hiss would cross the seam.
-        if (!(bi == kBars - 1 && q == 3)) b.Hat(t + eighth, 0.1f, seed + 2);
-        if (q == 3 && bi % 2 == 1) b.Kick(t + eighth, 0.35f);
+        if (q % 2 == 0) round.Kick(t, 0.5f);
+        else round.Snare(t, 0.22f, seed);
+        round.Hat(t, 0.07f, seed + 1);
+        if (!seam) round.Hat(t + eighth, 0.1f, seed + 2);
+        if (q == 3 && bi % 2 == 1) round.Kick(t + eighth, 0.35f);
       } else if (s.drums == 1) {
-        if (q == 0) b.Kick(t, 0.3f);
-        if (q == 2) b.Kick(t, 0.2f);
-        if (!(bi == kBars - 1 && q == 3)) b.Hat(t + eighth, 0.04f, seed + 2);
+        if (q == 0) round.Kick(t, 0.3f);
+        if (q == 2) round.Kick(t, 0.2f);
+        if (!seam) round.Hat(t + eighth, 0.04f, seed + 2);
       }
     }
   }
+  const size_t roundSamples = round.samples().size();
+  SampleBuffer b = SampleBuffer::OfSamples(roundSamples * (kBars / kRound), true);
+  for (int r = 0; r < kBars / kRound; ++r) b.Add(round, r * roundSamples);
   // Lead melody, each note held until the next onset (at most a beat).
   const std::vector<int> melody = Melody(s, dice);
   const int n = static_cast<int>(melody.size());

@@ -1,7 +1,9 @@
 #include "game/content/RegisterContent.h"
 
 #include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "game/content/ContentNames.h"
 #include "game/content/ContentPrefabs.h"
@@ -41,6 +43,12 @@ void RegisterContent() {
   Resources::RegisterPrefab(std::string(kHeavyEffectLeft), [] { return ContentPrefabs::StrikeEffect(1, true); });
   Resources::RegisterPrefab(std::string(kShieldEffect), [] { return ContentPrefabs::ShieldEffect(); });
 
+  // The music is the bulk of start-up work; each track is made on a thread of its own while the
+  // rest is registered. The tracks share nothing.
+  std::vector<std::future<MusicSynth::ClipPtr>> game, menu;
+  for (int i = 0; i < kGameMusicCount; ++i) game.push_back(std::async(std::launch::async, MusicSynth::Game, i));
+  for (int i = 0; i < kMenuMusicCount; ++i) menu.push_back(std::async(std::launch::async, MusicSynth::Menu, i));
+
   Resources::RegisterSprite(std::string(kPauseButtonSprite), HudArt::PauseButton());
   Resources::RegisterSprite(std::string(kLeftButtonSprite), HudArt::LeftButton());
   Resources::RegisterSprite(std::string(kRightButtonSprite), HudArt::RightButton());
@@ -59,8 +67,8 @@ void RegisterContent() {
   Resources::RegisterClip(std::string(kDeathClipB), SoundSynth::DeathB());
   Resources::RegisterClip(std::string(kComboClip), SoundSynth::Combo());
   Resources::RegisterClip(std::string(kLevelCompleteClip), SoundSynth::LevelComplete());
-  for (int i = 0; i < kGameMusicCount; ++i) Resources::RegisterClip(MusicName(kGameMusicPrefix, i), MusicSynth::Game(i));
-  for (int i = 0; i < kMenuMusicCount; ++i) Resources::RegisterClip(MusicName(kMenuMusicPrefix, i), MusicSynth::Menu(i));
+  for (int i = 0; i < kGameMusicCount; ++i) Resources::RegisterClip(MusicName(kGameMusicPrefix, i), game[i].get());
+  for (int i = 0; i < kMenuMusicCount; ++i) Resources::RegisterClip(MusicName(kMenuMusicPrefix, i), menu[i].get());
 }
 
 }  // namespace content

@@ -10,7 +10,7 @@ constexpr float kTwoPi = 6.2831853f;
 
 // Sine of a phase in turns, from a cheap polynomial; exact enough for tones.
 inline float FastSin(float phase) {
-  float x = phase - std::floor(phase);  // 0..1
+  float x = phase - static_cast<float>(static_cast<int>(phase));  // 0..1; phases are never negative
   x = x * 2 - 1;                        // -1..1 over a turn, sin(pi x) below, negated
   const float y = 4 * x * (1 - std::fabs(x));
   return -(0.225f * (y * std::fabs(y) - y) + y);
@@ -36,52 +36,87 @@ SampleBuffer::SampleBuffer(float seconds, bool loop)
 
 float SampleBuffer::Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
-void SampleBuffer::Add(const Note& n) {
-  const long first = static_cast<long>(n.start * kRate);
+namespace {
+
+// One oscillator sample at a phase in turns, dt turns a sample.
+template <SampleBuffer::Wave W>
+inline float Oscillator(float phase, float dt) {
+  using Wave = SampleBuffer::Wave;
+  if constexpr (W == Wave::Sine) {
+    return FastSin(phase);
+  } else if constexpr (W == Wave::Triangle) {
+    return 1 - 4 * std::fabs(phase - 0.5f);
+  } else if constexpr (W == Wave::Saw) {
+    return (2 * phase - 1 - PolyBlep(phase, dt)) * 0.7f;
+  } else {
+    constexpr float width = W == Wave::Square ? 0.5f : 0.25f;
+    float v = phase < width ? 1.0f : -1.0f;
+    v += PolyBlep(phase, dt);
+    float shifted = phase - width;
+    if (shifted < 0) shifted += 1;
+    v -= PolyBlep(shifted, dt);
+    return v * 0.6f;  // as loud to the ear as the smoother waves
+  }
+}
+
+template <SampleBuffer::Wave W>
+void RenderNote(const SampleBuffer::Note& n, std::vector<float>& out, bool loop) {
+  constexpr int kRate = SampleBuffer::kRate;
+  const long size = static_cast<long>(out.size());
   const long held = static_cast<long>(n.length * kRate);
-  const long attack = std::max(1L, static_cast<long>(n.attack * kRate));
+  const long attack = std::min(held, std::max(1L, static_cast<long>(n.attack * kRate)));
   const long total = held + static_cast<long>(n.release * kRate);
   const float inv = 1.0f / kRate;
-  // Per-sample factors, so that the loop needs no exponentials.
+  // Per-sample factors, so that the loops need no exponentials.
   const float decayStep = std::exp(-inv / std::max(n.decay, 1e-4f));
   const float glideStep = n.freqEnd > 0 ? std::exp(std::log(n.freqEnd / n.freq) / std::max(held, 1L)) : 1.0f;
   const float vibrato = n.vibrato * 0.05776f;  // semitones to a frequency ratio, near enough
-  float phase = 0, f = n.freq, decay = 1, level = 0, releaseFrom = 0;
-  for (long i = 0; i < total; ++i) {
-    // Envelope: a linear attack, an exponential decay to the sustain level, a linear release.
+  const float volume = n.volume;
+  long pos = static_cast<long>(n.start * kRate);
+  if (loop) pos = ((pos % size) + size) % size;
+  float* data = out.data();
+  // The envelope: a linear attack, an exponential decay towards the sustain level while held,
+  // and a linear release from wherever it stood.
+  const float attackStep = 1.0f / attack;
+  const float sustain = n.sustain, swing = 1 - n.sustain;
+  const float releaseFrom = held > attack ? 1.0f : static_cast<float>(held) / attack;
+  const float releaseStep = 1.0f / std::max(total - held, 1L);
+  float phase = 0, f = n.freq, decay = 1, last = releaseFrom;
+  for (long i = 0; i < total; ++i, ++pos) {
+    if (pos >= size) {
+      if (!loop) break;
+      pos -= size;
+    }
+    float level;
     if (i < held) {
-      if (i < attack) level = static_cast<float>(i) / attack;
-      else {
-        level = n.sustain + (1 - n.sustain) * decay;
+      if (i < attack) {
+        level = i * attackStep;
+      } else {
+        level = sustain + swing * decay;
         decay *= decayStep;
       }
-      releaseFrom = level;
+      last = level;
       f *= glideStep;
     } else {
-      level = releaseFrom * (1 - static_cast<float>(i - held) / std::max(total - held, 1L));
+      level = last * (1 - (i - held) * releaseStep);
     }
     const float fi = vibrato > 0 ? f * (1 + vibrato * FastSin(i * inv * 5.5f)) : f;
     const float dt = fi * inv;
-    float v;
-    switch (n.wave) {
-      case Wave::Sine: v = FastSin(phase); break;
-      case Wave::Triangle: v = 1 - 4 * std::fabs(phase - 0.5f); break;
-      case Wave::Square:
-      case Wave::Pulse: {
-        const float width = n.wave == Wave::Square ? 0.5f : 0.25f;
-        v = phase < width ? 1.0f : -1.0f;
-        v += PolyBlep(phase, dt);
-        float shifted = phase - width;
-        if (shifted < 0) shifted += 1;
-        v -= PolyBlep(shifted, dt);
-        v *= 0.6f;  // as loud to the ear as the smoother waves
-        break;
-      }
-      default: v = (2 * phase - 1 - PolyBlep(phase, dt)) * 0.7f; break;
-    }
-    Mix(first + i, v * level * n.volume);
+    if (pos >= 0) data[pos] += Oscillator<W>(phase, dt) * level * volume;
     phase += dt;
     if (phase >= 1) phase -= 1;
+  }
+}
+
+}  // namespace
+
+void SampleBuffer::Add(const Note& n) {
+  switch (n.wave) {
+    case Wave::Sine: RenderNote<Wave::Sine>(n, samples_, loop_); break;
+    case Wave::Triangle: RenderNote<Wave::Triangle>(n, samples_, loop_); break;
+    case Wave::Square: RenderNote<Wave::Square>(n, samples_, loop_); break;
+    case Wave::Pulse: RenderNote<Wave::Pulse>(n, samples_, loop_); break;
+    case Wave::Saw: RenderNote<Wave::Saw>(n, samples_, loop_); break;
   }
 }
 
@@ -117,6 +152,17 @@ void SampleBuffer::Snare(float start, float volume, std::uint32_t seed) {
 
 void SampleBuffer::Hat(float start, float volume, std::uint32_t seed) {
   Add(Noise{.start = start, .length = 0.04f, .volume = volume, .attack = 0.001f, .brightness = 1.0f, .seed = seed});
+}
+
+SampleBuffer SampleBuffer::OfSamples(size_t count, bool loop) {
+  SampleBuffer b(0.0f, loop);
+  b.samples_.assign(std::max<size_t>(count, 1), 0.0f);
+  return b;
+}
+
+void SampleBuffer::Add(const SampleBuffer& other, size_t offset) {
+  const long first = static_cast<long>(offset);
+  for (size_t i = 0; i < other.samples_.size(); ++i) Mix(first + static_cast<long>(i), other.samples_[i]);
 }
 
 void SampleBuffer::Normalize(float peak) {

@@ -33,12 +33,15 @@ class SampleBuffer {
   };
 
   SampleBuffer(float seconds, bool loop);
+  static SampleBuffer OfSamples(size_t count, bool loop);
   void Add(const Note& n);
   void Add(const Noise& n);
   // Drum voices of the music.
   void Kick(float start, float volume);
   void Snare(float start, float volume, std::uint32_t seed);
   void Hat(float start, float volume, std::uint32_t seed);
+  // Mixes another buffer in from that sample on.
+  void Add(const SampleBuffer& other, size_t offset);
   // Scales the loudest sample to this peak.
   void Normalize(float peak);
   // A soft start and end for one-shot sounds (loops need none).
