@@ -198,7 +198,7 @@ GameObject* ContentPrefabs::PlayerModel(int characterIndex, int side) {
 GameObject* ContentPrefabs::StrikeEffect(int side, bool heavy) {
   // Right strikes are warm, left ones cool; the left swing is the right one mirrored.
   const float flip = side == 1 ? -1.0f : 1.0f;
-  const engine::Color tint = side == 1 ? C::Hex(0xCFE8FF) : C::Hex(0xFFE9C7);
+  const engine::Color tint = side == 1 ? C::Hex(0xA8DAFF) : C::Hex(0xFFD59A);
   const engine::Vector2 centre{0, 0.36f};
   std::vector<std::pair<ParticleKind, P>> parts;
   if (heavy) {

@@ -33,11 +33,9 @@ std::shared_ptr<engine::Sprite> EffectArt::Ring() {
 }
 
 std::shared_ptr<engine::Sprite> EffectArt::Blob() {
-  Painter p(-0.07f, -0.07f, 0.07f, 0.07f);
-  p.Circle(0, 0, 0.055f);
-  p.FillOutlined(kWhite, C::Hex(0x2B1D2E), 0.018f);
-  p.Circle(-0.018f, 0.018f, 0.014f);
-  p.Fill(C::WithAlpha(kWhite, 0.8f));
+  Painter p(-0.09f, -0.09f, 0.09f, 0.09f);
+  p.Circle(0, 0, 0.07f);
+  p.FillOutlined(kWhite, C::Hex(0x2B1D2E), 0.02f);
   return p.Sprite("Blob");
 }
 
@@ -48,7 +46,9 @@ std::shared_ptr<engine::Sprite> EffectArt::Slash() {
   p.CurveTo(0.1f, 0.42f, 0.46f, 0.1f, 0.3f, -0.36f);
   p.CurveTo(0.28f, 0.02f, 0.0f, 0.26f, -0.36f, 0.3f);
   p.Close();
-  p.FillLinear(-0.3f, 0.3f, 0.3f, -0.3f, C::WithAlpha(kWhite, 0.2f), kWhite);
+  // A faint dark rim keeps the swing visible on pale floors and skies.
+  p.StrokeKeep(C::WithAlpha(C::Hex(0x1E2A4A), 0.3f), 0.035f);
+  p.FillLinear(-0.3f, 0.3f, 0.3f, -0.3f, C::WithAlpha(kWhite, 0.35f), kWhite);
   return p.Sprite("Slash");
 }
 

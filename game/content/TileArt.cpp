@@ -496,13 +496,15 @@ std::shared_ptr<engine::Sprite> TileArt::BlockDecoration(int theme) {
       }
       p.Stroke(C::Darken(s.baseLeft, 0.3f), 0.014f);
       for (float x : {-0.75f, 0.75f}) {
-        const float y = faceY(x) - 0.3f;
-        p.MoveTo(x - 0.08f, y - 0.1f);
-        p.LineTo(x - 0.08f, y);
-        p.Arc(x, y, 0.08f, 180, 0);
-        p.LineTo(x + 0.08f, y - 0.1f);
+        // Below the tiles' own side faces, so that the windows show.
+        const float y = faceY(x) - 0.36f;
+        p.MoveTo(x - 0.09f, y - 0.1f);
+        p.LineTo(x - 0.09f, y);
+        p.Arc(x, y, 0.09f, 180, 0);
+        p.LineTo(x + 0.09f, y - 0.1f);
         p.Close();
-        p.FillOutlined(s.accent, C::Darken(s.baseLeft, 0.45f), 0.03f);
+        p.FillRadial(x, y - 0.03f, 0.01f, 0.14f, C::Lighten(s.accent, 0.5f), C::Hex(0xFF9A2B), true);
+        p.Stroke(C::Darken(s.baseLeft, 0.5f), 0.03f);
       }
       break;
     }

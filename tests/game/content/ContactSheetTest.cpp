@@ -20,7 +20,7 @@ using content::MonsterArt;
 using Kind = MonsterArt::Kind;
 
 TEST(ContactSheetTest, WritesEveryLookToOnePicture) {
-  constexpr int kBand = 300, kScale = 1;
+  constexpr int kBand = 340, kScale = 1;
   const double u = content::kPixelsPerUnit * 0.75;  // sheet pixels per world unit
   const double s = 0.75;
   testing_support::ContactSheet sheet(1700, kBand * content::kThemeCount + 2 * 190 + 160, engine::Color(0.3f, 0.3f, 0.3f));
@@ -30,7 +30,7 @@ TEST(ContactSheetTest, WritesEveryLookToOnePicture) {
     sheet.Band(top, kBand, style.background);
     // A stretch of path: a 3 × 3 block on its base, then rows going up to the right.
     auto tile0 = content::TileArt::Tile(t, 0), tile1 = content::TileArt::Tile(t, 1);
-    const double bx = 260, by = top + 110;
+    const double bx = 260, by = top + 175;
     sheet.Draw(*content::TileArt::BlockDecoration(t), bx, by, s * 0.988);
     auto place = [&](int a, int b) {  // grid steps north-east (a) and north-west (b) from the block's middle
       const int parity = ((a + b) % 2 + 2) % 2;
