@@ -16,7 +16,6 @@ class LazyCache {
     return it->second;
   }
   void Clear() { items_.clear(); }
-  size_t size() const { return items_.size(); }
 
  private:
   std::map<Key, Value> items_;

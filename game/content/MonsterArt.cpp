@@ -380,7 +380,7 @@ MonsterArt::Sprites MonsterArt::Monster(int theme, Kind kind) {
 namespace {
 
 void RewardSign(Painter& p, int reward, float cx, float cy) {
-  const Color ink = C::Hex(0x3A2418), white = C::Hex(0xFFFFFF);
+  const Color white = C::Hex(0xFFFFFF);
   p.Circle(cx, cy, 0.17f);
   p.FillRadial(cx - 0.05f, cy + 0.06f, 0.01f, 0.2f, white, C::Hex(0xDDF1FF), true);
   p.Stroke(C::Hex(0x6A8CA8), 0.018f);
@@ -443,7 +443,6 @@ void RewardSign(Painter& p, int reward, float cx, float cy) {
       break;
     }
   }
-  (void)ink;
 }
 
 }  // namespace

@@ -139,8 +139,7 @@ ThemeStyle Make(int theme) {
   // Dark floors lighten their second parity; darkening them would hardly show.
   const bool dark = std::max({s.top[0].r, s.top[0].g, s.top[0].b}) < 0.35f;
   s.top[1] = dark ? C::Lighten(s.top[0], 0.12f) : C::Mix(s.top[1], C::Darken(s.top[0], 0.16f), 0.6f);
-  // The rim catches the light: the top face lifted towards the theme's text colour on dark
-  // themes, towards white on light ones.
+  // The rim along the far edges catches the light.
   s.rim = C::Lighten(s.top[0], 0.45f);
   s.baseLeft = C::Darken(s.sideLeft, 0.12f);
   s.baseRight = C::Darken(s.sideRight, 0.12f);

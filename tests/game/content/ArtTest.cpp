@@ -1,6 +1,7 @@
 // The pictures: what a player must tell apart at a glance, and the canvas they are drawn on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ using testing_support::PixelStats;
 using Kind = MonsterArt::Kind;
 
 std::string Show(engine::Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", c.r, c.g, c.b);
+  return buf;
 }
 
 TEST(PainterTest, TextureIsStraightAlphaRowsFromTheTopWithThePivotAtTheOrigin) {
