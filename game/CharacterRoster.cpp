@@ -37,7 +37,7 @@ void CharacterRoster::Spawn() {
   Player = PlayerObject ? PlayerObject->GetComponent<game::Player>() : nullptr;
   if (!Player) return;
   for (int side = 0; side < 2; ++side) {
-    const engine::Prefab* model = engine::Resources::LoadPrefab(content::PlayerModelName(c + 1, side));
+    const engine::Prefab* model = engine::Resources::LoadPrefab(content::ModelName(c, side));
     engine::Animator* anim = nullptr;
     if (model) {
       engine::GameObject* m = engine::Instantiate(*model, engine::Vector3{}, engine::Quaternion{});

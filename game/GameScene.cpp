@@ -31,6 +31,7 @@
 #include "game/TutorialGuide.h"
 #include "game/UIRoot.h"
 #include "game/content/ContentNames.h"
+#include "game/content/RegisterContent.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -46,7 +47,7 @@ using engine::Vector3;
 
 // Grid steps between a tile and its four edge neighbours, in world units.
 constexpr float kStepX = 0.5f;
-constexpr float kStepY = 0.3f;
+constexpr float kStepY = 0.25f;
 constexpr const char* kLeaderboardId = "best_score";
 
 Transform* Child(GameObject* parent, const char* name, Vector3 local = {}) {
@@ -64,7 +65,7 @@ GameObject* BuildTile() {
   tile->AnchorSE = Child(go, "SE", {kStepX, -kStepY, 0});
   tile->AnchorSW = Child(go, "SW", {-kStepX, -kStepY, 0});
   tile->AnchorNW = Child(go, "NW", {-kStepX, kStepY, 0});
-  tile->PieceAnchor = Child(go, "Piece", {0, 0.12f, 0});
+  tile->PieceAnchor = Child(go, "Piece");
   tile->BlockAnchor = Child(go, "BlockAnchor");
   return go;
 }
@@ -89,24 +90,21 @@ GameObject* BuildChest() {
 GameObject* BuildDecoration() {
   LocalStats* stats = LocalStats::Instance();
   const int theme = stats ? stats->get_Theme() : 0;
-  if (const engine::Prefab* look = engine::Resources::LoadPrefab(content::ThemedName(theme, content::kSideDecoration)))
+  if (const engine::Prefab* look =
+          engine::Resources::LoadPrefab(content::ThemeResourceName(theme, content::kSideDecorationSuffix)))
     return engine::Instantiate(*look);
   return GameObject::Create("Decoration");
-}
-
-GameObject* BuildChestLook() {
-  if (const engine::Prefab* look = engine::Resources::LoadPrefab(content::kChestLook)) return engine::Instantiate(*look);
-  return GameObject::Create("ChestLook");
 }
 
 GameObject* BuildPlayer() {
   GameObject* go = GameObject::Create("Player");
   auto* p = go->AddComponent<Player>();
-  p->HitEffectLeft = engine::Resources::LoadPrefab(content::kHitEffectLeft);
-  p->HitEffectRight = engine::Resources::LoadPrefab(content::kHitEffectRight);
-  p->HeavyEffectLeft = engine::Resources::LoadPrefab(content::kHeavyEffectLeft);
-  p->HeavyEffectRight = engine::Resources::LoadPrefab(content::kHeavyEffectRight);
-  p->ShieldEffectPrefab = engine::Resources::LoadPrefab(content::kShieldEffect);
+  auto load = [](std::string_view name) { return engine::Resources::LoadPrefab(std::string(name)); };
+  p->HitEffectLeft = load(content::kHitEffectLeft);
+  p->HitEffectRight = load(content::kHitEffectRight);
+  p->HeavyEffectLeft = load(content::kHeavyEffectLeft);
+  p->HeavyEffectRight = load(content::kHeavyEffectRight);
+  p->ShieldEffectPrefab = load(content::kShieldEffect);
   return go;
 }
 
@@ -115,7 +113,6 @@ void RegisterPrefabs() {
   engine::Resources::RegisterPrefab(kMonsterPrefab, BuildMonster);
   engine::Resources::RegisterPrefab(kChestPrefab, BuildChest);
   engine::Resources::RegisterPrefab(kDecorationPrefab, BuildDecoration);
-  engine::Resources::RegisterPrefab(kChestLookPrefab, BuildChestLook);
   engine::Resources::RegisterPrefab(kPlayerPrefab, BuildPlayer);
 }
 
@@ -210,7 +207,8 @@ void BuildGameScene() {
   auto* chestSpawner = gmObj->AddComponent<ChestSpawner>();
   chestSpawner->ChestPrefab = engine::Resources::LoadPrefab(kChestPrefab);
   chestSpawner->Holder = chests;
-  for (auto& p : chestSpawner->RewardPrefabs) p = engine::Resources::LoadPrefab(kChestLookPrefab);
+  for (size_t i = 0; i < chestSpawner->RewardPrefabs.size(); ++i)
+    chestSpawner->RewardPrefabs[i] = engine::Resources::LoadPrefab(content::ChestLookName(static_cast<int>(i)));
   auto* pool = gmObj->AddComponent<ObjectPool>();
   pool->TileHolder = pooledTiles;
   pool->MonsterHolder = pooledMonsters;

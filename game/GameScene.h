@@ -7,7 +7,6 @@ inline constexpr const char* kTilePrefab = "Prefabs/Tile";
 inline constexpr const char* kMonsterPrefab = "Prefabs/Monster";
 inline constexpr const char* kChestPrefab = "Prefabs/Chest";
 inline constexpr const char* kDecorationPrefab = "Prefabs/Decoration";
-inline constexpr const char* kChestLookPrefab = "Prefabs/ChestLook";
 inline constexpr const char* kPlayerPrefab = "Prefabs/Player";
 inline constexpr int kCharacterCount = 32;
 

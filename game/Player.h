@@ -17,7 +17,7 @@ class Player : public engine::MonoBehaviour {
   // Animator triggers of the character models and of the shield effect.
   static constexpr const char* kAttackTrigger = "Attack";
   static constexpr const char* kHitTrigger = "Hit";
-  static constexpr const char* kShieldWarningTrigger = "ShieldEnding";
+  static constexpr const char* kShieldWarningTrigger = "ShieldWarning";
 
   engine::Ref<engine::Animator> ModelSide0;
   engine::Ref<engine::Animator> ModelSide1;

@@ -4,23 +4,23 @@
 
 namespace game {
 
-std::string ThemeResources::ThemedName(int theme, const char* role) {
-  return content::ThemedName(theme, role);
+std::string ThemeResources::ThemedName(int theme, std::string_view role) {
+  return content::ThemeResourceName(theme, role);
 }
 
 void ThemeResources::LoadTheme(int theme) {
   TileLooks.clear();
   Init();
-  auto load = [theme](const char* role) { return engine::Resources::LoadPrefab(ThemedName(theme, role)); };
-  TileLooks.push_back(load(content::kTileLook0));
-  TileLooks.push_back(load(content::kTileLook1));
-  BlockDecoration = load(content::kBlockDecoration);
-  RightMonsterLook = load(content::kRightMonster);
-  RightDeathEffect = load(content::kRightDeathEffect);
-  LeftMonsterLook = load(content::kLeftMonster);
-  LeftDeathEffect = load(content::kLeftDeathEffect);
-  SpecialMonsterLook = load(content::kSpecialMonster);
-  HitEffect = engine::Resources::LoadPrefab(content::kHitEffect);
+  auto load = [theme](std::string_view role) { return engine::Resources::LoadPrefab(ThemedName(theme, role)); };
+  TileLooks.push_back(load(content::kTileLook0Suffix));
+  TileLooks.push_back(load(content::kTileLook1Suffix));
+  BlockDecoration = load(content::kBlockDecorationSuffix);
+  RightMonsterLook = load(content::kRightMonsterSuffix);
+  RightDeathEffect = load(content::kRightDeathSuffix);
+  LeftMonsterLook = load(content::kLeftMonsterSuffix);
+  LeftDeathEffect = load(content::kLeftDeathSuffix);
+  SpecialMonsterLook = load(content::kSpecialMonsterSuffix);
+  HitEffect = engine::Resources::LoadPrefab(std::string(content::kHitEffect));
 }
 
 }  // namespace game

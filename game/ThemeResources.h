@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Assets/JXGameCore/Singleton.h"
@@ -23,7 +24,7 @@ class ThemeResources : public jx::Singleton<ThemeResources> {
   void LoadTheme(int theme);
 
   // Resource names: one prefix, the theme number, then the role.
-  static std::string ThemedName(int theme, const char* role);
+  static std::string ThemedName(int theme, std::string_view role);
 };
 
 }  // namespace game

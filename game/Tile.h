@@ -10,7 +10,7 @@ class Tile : public engine::MonoBehaviour {
  public:
   // Fall triggers on the look's animator; themes 2 and 7 fall their own way.
   static constexpr const char* kFallTrigger = "Fall";
-  static constexpr const char* kFallTriggerAlt = "FallSoft";
+  static constexpr const char* kFallTriggerAlt = "FallAway";
 
   engine::Ref<engine::Transform> VisualRoot;
   engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;

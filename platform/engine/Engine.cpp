@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/os/MainQueue.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -507,6 +509,8 @@ void Engine::Step(float dt) {
   time_ += dt;
   deltaTime_ = dt;
   Input::BeginFrame();
+  // Work the native services posted to the main thread, and their run-loop timers.
+  os::MainQueue::Main().Pump();
   DeliverSentMessages();
   RunStarts();
   RunUpdates(updates_, MonoBehaviour::kUpdate);

@@ -1,0 +1,138 @@
+#include "game/content/LookAnimation.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/content/ContentNames.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Time.h"
+
+namespace content {
+namespace {
+
+constexpr float kTau = 6.2831853f;
+constexpr float kBreatheRate = 1.6f;  // breaths per second
+constexpr float kFallTime = 0.7f, kFallAwayTime = 0.4f;
+constexpr float kAttackTime = 0.18f, kHitTime = 0.3f, kWarnTime = 1.5f;
+
+bool Take(engine::Animator* a, std::string_view trigger) {
+  return a && a->ConsumeTrigger(std::string(trigger));
+}
+
+}  // namespace
+
+void LookAnimation::Start() {
+  // Looks side by side should not breathe in step.
+  phase_ = std::fmod(static_cast<float>(GetInstanceID()) * 0.618034f, 1.0f) * kTau;
+}
+
+void LookAnimation::Update() {
+  const float dt = engine::Time::deltaTime();
+  age_ += dt;
+  engine::Transform* t = transform();
+  auto* anim = GetComponent<engine::Animator>();
+
+  const bool startMove = [&] {
+    bool started = false;
+    if (settings.falls && fallAt_ < 0) {
+      if (Take(anim, kFallTrigger)) fallAt_ = age_, fallAway_ = false, started = true;
+      else if (Take(anim, kFallAwayTrigger)) fallAt_ = age_, fallAway_ = true, started = true;
+    }
+    if ((settings.lunge.x != 0 || settings.lunge.y != 0) && Take(anim, kAttackTrigger)) attackAt_ = age_, started = true;
+    if (settings.flashOnHit && Take(anim, kHitTrigger)) hitAt_ = age_, started = true;
+    return started;
+  }();
+  if (settings.blinkOnWarning && Take(anim, kShieldWarningTrigger)) warnAt_ = age_;
+  if (startMove && !moving_) {
+    home_ = t->localPosition();
+    homeEuler_ = t->localEulerAngles();
+    moving_ = true;
+  }
+
+  float sx = 1, sy = 1;
+  if (settings.breathe > 0) {
+    const float s = std::sin(age_ * kTau * kBreatheRate + phase_);
+    sy += settings.breathe * s;
+    sx -= settings.breathe * 0.5f * s;
+  }
+  if (settings.pulse > 0) {
+    const float s = 1 + settings.pulse * std::sin(age_ * kTau * 1.2f + phase_);
+    sx *= s;
+    sy *= s;
+  }
+
+  engine::Vector3 offset{};
+  float spin = 0;
+  if (attackAt_ >= 0) {
+    const float u = (age_ - attackAt_) / kAttackTime;
+    if (u >= 1) attackAt_ = -1;
+    else {
+      const float k = std::sin(u * 3.14159265f);
+      offset += settings.lunge * k;
+      sx *= 1 + 0.12f * k;
+      sy *= 1 - 0.08f * k;
+    }
+  }
+  if (hitAt_ >= 0) {
+    const float u = (age_ - hitAt_) / kHitTime;
+    if (u >= 1) {
+      hitAt_ = -1;
+      SetBodyTint(engine::Color::white());
+    } else {
+      offset.x += 0.04f * std::sin((age_ - hitAt_) * 70) * (1 - u);
+      SetBodyTint(engine::Color::Lerp({1, 0.4f, 0.4f, 1}, engine::Color::white(), u));
+    }
+  }
+  bool fallen = false;
+  if (fallAt_ >= 0) {
+    const float f = age_ - fallAt_;
+    fallen = f >= (fallAway_ ? kFallAwayTime : kFallTime);
+    if (fallAway_) {
+      const float u = std::min(f / kFallAwayTime, 1.0f);
+      sx *= 1 - u;
+      sy *= 1 - u;
+      spin = 120 * u;
+      SetAlpha(1 - u);
+    } else {
+      const float u = std::min(f, kFallTime);
+      offset.y += 0.6f * u - 7.0f * u * u;
+      spin = -25 * u;
+      SetAlpha(u < 0.3f ? 1 : 1 - (u - 0.3f) / (kFallTime - 0.3f));
+    }
+  }
+  if (warnAt_ >= 0) {
+    const float f = age_ - warnAt_;
+    if (f >= kWarnTime) {
+      warnAt_ = -1;
+      SetAlpha(1);
+    } else {
+      SetAlpha(0.55f + 0.45f * std::cos(f * kTau * 5));
+    }
+  }
+
+  if (settings.keepUpright) {
+    engine::Transform* parent = t->parent();
+    if (parent && parent->lossyScale().x < 0) sx = -sx;
+  }
+  t->SetLocalScale({sx, sy, 1});
+  if (moving_) {
+    t->SetLocalPosition(home_ + offset);
+    t->SetLocalEulerAngles({homeEuler_.x, homeEuler_.y, homeEuler_.z + spin});
+    if (attackAt_ < 0 && hitAt_ < 0 && fallAt_ < 0) moving_ = false;
+  }
+  // A fallen tile stays out of sight until the game takes it back and replaces its look.
+  if (fallen) SetEnabled(false);
+}
+
+void LookAnimation::SetAlpha(float a) {
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->color.a = a;
+}
+
+void LookAnimation::SetBodyTint(engine::Color c) {
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+    if (r->gameObject()->name() == kBodyPartName) r->color = {c.r, c.g, c.b, r->color.a};
+}
+
+}  // namespace content

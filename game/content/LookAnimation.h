@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/engine/Math.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace content {
+
+// Brings a look to life from its animator's triggers: the attack lunge, the hit shake, the
+// tiles' falls and the shield's warning, plus an idle breathing. Moves only its own object, and
+// only while a move plays, so the game stays free to place the look's parents.
+class LookAnimation : public engine::MonoBehaviour {
+ public:
+  struct Settings {
+    bool keepUpright = false;    // undoes a mirrored parent, so that side cues keep their side
+    float breathe = 0;           // vertical stretch of the idle breathing
+    float pulse = 0;             // even scale pulse (the shield)
+    bool falls = false;          // answers the two fall triggers
+    engine::Vector3 lunge{};     // the attack moves this far and back; zero: no attack move
+    bool flashOnHit = false;     // the hit shakes the look and tints its body red
+    bool blinkOnWarning = false; // the shield warning blinks the look
+  };
+  Settings settings;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void SetAlpha(float a);
+  void SetBodyTint(engine::Color c);
+
+  float age_ = 0;
+  float phase_ = 0;
+  float fallAt_ = -1, attackAt_ = -1, hitAt_ = -1, warnAt_ = -1;
+  bool fallAway_ = false;
+  bool moving_ = false;  // a lunge, shake or fall owns the position
+  engine::Vector3 home_{};
+  engine::Vector3 homeEuler_{};
+};
+
+}  // namespace content
