@@ -12,6 +12,7 @@ struct Options {
   int frames = 600;
   std::optional<std::uint64_t> seed;
   std::string dataDir;
+  std::string screenshot;  // with headless: the PNG of the last frame goes here
 };
 
 // Parses the command line; on a bad argument returns nothing and sets error.

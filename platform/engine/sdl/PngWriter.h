@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine::sdl {
+
+// Writes RGBA8 pixels as a PNG file (libpng). The file appears whole or not at all: it is
+// written beside its place under a temporary name and renamed.
+class PngWriter {
+ public:
+  // stride: bytes from one row to the next. False with a reason on failure.
+  static bool Write(const std::filesystem::path& path, int width, int height, const std::uint8_t* rgba,
+                    int stride, std::string& error);
+};
+
+}  // namespace engine::sdl
