@@ -41,6 +41,8 @@ MixerDevice::~MixerDevice() {
   for (auto& [key, c] : clips_) Mix_FreeChunk(c.chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The last one out also stops what SDL started beside its subsystems (its D-Bus link).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void MixerDevice::PruneClips() {
