@@ -15,7 +15,7 @@
 namespace engine::sdl {
 
 bool PngWriter::Write(const std::filesystem::path& path, int width, int height, const std::uint8_t* rgba,
-                      int stride, std::string& error) {
+                      int stride, Order order, std::string& error) {
   if (width <= 0 || height <= 0 || !rgba || stride < width * 4) {
     error = "no picture to write";
     return false;
@@ -25,7 +25,7 @@ bool PngWriter::Write(const std::filesystem::path& path, int width, int height, 
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
+  image.format = order == Order::Rgba ? PNG_FORMAT_RGBA : PNG_FORMAT_BGRA;
   image.flags = PNG_IMAGE_FLAG_FAST;  // a screenshot is written once; speed beats size
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, stride, nullptr)) {

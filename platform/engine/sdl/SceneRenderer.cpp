@@ -20,30 +20,103 @@ SDL_Color ToSdl(Color c) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-// A quad given by its four corners in output pixels (top-left, top-right, bottom-right,
-// bottom-left), with texture coordinates u0..u1, v0..v1 (v0 at the top).
-void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const SDL_FPoint (&p)[4], SDL_Color c, float u0, float u1,
-              float v0, float v1) {
-  SDL_Vertex v[4] = {
-      {p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight)
     : renderer_(renderer), letterbox_(logicalWidth, logicalHeight), textures_(renderer),
       texts_(renderer, fonts_) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_FPoint (&p)[4], SDL_Color c,
+                             bool flipX, bool flipY, float fill) {
+  const bool axisAligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
+  if (axisAligned) {
+    // A mirrored quad (negative scale) is the texture flipped.
+    if (p[1].x < p[0].x) flipX = !flipX;
+    if (p[3].y < p[0].y) flipY = !flipY;
+    const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
+    const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
+    // The full width of the picture, of which `fill` shows (the quad is its filled part).
+    const float fullW = fill > 0 ? (right - left) / fill : 0;
+    if (!texture) {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      const SDL_FRect r{left, top, right - left, bottom - top};
+      SDL_RenderFillRectF(renderer_, &r);
+      return;
+    }
+    bool opaque = false;
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src{0, 0, 0, 0};
+    if (software_) {
+      // Whole pixels, and a copy already at that size and facing: the software renderer's
+      // plain copy is many times faster than its scaled or mirrored one.
+      const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+      const int w = static_cast<int>(std::lround(right)) - x0, h = static_cast<int>(std::lround(bottom)) - y0;
+      if (w <= 0 || h <= 0) return;
+      const int full = std::max(w, static_cast<int>(std::lround(fullW)));
+      TextureCache::Variant v{flipX, flipY, full, h,
+                              static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                                  static_cast<std::uint32_t>(c.b) << 8 | c.a};
+      bool tinted = false;
+      tex = textures_.Get(texture, &opaque, v, &tinted);
+      if (!tex) return;
+      if (tinted) c = SDL_Color{255, 255, 255, 255};
+      SDL_QueryTexture(tex, nullptr, nullptr, &src.w, &src.h);
+      const bool exact = src.w == full && src.h == h;
+      if (exact) {
+        src.w = w;
+      } else {
+        src.w = static_cast<int>(std::lround(src.w * fill));
+      }
+      const SDL_Rect dst{x0, y0, w, h};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (exact)
+        SDL_RenderCopy(renderer_, tex, &src, &dst);
+      else
+        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0)));
+      return;
+    }
+    tex = textures_.Get(texture, &opaque);
+    if (!tex) return;
+    SDL_QueryTexture(tex, nullptr, nullptr, &src.w, &src.h);
+    src.w = std::max(1, static_cast<int>(std::lround(src.w * fill)));
+    const SDL_FRect dst{left, top, right - left, bottom - top};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0)));
+    return;
+  }
+  // Turned: two triangles.
+  bool opaque = false;
+  SDL_Texture* tex = texture ? textures_.Get(texture, &opaque) : nullptr;
+  if (texture && !tex) return;
+  if (tex) SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  float u0 = 0, u1 = fill, v0 = 0, v1 = 1;
+  if (flipX) u0 = 1 - fill, u1 = 1;
+  if (flipX) std::swap(u0, u1);
+  if (flipY) std::swap(v0, v1);
+  SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
 void SceneRenderer::Render() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  Render(letterbox_.Fit(w, h));
+  const Letterbox::Viewport vp = letterbox_.Fit(w, h);
+  if (vp.w != w || vp.h != h) {  // the bars
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  Render(vp);
 }
 
 void SceneRenderer::Collect() {
@@ -89,7 +162,7 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
   DrawCanvas(vp);
   SDL_RenderSetClipRect(renderer_, nullptr);
   texts_.EndFrame();
-  if (++frames_ % 60 == 0) textures_.Prune();
+  textures_.EndFrame();
 }
 
 void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
@@ -103,8 +176,7 @@ void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
   for (const SpriteItem& item : sprites_) {
     const SpriteRenderer& sr = *item.renderer;
     const Sprite& sp = *sr.sprite;
-    SDL_Texture* tex = textures_.Get(sp.texture);
-    if (!tex || sp.pixelsPerUnit <= 0) continue;
+    if (sp.pixelsPerUnit <= 0 || !sp.texture) continue;
     const Transform* t = sr.transform();
     const Vector3 o = t->TransformPoint({0, 0, 0});
     const Vector3 ax = t->TransformPoint({1, 0, 0}) - o;
@@ -114,10 +186,7 @@ void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
     const float y0 = -sp.pivot.y * size.y, y1 = y0 + size.y;
     auto corner = [&](float lx, float ly) { return toScreen(o + ax * lx + ay * ly); };
     const SDL_FPoint quad[4] = {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y0)};
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    if (sr.flipX) std::swap(u0, u1);
-    if (sr.flipY) std::swap(v0, v1);
-    DrawQuad(renderer_, tex, quad, ToSdl(sr.color), u0, u1, v0, v1);
+    DrawQuad(sp.texture, quad, ToSdl(sr.color), sr.flipX, sr.flipY, 1);
     ++stats_.sprites;
   }
 }
@@ -135,8 +204,7 @@ void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport&
   if (auto* image = dynamic_cast<const ui::Image*>(&g)) {
     float fill = Mathf::Clamp01(image->fillAmount);
     if (fill <= 0) return;
-    SDL_Texture* tex = image->sprite ? textures_.Get(image->sprite->texture) : nullptr;
-    if (image->sprite && !tex) return;
+    if (image->sprite && !image->sprite->texture) return;
     const Transform* t = g.transform();
     const Vector3 p = t->position();
     const Vector3 sc = t->lossyScale();
@@ -146,7 +214,7 @@ void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport&
     const float x0 = -w * 0.5f, x1 = x0 + w * fill, y0 = -h * 0.5f, y1 = h * 0.5f;
     auto corner = [&](float lx, float ly) { return toScreen(p + q * Vector3{lx, ly, 0}); };
     const SDL_FPoint quad[4] = {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y0)};
-    DrawQuad(renderer_, tex, quad, ToSdl(g.color), 0, fill, 0, 1);
+    DrawQuad(image->sprite ? image->sprite->texture : nullptr, quad, ToSdl(g.color), false, false, fill);
     ++stats_.images;
     return;
   }

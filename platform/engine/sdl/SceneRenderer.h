@@ -8,6 +8,8 @@
 #include "platform/engine/sdl/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_FPoint;
+struct SDL_Color;
 
 namespace engine {
 class SpriteRenderer;
@@ -54,8 +56,13 @@ class SceneRenderer {
   void DrawSprites(const Letterbox::Viewport& vp);
   void DrawCanvas(const Letterbox::Viewport& vp);
   void DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp);
+  // A textured quad (corners top-left, top-right, bottom-right, bottom-left in output pixels)
+  // showing the left `fill` of the texture; null texture: a plain colour.
+  void DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_FPoint (&quad)[4], SDL_Color color,
+                bool flipX, bool flipY, float fill);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   Letterbox letterbox_;
   FontLibrary fonts_;
   TextureCache textures_;
@@ -63,7 +70,6 @@ class SceneRenderer {
   std::vector<SpriteItem> sprites_;
   std::vector<const ui::Graphic*> graphics_;
   FrameStats stats_;
-  std::uint64_t frames_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -11,7 +11,8 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(h
     error_ = "a picture needs a size";
     return;
   }
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // B, G, R, A in memory: on this byte order SDL's fast blitters draw into it.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
   if (!surface_) {
     error_ = std::string("cannot make a picture: ") + SDL_GetError();
     return;
@@ -30,7 +31,7 @@ SoftwareCanvas::Rgba SoftwareCanvas::Pixel(int x, int y) {
   SDL_RenderFlush(renderer_);  // the renderer batches its work
   const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
   const std::uint8_t* p = row + static_cast<size_t>(x) * 4;
-  return {p[0], p[1], p[2], p[3]};
+  return {p[2], p[1], p[0], p[3]};
 }
 
 bool SoftwareCanvas::SavePng(const std::filesystem::path& path, std::string& error) {
@@ -40,7 +41,7 @@ bool SoftwareCanvas::SavePng(const std::filesystem::path& path, std::string& err
   }
   SDL_RenderFlush(renderer_);
   return PngWriter::Write(path, width_, height_, static_cast<const std::uint8_t*>(surface_->pixels),
-                          surface_->pitch, error);
+                          surface_->pitch, PngWriter::Order::Bgra, error);
 }
 
 }  // namespace engine::sdl

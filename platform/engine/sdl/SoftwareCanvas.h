@@ -9,7 +9,7 @@ struct SDL_Surface;
 namespace engine::sdl {
 
 // A picture in memory with SDL's software renderer drawing into it: screenshots and tests need
-// no display. Pixels are RGBA8, rows from the top.
+// no display. Rows from the top.
 class SoftwareCanvas {
  public:
   struct Rgba {

@@ -2,18 +2,74 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Debug.h"
 
 namespace engine::sdl {
+namespace {
+
+// Resamples (bilinear, on premultiplied colour so that transparent pixels do not darken the
+// edges) and mirrors src into dst, both RGBA8.
+void Resample(const Texture& src, int dw, int dh, bool flipX, bool flipY, std::uint32_t tint,
+              std::vector<std::uint8_t>& dst) {
+  const float tr = (tint >> 24) / 255.0f, tg = ((tint >> 16) & 255) / 255.0f, tb = ((tint >> 8) & 255) / 255.0f,
+              ta = (tint & 255) / 255.0f;
+  dst.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+  const int sw = src.width, sh = src.height;
+  const float fx = static_cast<float>(sw) / dw, fy = static_cast<float>(sh) / dh;
+  const std::uint8_t* s = src.pixels.data();
+  for (int y = 0; y < dh; ++y) {
+    float sy = std::clamp((y + 0.5f) * fy - 0.5f, 0.0f, static_cast<float>(sh - 1));
+    int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, sh - 1);
+    float ty = sy - y0;
+    int oy = flipY ? dh - 1 - y : y;
+    for (int x = 0; x < dw; ++x) {
+      float sx = std::clamp((x + 0.5f) * fx - 0.5f, 0.0f, static_cast<float>(sw - 1));
+      int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, sw - 1);
+      float tx = sx - x0;
+      const float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+      const std::uint8_t* p[4] = {s + (static_cast<size_t>(y0) * sw + x0) * 4, s + (static_cast<size_t>(y0) * sw + x1) * 4,
+                                  s + (static_cast<size_t>(y1) * sw + x0) * 4, s + (static_cast<size_t>(y1) * sw + x1) * 4};
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int k = 0; k < 4; ++k) {
+        float wa = w[k] * p[k][3];
+        r += wa * p[k][0];
+        g += wa * p[k][1];
+        b += wa * p[k][2];
+        a += wa;
+      }
+      int ox = flipX ? dw - 1 - x : x;
+      std::uint8_t* o = dst.data() + (static_cast<size_t>(oy) * dw + ox) * 4;
+      if (a > 0) {
+        o[0] = static_cast<std::uint8_t>(std::min(255.0f, r / a * tr + 0.5f));
+        o[1] = static_cast<std::uint8_t>(std::min(255.0f, g / a * tg + 0.5f));
+        o[2] = static_cast<std::uint8_t>(std::min(255.0f, b / a * tb + 0.5f));
+      } else {
+        o[0] = o[1] = o[2] = 0;
+      }
+      o[3] = static_cast<std::uint8_t>(std::min(255.0f, a * ta + 0.5f));
+    }
+  }
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), format_(SDL_PIXELFORMAT_RGBA32) {
+  // The software renderer copies fastest between textures and targets of one layout.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    format_ = SDL_PIXELFORMAT_BGRA32;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [key, e] : entries_)
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-bool TextureCache::Upload(Entry& e, const Texture& t) {
+bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
   const size_t need = static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
   if (t.width <= 0 || t.height <= 0 || t.pixels.size() < need) {
     if (!warnedBadTexture_) {
@@ -23,45 +79,86 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
     }
     return false;
   }
-  if (e.texture && (e.width != t.width || e.height != t.height)) {
+  const bool plain = key.flags == 0 && key.width == 0 && key.tint == 0xFFFFFFFF;
+  const int w = key.width > 0 ? key.width : t.width, h = key.height > 0 ? key.height : t.height;
+  const std::uint8_t* pixels = t.pixels.data();
+  if (!plain) {
+    Resample(t, w, h, key.flags & 1, key.flags & 2, key.tint, scratch_);
+    pixels = scratch_.data();
+  }
+  if (e.texture && (e.width != w || e.height != h)) {
     SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
   }
   if (!e.texture) {
-    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+    e.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!e.texture) {
       Debug::LogError(std::string("renderer: cannot create a texture: ") + SDL_GetError());
       return false;
     }
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-    e.width = t.width;
-    e.height = t.height;
+    e.width = w;
+    e.height = h;
   }
-  SDL_UpdateTexture(e.texture, nullptr, t.pixels.data(), t.width * 4);
+  e.opaque = true;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  for (size_t i = 3; i < bytes && e.opaque; i += 4) e.opaque = pixels[i] == 255;
+  if (format_ != SDL_PIXELFORMAT_RGBA32) {
+    std::vector<std::uint8_t> converted(bytes);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, format_, converted.data(), w * 4);
+    SDL_UpdateTexture(e.texture, nullptr, converted.data(), w * 4);
+  } else {
+    SDL_UpdateTexture(e.texture, nullptr, pixels, w * 4);
+  }
   e.version = t.version;
   ++uploads_;
   return true;
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* tinted) {
+  if (tinted) *tinted = false;
   if (!texture) return nullptr;
-  auto [it, fresh] = entries_.try_emplace(texture.get());
-  Entry& e = it->second;
-  // An address can come back for a new texture once the old one is gone.
-  bool same = !fresh && e.source.lock() == texture;
-  if (!same) {
-    e.source = texture;
-    if (!Upload(e, *texture)) return nullptr;
-  } else if (e.version != texture->version || !e.texture) {
-    if (!Upload(e, *texture)) return nullptr;
+  if (v.width == texture->width && v.height == texture->height) v.width = v.height = 0;
+  if (v.width <= 0 || v.height <= 0 || static_cast<long>(v.width) * v.height > kLargestVariant)
+    v.width = v.height = 0;
+  Key key{texture.get(), static_cast<std::uint32_t>((v.flipX ? 1 : 0) | (v.flipY ? 2 : 0)), v.width, v.height,
+          0xFFFFFFFF};
+  if (v.tint != 0xFFFFFFFF && tinted) {
+    // A tint that changes every frame (a fade) is not worth a copy per frame.
+    Key tintKey = key;
+    tintKey.tint = v.tint;
+    bool steady = entries_.count(tintKey) > 0;
+    if (!steady) {
+      auto [asked, first] = tintAsked_.try_emplace(tintKey, frame_);
+      steady = !first && asked->second + 1 == frame_;
+      asked->second = frame_;
+    }
+    if (steady) {
+      tintAsked_.erase(tintKey);
+      key = tintKey;
+      *tinted = true;
+    }
   }
+  auto [it, fresh] = entries_.try_emplace(key);
+  Entry& e = it->second;
+  e.lastUsed = frame_;
+  // An address can come back for a new texture once the old one is gone.
+  const bool same = !fresh && e.source.lock() == texture;
+  if (!same || e.version != texture->version || !e.texture) {
+    e.source = texture;
+    if (!Upload(e, *texture, key)) return nullptr;
+  }
+  if (opaque) *opaque = e.opaque;
   return e.texture;
 }
 
-void TextureCache::Prune() {
+void TextureCache::EndFrame() {
+  if (++frame_ % 30 != 0) return;
+  std::erase_if(tintAsked_, [&](const auto& kv) { return kv.second + 2 < frame_; });
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.source.expired()) {
+    const bool variant = it->first.flags != 0 || it->first.width != 0 || it->first.tint != 0xFFFFFFFF;
+    if (it->second.source.expired() || (variant && frame_ - it->second.lastUsed > kKeepVariantFrames)) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
     } else {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Sprite.h"
 
@@ -11,33 +12,74 @@ struct SDL_Texture;
 namespace engine::sdl {
 
 // The renderer's copies of the engine's textures: each is uploaded once and again only when its
-// version changes; copies of textures that no longer exist are dropped.
+// version changes; copies of textures that no longer exist are dropped. For the software
+// renderer, whose scaled and mirrored copies are slow, a texture can also be kept mirrored or
+// resampled to the size it is drawn at (a variant), so that drawing it is a plain copy.
 class TextureCache {
  public:
-  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  struct Variant {
+    bool flipX = false;
+    bool flipY = false;
+    int width = 0, height = 0;  // 0: the texture's own size
+    std::uint32_t tint = 0xFFFFFFFF;  // RGBA multiplied in; white: none
+  };
+
+  explicit TextureCache(SDL_Renderer* renderer);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The renderer's texture for it, uploaded if new or changed; null for an empty or damaged one.
-  SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
-  // Drops copies whose texture is gone.
-  void Prune();
+  // opaque: every pixel has full alpha, so that it may be copied without blending. A tint is
+  // baked in once it is asked for in two frames running (steady); tinted tells whether it was,
+  // else the caller tints as it draws.
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant,
+                   bool* tinted = nullptr);
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr) {
+    return Get(texture, opaque, Variant());
+  }
+  // Ends a frame: copies of textures that are gone, and variants unused for a while, are dropped.
+  void EndFrame();
 
   std::uint64_t uploads() const { return uploads_; }
   size_t size() const { return entries_.size(); }
+  static constexpr std::uint64_t kKeepVariantFrames = 120;
+  // Larger variants are not made; the renderer scales those itself.
+  static constexpr long kLargestVariant = 4096L * 4096L;
 
  private:
+  struct Key {
+    const Texture* texture;
+    std::uint32_t flags;
+    int width, height;
+    std::uint32_t tint;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<const void*>()(k.texture);
+      h ^= (static_cast<size_t>(k.flags) * 0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2);
+      h ^= (static_cast<size_t>(k.width) << 32 | static_cast<size_t>(k.height)) + (h << 6) + (h >> 2);
+      h ^= static_cast<size_t>(k.tint) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+      return h;
+    }
+  };
   struct Entry {
     std::weak_ptr<Texture> source;
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;
     int width = 0, height = 0;
+    bool opaque = false;
   };
-  bool Upload(Entry& e, const Texture& t);
+  bool Upload(Entry& e, const Texture& t, const Key& key);
 
   SDL_Renderer* renderer_;
-  std::unordered_map<const Texture*, Entry> entries_;
+  std::uint32_t format_;  // the pixel format textures are kept in
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<Key, std::uint64_t, KeyHash> tintAsked_;  // tinted variants: frame last asked
+  std::vector<std::uint8_t> scratch_;
+  std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
   bool warnedBadTexture_ = false;
 };

@@ -57,12 +57,19 @@ TEST_F(RenderTest, TheCameraPutsASpriteWhereItsPositionAndSizeSay) {
 TEST_F(RenderTest, ColourTintsAndAlphaBlendsOverWhatIsBehind) {
   auto* sr = AddSprite("white", Color(1, 1, 1), {0, 0, 0});
   sr->color = Color(1, 0.5f, 0, 0.5f);
+  // The same on the first frame and once the steady tint is kept baked into a copy.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    Draw();
+    Rgba p = At(360, 640);
+    // Half of (255, 128, 0) over (0, 0, 51).
+    EXPECT_NEAR(p.r, 128, 2);
+    EXPECT_NEAR(p.g, 64, 2);
+    EXPECT_NEAR(p.b, 26, 2);
+  }
+  sr->color = Color(0, 0, 1, 1);  // a new tint shows at once
   Draw();
-  Rgba p = At(360, 640);
-  // Half of (255, 128, 0) over (0, 0, 51).
-  EXPECT_NEAR(p.r, 128, 2);
-  EXPECT_NEAR(p.g, 64, 2);
-  EXPECT_NEAR(p.b, 26, 2);
+  EXPECT_EQ(At(360, 640), kBlue);
 }
 
 TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
@@ -153,6 +160,13 @@ TEST_F(RenderTest, FlipMirrorsTheSprite) {
   Draw();
   EXPECT_EQ(At(320, 640), kBlue);
   EXPECT_EQ(At(400, 640), kRed);
+  // A negative scale mirrors too, and undoes the flip; zoomed, the halves stay in place.
+  sr->transform()->SetLocalScale({-1, 1, 1});
+  camera_->orthographicSize = 3.2f;
+  Draw();
+  EXPECT_EQ(At(280, 640), kRed);
+  EXPECT_EQ(At(440, 640), kBlue);
+  EXPECT_EQ(At(250, 640), kBg);
 }
 
 TEST_F(RenderTest, TexturesUploadOnceAndAgainOnlyWhenTheirVersionChanges) {
