@@ -53,8 +53,9 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
     if (software_) {
       // Whole pixels, and a copy already at that size and facing: the software renderer's
       // plain copy is many times faster than its scaled or mirrored one.
+      // The size is rounded on its own so that a moving sprite keeps one size (and one copy).
       const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
-      const int w = static_cast<int>(std::lround(right)) - x0, h = static_cast<int>(std::lround(bottom)) - y0;
+      const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
       if (w <= 0 || h <= 0) return;
       const int full = std::max(w, static_cast<int>(std::lround(fullW)));
       TextureCache::Variant v{flipX, flipY, full, h,

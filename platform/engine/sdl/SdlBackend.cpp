@@ -20,6 +20,14 @@ constexpr int kMousePointer = -1;
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(const Config& config, std::string& error) {
+  // Without a display server SDL's attempts only print their own complaints.
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (!(x11 && *x11) && !(wayland && *wayland) && !(named && *named)) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -192,6 +200,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The loop draws nothing in the background; a window uncovered meanwhile is redrawn.
+          if (background_) Render(engine);
+          break;
         default: break;
       }
       UpdateBackground(engine);
