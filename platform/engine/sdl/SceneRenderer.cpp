@@ -51,9 +51,9 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
     SDL_Texture* tex = nullptr;
     SDL_Rect src{0, 0, 0, 0};
     if (software_) {
-      // Whole pixels, and a copy already at that size and facing: the software renderer's
-      // plain copy is many times faster than its scaled or mirrored one.
-      // The size is rounded on its own so that a moving sprite keeps one size (and one copy).
+      // Whole pixels, and a copy already at that size, facing and tint: the software renderer's
+      // plain copy is many times faster than its scaled, mirrored or tinted one. The size is
+      // rounded on its own so that a moving sprite keeps one size (and one copy).
       const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
       const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
       if (w <= 0 || h <= 0) return;
@@ -61,26 +61,24 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
       TextureCache::Variant v{flipX, flipY, full, h,
                               static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
                                   static_cast<std::uint32_t>(c.b) << 8 | c.a};
-      bool tinted = false;
-      tex = textures_.Get(texture, &opaque, v, &tinted);
+      bool applied = false;
+      tex = textures_.Get(texture, &opaque, v, &applied);
       if (!tex) return;
-      if (tinted) c = SDL_Color{255, 255, 255, 255};
-      SDL_QueryTexture(tex, nullptr, nullptr, &src.w, &src.h);
-      const bool exact = src.w == full && src.h == h;
-      if (exact) {
-        src.w = w;
-      } else {
-        src.w = static_cast<int>(std::lround(src.w * fill));
-      }
       const SDL_Rect dst{x0, y0, w, h};
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      if (exact)
+      // Once made, the variant is already mirrored, sized and tinted: a plain copy of its filled
+      // part. Until then (or when too large to be made) the renderer does the rest.
+      int tw = 0, th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      src = {0, 0, tw == full ? w : std::max(1, static_cast<int>(std::lround(tw * fill))), th};
+      const SDL_Color mod = applied ? SDL_Color{255, 255, 255, 255} : c;
+      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(tex, mod.a);
+      SDL_SetTextureBlendMode(tex, opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      const int flip = applied ? 0 : (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+      if (flip == 0 && src.w == w && src.h == h)
         SDL_RenderCopy(renderer_, tex, &src, &dst);
       else
-        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr,
-                         static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0)));
+        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
     }
     tex = textures_.Get(texture, &opaque);

@@ -116,29 +116,28 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
   return true;
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* tinted) {
-  if (tinted) *tinted = false;
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied) {
+  if (applied) *applied = false;
   if (!texture) return nullptr;
   if (v.width == texture->width && v.height == texture->height) v.width = v.height = 0;
   if (v.width <= 0 || v.height <= 0 || static_cast<long>(v.width) * v.height > kLargestVariant)
     v.width = v.height = 0;
+  const Key plain{texture.get(), 0, 0, 0, 0xFFFFFFFF};
   Key key{texture.get(), static_cast<std::uint32_t>((v.flipX ? 1 : 0) | (v.flipY ? 2 : 0)), v.width, v.height,
-          0xFFFFFFFF};
-  if (v.tint != 0xFFFFFFFF && tinted) {
-    // A tint that changes every frame (a fade) is not worth a copy per frame.
-    Key tintKey = key;
-    tintKey.tint = v.tint;
-    bool steady = entries_.count(tintKey) > 0;
-    if (!steady) {
-      auto [asked, first] = tintAsked_.try_emplace(tintKey, frame_);
+          v.tint};
+  if (!(key == plain)) {
+    // A variant is made once it is asked for in two frames running: one that changes every
+    // frame (a zoom, a fade) would cost a copy per frame, and is drawn from the plain texture.
+    bool steady = false;
+    if (auto it = entries_.find(key); it != entries_.end() && it->second.source.lock() == texture) {
+      steady = true;
+    } else {
+      auto [asked, first] = asked_.try_emplace(key, frame_);
       steady = !first && asked->second + 1 == frame_;
       asked->second = frame_;
+      if (steady) asked_.erase(key);
     }
-    if (steady) {
-      tintAsked_.erase(tintKey);
-      key = tintKey;
-      *tinted = true;
-    }
+    if (!steady) key = plain;
   }
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& e = it->second;
@@ -146,25 +145,35 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
   // An address can come back for a new texture once the old one is gone.
   const bool same = !fresh && e.source.lock() == texture;
   if (!same || e.version != texture->version || !e.texture) {
+    const long before = e.texture ? static_cast<long>(e.width) * e.height * 4 : 0;
     e.source = texture;
     if (!Upload(e, *texture, key)) return nullptr;
+    if (!(key == plain)) variantBytes_ += static_cast<long>(e.width) * e.height * 4 - before;
+    if (variantBytes_ > kVariantBudget) DropVariants(true);
   }
   if (opaque) *opaque = e.opaque;
+  if (applied) *applied = !(key == plain);
   return e.texture;
 }
 
-void TextureCache::EndFrame() {
-  if (++frame_ % 30 != 0) return;
-  std::erase_if(tintAsked_, [&](const auto& kv) { return kv.second + 2 < frame_; });
+void TextureCache::DropVariants(bool allButThisFrame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    const bool variant = it->first.flags != 0 || it->first.width != 0 || it->first.tint != 0xFFFFFFFF;
-    if (it->second.source.expired() || (variant && frame_ - it->second.lastUsed > kKeepVariantFrames)) {
+    const bool variant = !(it->first.flags == 0 && it->first.width == 0 && it->first.tint == 0xFFFFFFFF);
+    const bool old = allButThisFrame ? it->second.lastUsed < frame_ : frame_ - it->second.lastUsed > kKeepVariantFrames;
+    if (it->second.source.expired() || (variant && old)) {
+      if (variant) variantBytes_ -= static_cast<long>(it->second.width) * it->second.height * 4;
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void TextureCache::EndFrame() {
+  if (++frame_ % 30 != 0) return;
+  std::erase_if(asked_, [&](const auto& kv) { return kv.second + 2 < frame_; });
+  DropVariants(false);
 }
 
 }  // namespace engine::sdl

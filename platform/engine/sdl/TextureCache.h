@@ -30,13 +30,12 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The renderer's texture for it, uploaded if new or changed; null for an empty or damaged one.
-  // opaque: every pixel has full alpha, so that it may be copied without blending. A tint is
-  // baked in once it is asked for in two frames running (steady); tinted tells whether it was,
-  // else the caller tints as it draws.
-  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant,
-                   bool* tinted = nullptr);
+  // opaque: every pixel has full alpha, so that it may be copied without blending. A variant is
+  // made once it is asked for in two frames running (steady); until then the plain texture comes
+  // back (applied false), and the caller scales, mirrors and tints as it draws.
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant, bool* applied);
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr) {
-    return Get(texture, opaque, Variant());
+    return Get(texture, opaque, Variant(), nullptr);
   }
   // Ends a frame: copies of textures that are gone, and variants unused for a while, are dropped.
   void EndFrame();
@@ -46,6 +45,9 @@ class TextureCache {
   static constexpr std::uint64_t kKeepVariantFrames = 120;
   // Larger variants are not made; the renderer scales those itself.
   static constexpr long kLargestVariant = 4096L * 4096L;
+  // What variants may take in all; past it the ones not drawn this frame go.
+  static constexpr long kVariantBudget = 64L << 20;
+  long variantBytes() const { return variantBytes_; }
 
  private:
   struct Key {
@@ -73,11 +75,15 @@ class TextureCache {
     bool opaque = false;
   };
   bool Upload(Entry& e, const Texture& t, const Key& key);
+  // Lets go of variants unused for a while (or, over the budget, of all not used this frame) and
+  // of copies whose texture is gone.
+  void DropVariants(bool allButThisFrame);
 
   SDL_Renderer* renderer_;
   std::uint32_t format_;  // the pixel format textures are kept in
   std::unordered_map<Key, Entry, KeyHash> entries_;
-  std::unordered_map<Key, std::uint64_t, KeyHash> tintAsked_;  // tinted variants: frame last asked
+  std::unordered_map<Key, std::uint64_t, KeyHash> asked_;  // variants not made yet: frame last asked
+  long variantBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;

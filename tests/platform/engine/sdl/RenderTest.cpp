@@ -190,6 +190,30 @@ TEST_F(RenderTest, TexturesUploadOnceAndAgainOnlyWhenTheirVersionChanges) {
   EXPECT_EQ(At(460, 640), kGreen);
 }
 
+TEST_F(RenderTest, AZoomMakesNoCopyPerFrameAndASteadySizeMakesOne) {
+  auto* sr = AddSprite("red", Color(1, 0, 0), {0, 0, 0});
+  sr->flipX = true;
+  Draw();
+  const auto base = renderer_->textures().uploads();
+  for (int i = 0; i < 20; ++i) {
+    camera_->orthographicSize = 2.0f + 0.2f * i;  // a new size every frame
+    Draw();
+    const int half = static_cast<int>(640 / camera_->orthographicSize * 0.5f);
+    EXPECT_EQ(At(360 - half + 3, 640), kRed);
+    EXPECT_EQ(At(360 - half - 3, 640), kBg);
+  }
+  EXPECT_EQ(renderer_->textures().uploads(), base);
+  Draw();  // the same size twice: now worth a copy
+  EXPECT_EQ(renderer_->textures().uploads(), base + 1);
+  Draw();
+  EXPECT_EQ(renderer_->textures().uploads(), base + 1);
+  EXPECT_GT(renderer_->textures().variantBytes(), 0);
+  // Unused copies go after a while.
+  sr->SetEnabled(false);
+  for (int i = 0; i < 200; ++i) Draw();
+  EXPECT_EQ(renderer_->textures().variantBytes(), 0);
+}
+
 TEST_F(RenderTest, TheCanvasDrawsOverTheSpritesInItsOrder) {
   auto* back = AddSprite("everywhere", Color(1, 0, 0), {0, 0, 0}, 720, 1280);
   back->sortingOrder = 1000;
