@@ -253,6 +253,33 @@ TEST_F(BackendTest, EachKeyPressIsOneTapOfTheEnginesKeyCode) {
   EXPECT_EQ(static_cast<int>(sdl::SdlBackend::KeyCodeFor(SDLK_ESCAPE)), 27);
 }
 
+TEST_F(BackendTest, TapsQuickerThanAFrameAreEachSeen) {
+  Resize(720, 1280);
+  const Vector2 at = WindowPointOf({360, 600}, 720, 1280, 1);
+  // Two clicks between two frames: two frames with the button down.
+  Mouse(at, true);
+  Mouse(at, false);
+  Mouse(at, true);
+  Mouse(at, false);
+  int downs = 0;
+  for (int i = 0; i < 3; ++i) {
+    Frames(1);
+    downs += Input::GetMouseButtonDown(0);
+  }
+  EXPECT_EQ(downs, 2);
+  // A touch that begins and ends between two frames is seen beginning, then ending.
+  Finger(5, at, SDL_FINGERDOWN);
+  Finger(5, at, SDL_FINGERUP);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(BackendTest, LosingFocusOrMinimisingSendsTheGameToTheBackground) {
   struct Life : MonoBehaviour {
     std::vector<bool> pauses;
