@@ -98,9 +98,8 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
   SDL_Texture* tex = texture ? textures_.Get(texture, &opaque) : nullptr;
   if (texture && !tex) return;
   if (tex) SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  float u0 = 0, u1 = fill, v0 = 0, v1 = 1;
-  if (flipX) u0 = 1 - fill, u1 = 1;
-  if (flipX) std::swap(u0, u1);
+  float u0 = 0, u1 = fill, v0 = 0, v1 = 1;  // the filled part, from the left
+  if (flipX) u0 = 1, u1 = 1 - fill;
   if (flipY) std::swap(v0, v1);
   SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
