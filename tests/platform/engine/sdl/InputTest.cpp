@@ -321,6 +321,18 @@ TEST_F(BackendTest, WhileInTheBackgroundTheLoopStandsStillAndClosingQuits) {
   EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 7) << "quitting saves the preferences";
 }
 
+TEST_F(BackendTest, F11TogglesFullScreen) {
+  auto full = [&] { return (SDL_GetWindowFlags(backend_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  Key(SDLK_F11, true);
+  Key(SDLK_F11, false);
+  EXPECT_TRUE(full());
+  Key(SDLK_F11, true);
+  Key(SDLK_F11, true, true);  // held: no second toggle
+  Key(SDLK_F11, false);
+  EXPECT_FALSE(full());
+}
+
 TEST_F(BackendTest, F12WritesAScreenshotIntoTheDataFolder) {
   Key(SDLK_F12, true);
   Key(SDLK_F12, false);
