@@ -14,8 +14,11 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 std::string HelpText() {
   return "usage: tapclimb [options]\n"
+         "Plays in a window (F11: full screen, F12: screenshot into the data folder);\n"
+         "without a display it runs headless.\n"
          "  --headless          run without a window, on a manual clock\n"
          "  --frames N          with --headless: run N frames (default 600), then quit\n"
+         "  --screenshot FILE   with --headless: draw frame N and write it to FILE (PNG)\n"
          "  --seed S            seed the random source so that a run repeats exactly\n"
          "  --data-dir DIR      keep preferences and screenshots in DIR\n"
          "                      (default $XDG_DATA_HOME/tapclimb; also TAPCLIMB_DATA_DIR)\n"
@@ -86,10 +89,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--tap-delay wants seconds from 1/60 to 10, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--screenshot") {
+      const std::string* v = value("--screenshot");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--screenshot wants a file name";
+        return std::nullopt;
+      }
+      o.screenshot = *v;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  if (!o.screenshot.empty() && !o.headless && !o.help) {
+    error = "--screenshot needs --headless (in a window, F12 takes screenshots)";
+    return std::nullopt;
   }
   return o;
 }

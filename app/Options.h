@@ -15,6 +15,7 @@ struct Options {
   int autoplayRounds = 0;  // 0: no autoplay
   double errorRate = 0.15;
   double tapDelay = 0.15;
+  std::string screenshot;  // with headless: the PNG of the last frame goes here
 };
 
 // Parses the command line; on a bad argument returns nothing and sets error.

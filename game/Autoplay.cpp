@@ -59,17 +59,22 @@ class Autoplayer {
 
 }  // namespace
 
-AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
+AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
+                           const std::function<void(engine::Engine&)>& onFrame) {
   engine::Random::InitState(options.seed);
   AutoplayTotals totals;
   engine::Engine e;
   e.LoadScene(BuildGameScene);
-  e.Step(kStep);
+  auto step = [&] {
+    e.Step(kStep);
+    if (onFrame) onFrame(e);
+  };
+  step();
   Autoplayer player(options);
   char line[160];
   for (int round = 1; round <= options.rounds; ++round) {
     GameManager* gm = GameManager::Instance;
-    while (gm->State != Idle) e.Step(kStep);  // a finished round returns to the menu
+    while (gm->State != Idle) step();  // a finished round returns to the menu
     gm->Round->StartRound();
     const float start = e.time();
     float nextTap = start;
@@ -89,7 +94,7 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         cut = true;
         break;
       }
-      e.Step(kStep);
+      step();
     }
     const double seconds = e.time() - start;
     std::snprintf(line, sizeof line, "round %d: score %d, rows %d, kills %d, %.2f s%s\n", round, gm->Score, rows,

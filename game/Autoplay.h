@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+
+namespace engine {
+class Engine;
+}
 
 namespace game {
 
@@ -23,6 +28,8 @@ struct AutoplayTotals {
 
 // Plays whole rounds headless through the game's own input path, as a player would.
 // Prints one line per round and a line of totals.
-AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out);
+// onFrame, when given, is called after every frame (for example to draw one of them).
+AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
+                           const std::function<void(engine::Engine&)>& onFrame = {});
 
 }  // namespace game

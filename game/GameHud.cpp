@@ -1,6 +1,7 @@
 #include "game/GameHud.h"
 
 #include "game/BossSequence.h"
+#include "game/FollowCamera.h"
 #include "game/GameManager.h"
 #include "game/RowData.h"
 #include "game/StageBuilder.h"
@@ -8,6 +9,15 @@
 #include "game/GameState.h"
 
 namespace game {
+
+void GameHud::Show() {
+  shown_ = true;
+  // During a round the camera looks ahead of the player, up the path.
+  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+    gm->Camera->OffsetX = 1.15f;
+    gm->Camera->OffsetY = 1.15f;
+  }
+}
 
 void GameHud::OnLeft() {
   if (Locked) return;

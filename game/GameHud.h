@@ -15,7 +15,7 @@ class GameHud : public engine::MonoBehaviour {
   engine::Ref<BossMeter> Meter;
 
   void Awake() override { instance_ = this; }
-  void Show() { shown_ = true; }
+  void Show();
   bool shown() const { return shown_; }
 
   void OnLeft();

@@ -75,7 +75,20 @@ void Input::BeginFrame() {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
-  for (const Event& e : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
+    // A second press of a key or button, or the end of a touch that began, in the same frame
+    // waits for the next frame, so that every press is seen once.
+    bool again = false;
+    if (e.kind == Event::Key) again = e.down && s.down.count(e.code);
+    if (e.kind == Event::Mouse) again = e.down && e.code >= 0 && e.code < 3 && s.mouseDown[e.code];
+    if (e.kind == Event::TouchEv && (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled))
+      for (const auto& t : s.touches) again |= t.fingerId == e.code && t.phase == TouchPhase::Began;
+    if (again) {
+      std::lock_guard lock(s.mutex);
+      s.queue.insert(s.queue.begin(), events.begin() + static_cast<long>(i), events.end());
+      break;
+    }
     switch (e.kind) {
       case Event::Key:
         if (e.down) {

@@ -22,22 +22,32 @@ bool Button::Click() {
 }
 
 Button* EventSystem::ButtonAt(Vector2 p) {
-  // Later in hierarchy order is drawn later, so on top; then the higher sorting order wins.
-  Button* best = nullptr;
-  int bestOrder = 0;
+  // The topmost graphic under the point takes the pointer, so that a panel drawn over buttons
+  // keeps them from being clicked through it. Later in hierarchy order is drawn later, so on top;
+  // then the higher sorting order wins.
+  Graphic* top = nullptr;
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (!go.activeInHierarchy()) return;
-    for (auto* b : go.GetComponents<Button>()) {
-      if (!b->isActiveAndEnabled() || !b->interactable) continue;
-      Graphic* g = b->hitGraphic();
-      if (!g || !g->isActiveAndEnabled() || !g->raycastTarget || !g->rect().Contains(p)) continue;
-      if (!best || g->sortingOrder >= bestOrder) {
-        best = b;
-        bestOrder = g->sortingOrder;
-      }
+    for (auto* g : go.GetComponents<Graphic>()) {
+      if (g->IsDestroyed() || !g->isActiveAndEnabled() || !g->raycastTarget || !g->rect().Contains(p)) continue;
+      if (!top || g->sortingOrder >= top->sortingOrder) top = g;
     }
   });
-  return best;
+  if (!top) return nullptr;
+  // Its button: one that names it as its hit area, else the nearest on its object or above.
+  Button* owner = nullptr;
+  Engine::Current().ForEachObject([&](const GameObject& go) {
+    if (owner || !go.activeInHierarchy()) return;
+    for (auto* b : go.GetComponents<Button>())
+      if (!owner && !b->IsDestroyed() && b->targetGraphic.get() == top) owner = b;
+  });
+  if (!owner) {
+    for (Transform* t = top->transform(); t && !owner; t = t->parent())
+      for (auto* b : t->gameObject()->GetComponents<Button>())
+        if (!owner && !b->IsDestroyed() && !b->targetGraphic) owner = b;
+  }
+  if (!owner || !owner->isActiveAndEnabled() || !owner->interactable) return nullptr;
+  return owner;
 }
 
 Button* EventSystem::Click(Vector2 p) {

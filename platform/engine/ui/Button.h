@@ -31,8 +31,10 @@ class Button : public MonoBehaviour {
 
 // Routes pointer clicks on the canvas to the topmost button under the point.
 struct EventSystem {
-  // Canvas units. The button whose hit area contains the point and that is drawn last gets the
-  // click; a point outside every button does nothing. Returns the clicked button, or null.
+  // Canvas units. The topmost raycast-target graphic under the point takes the click, and its
+  // button gets it (one naming it as hit area, else the nearest on its object or above); a point
+  // outside every button, or on a graphic over one, does nothing. Returns the clicked button, or
+  // null.
   static Button* Click(Vector2 canvasPoint);
   static Button* ButtonAt(Vector2 canvasPoint);
 };

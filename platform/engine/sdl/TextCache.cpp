@@ -1,0 +1,73 @@
+#include "platform/engine/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/engine/Debug.h"
+
+namespace engine::sdl {
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align) {
+  if (utf8.empty() || pixelSize <= 0) return nullptr;
+  pixelSize = std::min(pixelSize, kLargestPixelSize);  // a runaway size must not take all memory
+  key_.clear();
+  key_ += std::to_string(pixelSize);
+  key_ += ':';
+  key_ += std::to_string(wrapWidth);
+  key_ += ':';
+  key_ += static_cast<char>('0' + static_cast<int>(align));
+  key_ += ':';
+  key_ += utf8;
+  if (auto it = entries_.find(key_); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  Entry e;
+  e.lastUsed = frame_;
+  if (TTF_Font* font = fonts_.Open(fonts_.Pick(utf8), pixelSize)) {
+    TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                           : TTF_WRAPPED_ALIGN_RIGHT);
+    std::string text(utf8);  // the library wants a terminated string
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+    ++rasterized_;
+    if (s) {
+      e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      e.width = s->w;
+      e.height = s->h;
+      SDL_FreeSurface(s);
+      if (e.texture) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+      }
+    } else {
+      Debug::LogWarning(std::string("text: cannot draw a text: ") + TTF_GetError());
+    }
+  }
+  // Kept even when it failed, so that a broken text is tried once, not every frame.
+  Entry& kept = entries_.emplace(key_, e).first->second;
+  return kept.texture ? &kept : nullptr;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 30 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::sdl

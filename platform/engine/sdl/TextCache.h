@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/engine/sdl/FontLibrary.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+// Texts drawn once into textures and kept while they are in use, so that a steady frame
+// rasterizes nothing; a text not drawn for a while is let go.
+class TextCache {
+ public:
+  enum class Align { Left, Center, Right };
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // white glyphs; tinted when drawn
+    int width = 0, height = 0;       // pixels
+    std::uint64_t lastUsed = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The text at that pixel size, wrapped at wrapWidth pixels (0: at line breaks only), lines
+  // aligned as asked; null when it draws nothing (empty, or no font).
+  const Entry* Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align);
+  // Ends a frame: texts unused for kKeepFrames frames are let go.
+  void EndFrame();
+
+  std::uint64_t rasterized() const { return rasterized_; }
+  size_t size() const { return entries_.size(); }
+  static constexpr std::uint64_t kKeepFrames = 120;
+  static constexpr int kLargestPixelSize = 1024;
+
+ private:
+  SDL_Renderer* renderer_;
+  FontLibrary& fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused so a hit allocates nothing
+  std::uint64_t frame_ = 0;
+  std::uint64_t rasterized_ = 0;
+};
+
+}  // namespace engine::sdl
