@@ -17,7 +17,10 @@
 #include "game/ObjectPool.h"
 #include "game/Player.h"
 #include "game/StageBuilder.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/sdl/SceneRenderer.h"
+#include "platform/engine/sdl/SoftwareCanvas.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -139,6 +142,25 @@ void RoundFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.e->objects().size());
 }
 BENCHMARK(RoundFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of a round in progress drawn at the logical size by the software renderer into a
+// surface, with the game's own looks.
+void RenderRoundFrame(benchmark::State& state) {
+  Scene s;
+  game::GameManager& gm = s.gm();
+  gm.Round->StartRound();
+  for (int f = 0; f < 600; ++f) {  // ten seconds into the round
+    KeepAlive();
+    if (f % 9 == 0) TapCorrect(gm);
+    s.e->Step(1.0f / 60);
+  }
+  engine::sdl::SoftwareCanvas canvas(engine::Screen::width(), engine::Screen::height());
+  engine::sdl::SceneRenderer renderer(canvas.renderer(), canvas.width(), canvas.height());
+  renderer.Render();  // textures uploaded once, as in play
+  for (auto _ : state) renderer.Render();
+  state.counters["objects"] = static_cast<double>(s.e->objects().size());
+}
+BENCHMARK(RenderRoundFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,6 +26,12 @@ bool Take(engine::Animator* a, std::string_view trigger) {
 void LookAnimation::Start() {
   // Looks side by side should not breathe in step.
   phase_ = std::fmod(static_cast<float>(GetInstanceID()) * 0.618034f, 1.0f) * kTau;
+  if (auto* anim = GetComponent<engine::Animator>()) {
+    engine::Ref<LookAnimation> self = this;
+    anim->onTrigger = [self] {
+      if (self) self->SetEnabled(true);
+    };
+  }
 }
 
 void LookAnimation::Update() {
@@ -122,8 +128,11 @@ void LookAnimation::Update() {
     t->SetLocalEulerAngles({homeEuler_.x, homeEuler_.y, homeEuler_.z + spin});
     if (attackAt_ < 0 && hitAt_ < 0 && fallAt_ < 0) moving_ = false;
   }
-  // A fallen tile stays out of sight until the game takes it back and replaces its look.
-  if (fallen) SetEnabled(false);
+  // A fallen tile stays out of sight until the game takes it back and replaces its look; a look
+  // with nothing to play sleeps until its animator is triggered.
+  const bool idle = settings.breathe <= 0 && settings.pulse <= 0 && !settings.keepUpright && !moving_ &&
+                    attackAt_ < 0 && hitAt_ < 0 && fallAt_ < 0 && warnAt_ < 0;
+  if (fallen || idle) SetEnabled(false);
 }
 
 void LookAnimation::SetAlpha(float a) {

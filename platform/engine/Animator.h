@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -9,7 +10,12 @@ namespace engine {
 // Animation parameters and the state last asked for; what they look like is the renderer's.
 class Animator : public MonoBehaviour {
  public:
-  void SetTrigger(const std::string& name) { triggers_[name] = true; }
+  void SetTrigger(const std::string& name) {
+    triggers_[name] = true;
+    if (onTrigger) onTrigger();
+  }
+  // Told of every trigger, so that what plays the animation may sleep until there is one.
+  std::function<void()> onTrigger;
   void ResetTrigger(const std::string& name) { triggers_.erase(name); }
   bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
   bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
