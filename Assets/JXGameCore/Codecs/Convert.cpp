@@ -1,0 +1,427 @@
+#include "Assets/JXGameCore/Codecs/Convert.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/CodecError.h"
+#include "Assets/JXGameCore/Codecs/Utf8.h"
+#include "Assets/JXGameCore/Codecs/Value.h"
+
+namespace jx {
+
+namespace {
+
+// Significant digits d1 d2 ... dn (no trailing zeros) and the exponent e of d1.d2...dn x 10^e.
+struct Decimal {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+// Reads "[-]d[.ddd]e(+|-)xx" as written by to_chars in scientific form.
+void ReadScientific(const char* p, const char* end, Decimal& d) {
+  if (*p == '-') ++p;
+  d.count = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p != '.') d.digits[d.count++] = *p;
+  }
+  ++p;  // 'e'
+  bool negative = *p == '-';
+  ++p;
+  int e = 0;
+  for (; p < end; ++p) e = e * 10 + (*p - '0');
+  d.exponent = negative ? -e : e;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+template <class F>
+void ToDecimal(F value, int precision, Decimal& d) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  ReadScientific(buf, r.ptr, d);
+  // The shortest form that reads back is the correctly rounded one whenever it is short enough;
+  // only longer ones need rounding to the precision.
+  if (d.count > precision) {
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    ReadScientific(buf, r.ptr, d);
+  }
+}
+
+template <class F>
+void AppendGeneralOf(std::string& out, F value, int precision) {
+  if (std::isnan(value)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  if (value == 0) {  // negative zero too
+    out += '0';
+    return;
+  }
+  Decimal d;
+  ToDecimal(value, precision, d);
+  if (value < 0) out += '-';
+  int e = d.exponent;
+  if (e > -5 && e < precision) {
+    if (e >= 0) {
+      for (int i = 0; i <= e; ++i) out += i < d.count ? d.digits[i] : '0';
+      if (d.count > e + 1) {
+        out += '.';
+        out.append(d.digits + e + 1, static_cast<size_t>(d.count - e - 1));
+      }
+    } else {
+      out += "0.";
+      out.append(static_cast<size_t>(-e - 1), '0');
+      out.append(d.digits, static_cast<size_t>(d.count));
+    }
+    return;
+  }
+  out += d.digits[0];
+  if (d.count > 1) {
+    out += '.';
+    out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
+  }
+  out += 'E';
+  out += e < 0 ? '-' : '+';
+  int a = e < 0 ? -e : e;
+  if (a < 10) out += '0';
+  char buf[8];
+  auto r = std::to_chars(buf, buf + sizeof buf, a);
+  out.append(buf, r.ptr);
+}
+
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void Trim(std::string_view& s) {
+  while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
+}
+
+enum class ParseResult { Ok, Format, Overflow };
+
+ParseResult ParseDoubleCore(std::string_view s, Convert::NumberStyle style, double& result) {
+  using Style = Convert::NumberStyle;
+  Trim(s);
+  size_t n = s.size(), i = 0;
+  bool negative = false, signed_ = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    signed_ = true;
+    negative = s[i] == '-';
+    ++i;
+  }
+  const size_t start = i;
+  bool digits = false, commas = false;
+  size_t pointDigits = 0, firstNonZero = std::string_view::npos, digitIndex = 0;
+  bool point = false;
+  while (i < n) {
+    char c = s[i];
+    if (IsDigit(c)) {
+      digits = true;
+      if (c != '0' && firstNonZero == std::string_view::npos) firstNonZero = digitIndex;
+      ++digitIndex;
+      ++i;
+    } else if (c == ',' && style != Style::Integer && digits && !point) {
+      commas = true;
+      ++i;
+    } else if (c == '.' && style != Style::Integer && !point) {
+      point = true;
+      pointDigits = digitIndex;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (!point) pointDigits = digitIndex;
+  if (!digits) return ParseResult::Format;
+  long long exponent = 0;
+  if (style != Style::Integer && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    bool expNegative = false;
+    if (j < n && (s[j] == '+' || s[j] == '-')) expNegative = s[j++] == '-';
+    if (j < n && IsDigit(s[j])) {
+      for (; j < n && IsDigit(s[j]); ++j) {
+        if (exponent < 1000000000) exponent = exponent * 10 + (s[j] - '0');
+      }
+      if (expNegative) exponent = -exponent;
+      i = j;
+    }
+  }
+  const size_t numberEnd = i;
+  if (style == Style::Any && !signed_ && i < n && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  if (i != n) return ParseResult::Format;
+
+  std::string cleaned;
+  const char* first = s.data() + start;
+  const char* last = s.data() + numberEnd;
+  if (commas) {
+    cleaned.reserve(numberEnd - start);
+    for (const char* p = first; p < last; ++p) {
+      if (*p != ',') cleaned += *p;
+    }
+    first = cleaned.data();
+    last = cleaned.data() + cleaned.size();
+  }
+  double v = 0;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && std::isinf(v)) ||
+      (r.ec == std::errc() && v == 0 && firstNonZero != std::string_view::npos)) {
+    if (firstNonZero == std::string_view::npos) {
+      v = 0;
+    } else {
+      // Decide between overflow and underflow by the decimal magnitude.
+      long long magnitude = static_cast<long long>(pointDigits) - static_cast<long long>(firstNonZero) + exponent;
+      if (magnitude > 0) return ParseResult::Overflow;
+      v = 0;
+    }
+  } else if (r.ec != std::errc() || r.ptr != last) {
+    return ParseResult::Format;
+  }
+  result = negative ? -v : v;
+  return ParseResult::Ok;
+}
+
+int64_t ParseIntegerCore(std::string_view text, int64_t min, int64_t max, const char* what) {
+  std::string_view s = text;
+  Trim(s);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) {
+    throw CodecError(CodecError::Kind::Format, "\"" + std::string(text) + "\" is not an integer");
+  }
+  uint64_t limit = negative ? static_cast<uint64_t>(-(min + 1)) + 1 : static_cast<uint64_t>(max);
+  uint64_t v = 0;
+  bool overflow = false;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) {
+      throw CodecError(CodecError::Kind::Format, "\"" + std::string(text) + "\" is not an integer");
+    }
+    uint64_t d = static_cast<uint64_t>(s[i] - '0');
+    if (v > (limit - d) / 10) overflow = true;
+    if (!overflow) v = v * 10 + d;
+  }
+  if (overflow) {
+    throw CodecError(CodecError::Kind::Overflow, "\"" + std::string(text) + "\" is outside the " + what + " range");
+  }
+  return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+}
+
+double RoundHalfEven(double v) {
+  double r = std::floor(v);
+  double diff = v - r;
+  if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
+  return r;
+}
+
+[[noreturn]] void NoConversion(const Value& value, const char* to) {
+  throw CodecError(CodecError::Kind::InvalidCast,
+                   std::string("a ") + Value::KindName(value.GetKind()) + " has no conversion to " + to);
+}
+
+}  // namespace
+
+void Convert::AppendGeneral(std::string& out, double value) { AppendGeneralOf(out, value, 15); }
+void Convert::AppendGeneral(std::string& out, float value) { AppendGeneralOf(out, value, 7); }
+
+std::string Convert::FormatGeneral(double value) {
+  std::string s;
+  AppendGeneral(s, value);
+  return s;
+}
+
+std::string Convert::FormatGeneral(float value) {
+  std::string s;
+  AppendGeneral(s, value);
+  return s;
+}
+
+double Convert::RoundTripGeneral(double value) {
+  if (!std::isfinite(value)) return value;
+  Decimal d;
+  ToDecimal(value, 15, d);
+  char buf[48];
+  int n = 0;
+  if (value < 0) buf[n++] = '-';
+  std::memcpy(buf + n, d.digits, static_cast<size_t>(d.count));
+  n += d.count;
+  buf[n++] = 'e';
+  auto r = std::to_chars(buf + n, buf + sizeof buf, d.exponent - (d.count - 1));
+  double back = 0;
+  std::from_chars(buf, r.ptr, back);
+  return back;
+}
+
+double Convert::RoundTripGeneral(float value) {
+  if (!std::isfinite(value)) return static_cast<double>(value);
+  std::string text = FormatGeneral(value);
+  double back = 0;
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  return back;
+}
+
+bool Convert::TryParseDouble(std::string_view text, NumberStyle style, double& result) {
+  double v = 0;
+  if (ParseDoubleCore(text, style, v) != ParseResult::Ok) return false;
+  result = v;
+  return true;
+}
+
+double Convert::ParseDouble(std::string_view text, NumberStyle style) {
+  double v = 0;
+  switch (ParseDoubleCore(text, style, v)) {
+    case ParseResult::Ok: return v;
+    case ParseResult::Overflow:
+      throw CodecError(CodecError::Kind::Overflow, "\"" + std::string(text) + "\" is outside the double range");
+    case ParseResult::Format: break;
+  }
+  throw CodecError(CodecError::Kind::Format, "\"" + std::string(text) + "\" is not a number");
+}
+
+int32_t Convert::ParseInt32(std::string_view text) {
+  return static_cast<int32_t>(ParseIntegerCore(text, INT32_MIN, INT32_MAX, "32-bit integer"));
+}
+
+int64_t Convert::ParseInt64(std::string_view text) {
+  return ParseIntegerCore(text, INT64_MIN, INT64_MAX, "64-bit integer");
+}
+
+bool Convert::ParseBoolean(std::string_view text) {
+  std::string_view s = text;
+  auto white = [](char c) { return IsWhite(c) || c == '\0'; };
+  while (!s.empty() && white(s.front())) s.remove_prefix(1);
+  while (!s.empty() && white(s.back())) s.remove_suffix(1);
+  auto same = [&](std::string_view word) {
+    if (s.size() != word.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      char c = s[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[i]) return false;
+    }
+    return true;
+  };
+  if (same("true")) return true;
+  if (same("false")) return false;
+  throw CodecError(CodecError::Kind::Format, "\"" + std::string(text) + "\" is not a boolean");
+}
+
+int32_t Convert::RoundToInt32(double value) {
+  if (!(value >= -2147483648.5 && value < 2147483647.5)) {
+    throw CodecError(CodecError::Kind::Overflow, FormatGeneral(value) + " is outside the 32-bit integer range");
+  }
+  return static_cast<int32_t>(RoundHalfEven(value));
+}
+
+int64_t Convert::RoundToInt64(double value) {
+  double r = std::isnan(value) ? value : RoundHalfEven(value);
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
+    throw CodecError(CodecError::Kind::Overflow, FormatGeneral(value) + " is outside the 64-bit integer range");
+  }
+  return static_cast<int64_t>(r);
+}
+
+double Convert::ToDouble(const Value& value) {
+  using Kind = Value::Kind;
+  switch (value.GetKind()) {
+    case Kind::Null: return 0;
+    case Kind::Boolean: return value.AsBool() ? 1 : 0;
+    case Kind::Byte: return value.AsByte();
+    case Kind::Int16: return value.AsInt16();
+    case Kind::Int32: return value.AsInt32();
+    case Kind::UInt32: return value.AsUInt32();
+    case Kind::Int64: return static_cast<double>(value.AsInt64());
+    case Kind::Single: return value.AsSingle();
+    case Kind::Double: return value.AsDouble();
+    case Kind::Text: return ParseDouble(value.AsText(), NumberStyle::Float);
+    default: NoConversion(value, "a double");
+  }
+}
+
+int64_t Convert::ToInt64(const Value& value) {
+  using Kind = Value::Kind;
+  switch (value.GetKind()) {
+    case Kind::Null: return 0;
+    case Kind::Boolean: return value.AsBool() ? 1 : 0;
+    case Kind::Byte: return value.AsByte();
+    case Kind::Int16: return value.AsInt16();
+    case Kind::Int32: return value.AsInt32();
+    case Kind::UInt32: return value.AsUInt32();
+    case Kind::Int64: return value.AsInt64();
+    case Kind::Single: return RoundToInt64(value.AsSingle());
+    case Kind::Double: return RoundToInt64(value.AsDouble());
+    case Kind::Char: return value.AsChar();
+    case Kind::Text: return ParseInt64(value.AsText());
+    default: NoConversion(value, "a 64-bit integer");
+  }
+}
+
+int32_t Convert::ToInt32(const Value& value) {
+  using Kind = Value::Kind;
+  switch (value.GetKind()) {
+    case Kind::Single: return RoundToInt32(value.AsSingle());
+    case Kind::Double: return RoundToInt32(value.AsDouble());
+    case Kind::Text: return ParseInt32(value.AsText());
+    case Kind::UInt32:
+    case Kind::Int64: {
+      int64_t v = ToInt64(value);
+      if (v < INT32_MIN || v > INT32_MAX) {
+        throw CodecError(CodecError::Kind::Overflow, std::to_string(v) + " is outside the 32-bit integer range");
+      }
+      return static_cast<int32_t>(v);
+    }
+    default:
+      if (value.IsSequence() || value.IsValueMap()) NoConversion(value, "a 32-bit integer");
+      return static_cast<int32_t>(ToInt64(value));
+  }
+}
+
+bool Convert::ToBoolean(const Value& value) {
+  using Kind = Value::Kind;
+  switch (value.GetKind()) {
+    case Kind::Null: return false;
+    case Kind::Boolean: return value.AsBool();
+    case Kind::Text: return ParseBoolean(value.AsText());
+    case Kind::Single: return value.AsSingle() != 0;
+    case Kind::Double: return value.AsDouble() != 0;
+    default:
+      if (value.IsNumber()) return ToInt64(value) != 0;
+      NoConversion(value, "a boolean");
+  }
+}
+
+std::string Convert::ToText(const Value& value) {
+  using Kind = Value::Kind;
+  std::string s;
+  switch (value.GetKind()) {
+    case Kind::Null: return s;
+    case Kind::Boolean: return value.AsBool() ? "True" : "False";
+    case Kind::Byte:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64: return std::to_string(ToInt64(value));
+    case Kind::UInt32: return std::to_string(value.AsUInt32());
+    case Kind::Single: AppendGeneral(s, value.AsSingle()); return s;
+    case Kind::Double: AppendGeneral(s, value.AsDouble()); return s;
+    case Kind::Char: Utf8::AppendCodePoint(s, value.AsChar()); return s;
+    case Kind::Text: return value.AsText();
+    case Kind::Object: return value.AsObject()->ToString();
+    case Kind::Amf3Array: return value.AsAmf3Array()->ToString();
+    case Kind::Bytes: return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.ByteItems().size()) + "]";
+    case Kind::TextMap: return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.TextEntries().Count()) + "]";
+    default:
+      if (value.IsSequence()) return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.Items().size()) + "]";
+      return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.Entries().Count()) + "]";
+  }
+}
+
+}  // namespace jx

@@ -1,0 +1,65 @@
+#include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
+
+#include <cstring>
+
+namespace jx {
+
+int JsonTokenizer::Peek(std::string_view s, size_t pos) {
+  pos = SkipWhite(s, pos);
+  if (pos >= s.size()) return None;
+  switch (s[pos]) {
+    case '{': return CurlyOpen;
+    case '}': return CurlyClose;
+    case '[': return SquaredOpen;
+    case ']': return SquaredClose;
+    case ':': return Colon;
+    case ',': return Comma;
+    case '"': return String;
+    case '-':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9': return Number;
+    default: break;
+  }
+  size_t r = s.size() - pos;
+  const char* p = s.data() + pos;
+  if (r >= 5 && std::memcmp(p, "false", 5) == 0) return False;
+  if (r < 4) return None;
+  if (std::memcmp(p, "true", 4) == 0) return True;
+  if (std::memcmp(p, "null", 4) == 0) return Null;
+  return None;
+}
+
+int JsonTokenizer::NextToken(std::string_view s, size_t& pos) {
+  pos = SkipWhite(s, pos);
+  int token = Peek(s, pos);
+  if (token == True || token == False || token == Null) {
+    pos += KeywordLength(token);
+  } else if (token != None) {
+    ++pos;
+  }
+  return token;
+}
+
+bool JsonTokenizer::ParseHex4(const char* p, uint32_t& value) {
+  auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  int i = 0;
+  while (i < 4 && white(p[i])) ++i;
+  uint32_t v = 0;
+  int digits = 0;
+  for (; i < 4; ++i) {
+    char c = p[i];
+    uint32_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+    else break;
+    v = v * 16 + d;
+    ++digits;
+  }
+  while (i < 4 && white(p[i])) ++i;
+  if (digits == 0 || i != 4) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace jx
