@@ -43,9 +43,10 @@ void ToDecimal(F value, int precision, Decimal& d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   ReadScientific(buf, r.ptr, d);
-  // The shortest form that reads back is the correctly rounded one whenever it is short enough;
-  // only longer ones need rounding to the precision.
-  if (d.count > precision) {
+  // The shortest form that reads back is the correctly rounded one whenever it is short enough
+  // (a normal number's spacing is far below a unit of the last kept digit); only longer ones, and
+  // subnormals, need rounding to the precision.
+  if (d.count > precision || std::fabs(value) < std::numeric_limits<F>::min()) {
     r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
     ReadScientific(buf, r.ptr, d);
   }
