@@ -81,6 +81,14 @@ TEST(Amf3Test, RefusesWhatCannotBeReadBack) {
   self.Entries().Set("me", Value());  // break the cycle so the map can be freed
 }
 
+TEST(Amf3Test, SealedMemberWithAnEmptyNameReadsButIsNotWrittenBack) {
+  // Found by fuzzing: sealed traits may name a member "", which dynamic writing cannot carry.
+  Value v = Amf3::Deserialize(FromHex("0a2303000100070200040" "0"));
+  ASSERT_EQ(v.GetKind(), Value::Kind::Object);
+  EXPECT_TRUE(v.AsObject()->Contains(""));
+  EXPECT_THROW(Amf3::Serialize(v), CodecError);
+}
+
 TEST(Amf3Test, U29RoundTripsAtEveryLengthBoundary) {
   for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x4000u, 0x1FFFFFu, 0x200000u, 0x1FFFFFFEu}) {
     ByteStream w;
