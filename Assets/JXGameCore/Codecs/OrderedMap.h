@@ -71,7 +71,12 @@ class OrderedMap {
   static constexpr size_t kMissing = static_cast<size_t>(-1);
   static constexpr size_t kIndexFrom = 12;
 
-  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // FNV-1a: member names are short, and it needs no call.
+  static size_t Hash(std::string_view key) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
 
   size_t Locate(std::string_view key) const {
     if (index_.empty()) {

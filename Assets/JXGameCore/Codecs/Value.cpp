@@ -86,10 +86,6 @@ Value Value::MakeObject(std::string className) {
   return Value(std::make_shared<AmfObject>(std::move(className)));
 }
 
-Value::Value(const Value& other) : kind_(Kind::Null), int64_(0) { CopyFrom(other); }
-
-Value::Value(Value&& other) noexcept : kind_(Kind::Null), int64_(0) { MoveFrom(other); }
-
 Value& Value::operator=(const Value& other) {
   if (this != &other) {
     Value copy(other);
@@ -108,7 +104,7 @@ Value& Value::operator=(Value&& other) noexcept {
   return *this;
 }
 
-void Value::Reset() noexcept {
+void Value::ResetSlow() noexcept {
   switch (kind_) {
     case Kind::Text: text_.~basic_string(); break;
     case Kind::Array:
@@ -122,8 +118,6 @@ void Value::Reset() noexcept {
     case Kind::Amf3Array: amf3Array_.~shared_ptr(); break;
     default: break;
   }
-  kind_ = Kind::Null;
-  int64_ = 0;
 }
 
 void Value::CopyFrom(const Value& other) {

@@ -61,11 +61,24 @@ class Value {
   static Value MakeBytes(std::vector<uint8_t> bytes);
   static Value MakeObject(std::string className = {});
 
-  Value(const Value& other);
-  Value(Value&& other) noexcept;
+  // Scalars copy as plain bits; only texts and containers take the slow path.
+  Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
+    if (!other.IsScalar()) {
+      kind_ = Kind::Null;
+      CopyFrom(other);
+    }
+  }
+  Value(Value&& other) noexcept : kind_(other.kind_), int64_(other.int64_) {
+    if (!other.IsScalar()) {
+      kind_ = Kind::Null;
+      MoveFrom(other);
+    }
+  }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
-  ~Value() { Reset(); }
+  ~Value() {
+    if (!IsScalar()) ResetSlow();
+  }
 
   Kind GetKind() const { return kind_; }
   bool IsNull() const { return kind_ == Kind::Null; }
@@ -102,7 +115,13 @@ class Value {
   static const char* KindName(Kind kind);
 
  private:
-  void Reset() noexcept;
+  bool IsScalar() const { return kind_ <= Kind::Char; }
+  void Reset() noexcept {
+    if (!IsScalar()) ResetSlow();
+    kind_ = Kind::Null;
+    int64_ = 0;
+  }
+  void ResetSlow() noexcept;
   void CopyFrom(const Value& other);
   void MoveFrom(Value& other) noexcept;
   [[noreturn]] void WrongKind(const char* wanted) const;
