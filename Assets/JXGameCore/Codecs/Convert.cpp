@@ -26,16 +26,48 @@ struct Decimal {
 void ReadScientific(const char* p, const char* end, Decimal& d) {
   if (*p == '-') ++p;
   d.count = 0;
-  for (; p < end && *p != 'e'; ++p) {
-    if (*p != '.') d.digits[d.count++] = *p;
+  d.digits[d.count++] = *p++;
+  if (*p == '.') {
+    ++p;
+    while (*p != 'e') d.digits[d.count++] = *p++;
   }
   ++p;  // 'e'
-  bool negative = *p == '-';
-  ++p;
+  bool negative = *p++ == '-';
   int e = 0;
   for (; p < end; ++p) e = e * 10 + (*p - '0');
   d.exponent = negative ? -e : e;
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// Rounds the shortest digits of |value| to the precision, deciding by the exact value: the
+// halfway point between the two candidates is compared with the value through a correctly
+// rounded parse. False when the halfway point reads back as the value itself.
+template <class F>
+bool RoundShortest(F value, int precision, Decimal& d) {
+  char text[48];
+  std::memcpy(text, d.digits, static_cast<size_t>(precision));
+  int n = precision;
+  text[n++] = '5';
+  text[n++] = 'e';
+  auto r = std::to_chars(text + n, text + sizeof text, d.exponent - precision);
+  F half = 0;
+  std::from_chars(text, r.ptr, half);
+  F magnitude = value < 0 ? -value : value;
+  if (magnitude == half) return false;
+  d.count = precision;
+  if (magnitude > half) {
+    int i = precision - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i < 0) {
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.exponent;
+    } else {
+      ++d.digits[i];
+    }
+  }
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return true;
 }
 
 template <class F>
@@ -44,12 +76,14 @@ void ToDecimal(F value, int precision, Decimal& d) {
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   ReadScientific(buf, r.ptr, d);
   // The shortest form that reads back is the correctly rounded one whenever it is short enough
-  // (a normal number's spacing is far below a unit of the last kept digit); only longer ones, and
-  // subnormals, need rounding to the precision.
-  if (d.count > precision || std::fabs(value) < std::numeric_limits<F>::min()) {
-    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-    ReadScientific(buf, r.ptr, d);
+  // (a normal number's spacing is far below a unit of the last kept digit); longer ones are
+  // rounded, and subnormals and exact halves go the slow, exact way.
+  if (d.count <= precision && std::fabs(value) >= std::numeric_limits<F>::min()) return;
+  if (d.count > precision && std::fabs(value) >= std::numeric_limits<F>::min() && RoundShortest(value, precision, d)) {
+    return;
   }
+  r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+  ReadScientific(buf, r.ptr, d);
 }
 
 template <class F>
@@ -66,36 +100,46 @@ void AppendGeneralOf(std::string& out, F value, int precision) {
     out += '0';
     return;
   }
+  // Integers of at most the precision's digits: their general form is their decimal form.
+  const F limit = precision == 15 ? F(1e15) : F(1e7);
+  if (value > -limit && value < limit && value == static_cast<F>(static_cast<int64_t>(value))) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+    out.append(digits, r.ptr);
+    return;
+  }
   Decimal d;
   ToDecimal(value, precision, d);
-  if (value < 0) out += '-';
+  char buf[48];
+  char* p = buf;
+  if (value < 0) *p++ = '-';
   int e = d.exponent;
   if (e > -5 && e < precision) {
     if (e >= 0) {
-      for (int i = 0; i <= e; ++i) out += i < d.count ? d.digits[i] : '0';
+      for (int i = 0; i <= e; ++i) *p++ = i < d.count ? d.digits[i] : '0';
       if (d.count > e + 1) {
-        out += '.';
-        out.append(d.digits + e + 1, static_cast<size_t>(d.count - e - 1));
+        *p++ = '.';
+        for (int i = e + 1; i < d.count; ++i) *p++ = d.digits[i];
       }
     } else {
-      out += "0.";
-      out.append(static_cast<size_t>(-e - 1), '0');
-      out.append(d.digits, static_cast<size_t>(d.count));
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -e - 1; ++i) *p++ = '0';
+      for (int i = 0; i < d.count; ++i) *p++ = d.digits[i];
     }
-    return;
+  } else {
+    *p++ = d.digits[0];
+    if (d.count > 1) {
+      *p++ = '.';
+      for (int i = 1; i < d.count; ++i) *p++ = d.digits[i];
+    }
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    int a = e < 0 ? -e : e;
+    if (a < 10) *p++ = '0';
+    p = std::to_chars(p, buf + sizeof buf, a).ptr;
   }
-  out += d.digits[0];
-  if (d.count > 1) {
-    out += '.';
-    out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
-  }
-  out += 'E';
-  out += e < 0 ? '-' : '+';
-  int a = e < 0 ? -e : e;
-  if (a < 10) out += '0';
-  char buf[8];
-  auto r = std::to_chars(buf, buf + sizeof buf, a);
-  out.append(buf, r.ptr);
+  out.append(buf, static_cast<size_t>(p - buf));
 }
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

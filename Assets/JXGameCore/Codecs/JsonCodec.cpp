@@ -112,12 +112,7 @@ struct Parser {
     const size_t n = s.size();
     const auto* end = reinterpret_cast<const unsigned char*>(s.data() + n);
     while (pos < n) {
-      size_t run = pos;
-      while (run < n) {
-        unsigned char c = static_cast<unsigned char>(s[run]);
-        if (c == '"' || c == '\\' || c >= 0x80) break;
-        ++run;
-      }
+      size_t run = T::PlainRunEnd(s, pos);
       out.append(s.data() + pos, run - pos);
       pos = run;
       if (pos >= n) break;

@@ -2,7 +2,54 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jx {
+
+// Pretty-printed texts are mostly indentation, and strings mostly plain: both scans take 16 bytes
+// at a time where the processor can.
+size_t JsonTokenizer::SkipWhiteRun(std::string_view s, size_t pos) {
+  const size_t n = s.size();
+  const char* d = s.data();
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                cr = _mm_set1_epi8('\r');
+  while (pos + 16 <= n) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+    __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(c, tab)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(c, cr)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(white)) ^ 0xFFFFu;
+    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n && IsWhite(d[pos])) ++pos;
+  return pos;
+}
+
+size_t JsonTokenizer::PlainRunEnd(std::string_view s, size_t pos) {
+  const size_t n = s.size();
+  const char* d = s.data();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  while (pos + 16 <= n) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)), c);
+    // The sign bit of a byte is set for non-ASCII bytes, and (after the compares) for the stops.
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n) {
+    unsigned char c = static_cast<unsigned char>(d[pos]);
+    if (c == '"' || c == '\\' || c >= 0x80) break;
+    ++pos;
+  }
+  return pos;
+}
 
 int JsonTokenizer::Peek(std::string_view s, size_t pos) {
   pos = SkipWhite(s, pos);

@@ -31,9 +31,11 @@ class JsonTokenizer {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
   }
   static size_t SkipWhite(std::string_view s, size_t pos) {
-    while (pos < s.size() && IsWhite(s[pos])) ++pos;
-    return pos;
+    if (pos < s.size() && !IsWhite(s[pos])) return pos;  // most tokens follow without white space
+    return SkipWhiteRun(s, pos);
   }
+  // End of the run of characters other than the quotation mark, the backslash and non-ASCII bytes.
+  static size_t PlainRunEnd(std::string_view s, size_t pos);
   // The token at pos (white space skipped) without consuming it; keywords need their letters.
   static int Peek(std::string_view s, size_t pos);
   static int NextToken(std::string_view s, size_t& pos);
@@ -45,6 +47,7 @@ class JsonTokenizer {
   }
   // Four characters as a hexadecimal number, white space around it allowed.
   static bool ParseHex4(const char* p, uint32_t& value);
+  static size_t SkipWhiteRun(std::string_view s, size_t pos);
   static size_t KeywordLength(int token) { return token == False ? 5 : 4; }
 };
 

@@ -127,12 +127,7 @@ struct Parser {
     const size_t n = s.size();
     while (pos < n) {
       // The plain run up to the next quote, backslash or non-ASCII byte.
-      size_t run = pos;
-      while (run < n) {
-        unsigned char c = static_cast<unsigned char>(s[run]);
-        if (c == '"' || c == '\\' || c >= 0x80) break;
-        ++run;
-      }
+      size_t run = T::PlainRunEnd(s, pos);
       out.append(s.data() + pos, run - pos);
       pos = run;
       if (pos >= n) break;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
@@ -28,6 +31,35 @@ TEST(ConvertTest, GeneralFormat) {
   EXPECT_EQ(Convert::RoundTripGeneral(0.1f), 0.1);
   EXPECT_EQ(Convert::RoundTripGeneral(0.12345678901234567), 0.123456789012346);
   EXPECT_EQ(Convert::RoundTripGeneral(0.5), 0.5);
+}
+
+// C's %G with the same precision lays numbers out exactly as the general format does; it rounds the
+// exact binary value, which is what the fast rounding from the shortest digits must match.
+TEST(ConvertTest, GeneralFormatMatchesExactRoundingOnManyValues) {
+  std::mt19937_64 random(12345);
+  char expected[64];
+  int checked = 0;
+  auto check = [&](double d) {
+    if (!std::isfinite(d) || d == 0) return;
+    std::snprintf(expected, sizeof expected, "%.15G", d);
+    ASSERT_EQ(Convert::FormatGeneral(d), expected) << std::bit_cast<uint64_t>(d);
+    float f = static_cast<float>(d);
+    if (std::isfinite(f) && f != 0) {
+      std::snprintf(expected, sizeof expected, "%.7G", static_cast<double>(f));
+      ASSERT_EQ(Convert::FormatGeneral(f), expected) << std::bit_cast<uint32_t>(f);
+    }
+    ++checked;
+  };
+  for (int i = 0; i < 25000; ++i) {
+    check(std::bit_cast<double>(random()));                                        // any bits
+    check(static_cast<double>(static_cast<int64_t>(random() % 2000000000000) - 1000000000000) / 1e9);  // decimal-looking
+    check(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));           // short binary
+  }
+  // Values whose 16th digit is a 5 sit next to a halfway point.
+  for (const char* text : {"0.1000000000000005", "123456789012345.5", "2.0000000000000005", "9.9999999999999995"}) {
+    check(std::strtod(text, nullptr));
+  }
+  EXPECT_GT(checked, 60000);
 }
 
 TEST(ConvertTest, ParsingByStyle) {
