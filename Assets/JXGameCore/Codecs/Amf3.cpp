@@ -176,13 +176,15 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
     }
   }
   uint64_t before = s.BudgetLeft();
-  // The traits table may grow (and move) while members are read: reach it by index.
-  auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
+  const size_t depth = static_cast<size_t>(s.Depth());
+  if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
+  context.MemberScratch[depth].clear();
+  // The tables may grow (and move) while members are read: reach them by index.
   size_t sealed = context.Traits[traitsIndex].MemberNames.size();
   for (size_t i = 0; i < sealed; ++i) {
     s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
     Value v = ReadValue(s, context);
-    object->Set(context.Traits[traitsIndex].MemberNames[i], std::move(v));
+    context.MemberScratch[depth].emplace_back(context.Traits[traitsIndex].MemberNames[i], std::move(v));
   }
   if (context.Traits[traitsIndex].IsDynamic) {
     for (;;) {
@@ -193,9 +195,14 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
       if (name.empty()) break;
       s.Charge(kMemberUnits + name.size());
       Value v = ReadValue(s, context);
-      object->Set(std::string(name), std::move(v));
+      context.MemberScratch[depth].emplace_back(std::string(name), std::move(v));
     }
   }
+  auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
+  std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
+  ValueMap& members = object->Members();
+  members.Reserve(gathered.size());
+  for (auto& [name, v] : gathered) members.Set(std::move(name), std::move(v));  // a repeated name replaces
   context.Objects.push_back(object);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return object;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Assets/JXGameCore/Codecs/Amf3Traits.h"
+#include "Assets/JXGameCore/Codecs/Value.h"
 
 namespace jx {
 
@@ -25,6 +26,9 @@ struct Amf3ReadContext {
   std::vector<uint64_t> ObjectWeights;
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
+  // Members gather here, one buffer per nesting depth, so that each object's member table is
+  // allocated once at its final size.
+  std::vector<std::vector<ValueMap::Entry>> MemberScratch;
 };
 
 }  // namespace jx

@@ -43,6 +43,7 @@ class ByteStream {
     budget_ -= units;
   }
   uint64_t BudgetLeft() const { return budget_; }
+  int Depth() const { return depth_; }
   // Nesting depth of the values being read; beyond kMaxDepth is a too-deep error.
   class Nesting {
    public:

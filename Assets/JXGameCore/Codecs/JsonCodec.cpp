@@ -192,7 +192,8 @@ Value JsonCodec::Decode(std::string_view text) {
     std::lock_guard lock(state.mutex);
     state.lastText.assign(text);
   }
-  Parser p{text};
+  Parser p;
+  p.s = text;
   bool ok = true;
   Value v;
   try {

@@ -21,6 +21,18 @@ struct Parser {
   std::string_view s;
   size_t pos = 0;
   bool ok = true;
+  // Members and elements gather here, one buffer per depth, so that each container is allocated
+  // once at its final size.
+  std::vector<std::vector<ValueMap::Entry>> members;
+  std::vector<ValueList> items;
+
+  template <class T>
+  static T& Scratch(std::vector<T>& stack, int depth) {
+    if (stack.size() <= static_cast<size_t>(depth)) stack.resize(static_cast<size_t>(depth) + 1);
+    T& buffer = stack[static_cast<size_t>(depth)];
+    buffer.clear();
+    return buffer;
+  }
 
   Value Fail() {
     ok = false;
@@ -51,9 +63,8 @@ struct Parser {
 
   Value ParseObject(int depth) {
     if (depth > ByteStream::kMaxDepth) return Fail();
+    Scratch(members, depth);
     ++pos;  // the opening brace
-    Value result = Value::MakeMap();
-    ValueMap& map = result.Entries();
     for (;;) {
       pos = T::SkipWhite(s, pos);
       int token = T::Peek(s, pos);
@@ -64,7 +75,11 @@ struct Parser {
       if (token == T::None) return Fail();
       if (token == T::CurlyClose) {
         ++pos;
-        return result;
+        std::vector<ValueMap::Entry>& gathered = members[static_cast<size_t>(depth)];
+        ValueMap map;
+        map.Reserve(gathered.size());
+        for (auto& [name, v] : gathered) map.Set(std::move(name), std::move(v));
+        return Value::MakeMap(std::move(map));
       }
       // Whatever the token, its first character is taken as the opening quote of the name.
       std::string name;
@@ -74,15 +89,14 @@ struct Parser {
       ++pos;
       Value v = ParseValue(depth);
       if (!ok) return Fail();
-      map.Set(std::move(name), std::move(v));
+      members[static_cast<size_t>(depth)].emplace_back(std::move(name), std::move(v));
     }
   }
 
   Value ParseArray(int depth) {
     if (depth > ByteStream::kMaxDepth) return Fail();
+    Scratch(items, depth);
     ++pos;  // the opening bracket
-    Value result = Value::MakeList();
-    ValueList& list = result.Items();
     for (;;) {
       pos = T::SkipWhite(s, pos);
       int token = T::Peek(s, pos);
@@ -93,11 +107,12 @@ struct Parser {
       if (token == T::None) return Fail();
       if (token == T::SquaredClose) {
         ++pos;
-        return result;
+        ValueList& gathered = items[static_cast<size_t>(depth)];
+        return Value::MakeList(ValueList(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end())));
       }
       Value v = ParseValue(depth);
       if (!ok) return Fail();
-      list.push_back(std::move(v));
+      items[static_cast<size_t>(depth)].push_back(std::move(v));
     }
   }
 
@@ -190,7 +205,8 @@ struct Parser {
 }  // namespace
 
 Value ServerJson::Decode(std::string_view text, bool& success) {
-  Parser p{text};
+  Parser p;
+  p.s = text;
   Value v = p.ParseValue(0);
   success = p.ok;
   return v;

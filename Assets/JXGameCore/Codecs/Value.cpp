@@ -95,7 +95,7 @@ Value& Value::operator=(const Value& other) {
   return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
+Value& Value::MoveAssignSlow(Value& other) noexcept {
   if (this != &other) {
     Value keep(std::move(other));  // other may live inside this value's own container
     Reset();

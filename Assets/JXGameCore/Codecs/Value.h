@@ -75,7 +75,14 @@ class Value {
     }
   }
   Value& operator=(const Value& other);
-  Value& operator=(Value&& other) noexcept;
+  Value& operator=(Value&& other) noexcept {
+    if (IsScalar() && other.IsScalar()) {
+      kind_ = other.kind_;
+      int64_ = other.int64_;
+      return *this;
+    }
+    return MoveAssignSlow(other);
+  }
   ~Value() {
     if (!IsScalar()) ResetSlow();
   }
@@ -122,6 +129,7 @@ class Value {
     int64_ = 0;
   }
   void ResetSlow() noexcept;
+  Value& MoveAssignSlow(Value& other) noexcept;
   void CopyFrom(const Value& other);
   void MoveFrom(Value& other) noexcept;
   [[noreturn]] void WrongKind(const char* wanted) const;
