@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
@@ -75,12 +76,36 @@ void ToDecimal(F value, int precision, Decimal& d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   ReadScientific(buf, r.ptr, d);
-  // The shortest form that reads back is the correctly rounded one whenever it is short enough
-  // (a normal number's spacing is far below a unit of the last kept digit); longer ones are
-  // rounded, and subnormals and exact halves go the slow, exact way.
-  if (d.count <= precision && std::fabs(value) >= std::numeric_limits<F>::min()) return;
-  if (d.count > precision && std::fabs(value) >= std::numeric_limits<F>::min() && RoundShortest(value, precision, d)) {
-    return;
+  // For a normal double the shortest form that reads back is the correctly rounded one whenever it
+  // is short enough (its spacing is below half a unit of the 15th digit); longer ones are rounded,
+  // and subnormals, exact halves and singles (whose spacing can exceed a unit of the 7th digit)
+  // go the slow, exact way.
+  const bool fast = std::is_same_v<F, double> && std::fabs(value) >= std::numeric_limits<F>::min();
+  if (fast && d.count <= precision) return;
+  if (fast && d.count > precision) {
+    // The shortest digits lie within half a unit in the last place of the value, which is at
+    // most ten units of their own last digit. A tail of two digits clear of the halfway 50 thus
+    // rounds the same way as the exact value.
+    if (d.count == precision + 2) {
+      int tail = (d.digits[precision] - '0') * 10 + (d.digits[precision + 1] - '0');
+      if (tail < 40 || tail > 60) {
+        if (tail > 60) {
+          int i = precision - 1;
+          while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+          if (i < 0) {
+            d.digits[0] = '1';
+            d.count = 1;
+            ++d.exponent;
+            return;
+          }
+          ++d.digits[i];
+        }
+        d.count = precision;
+        while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+        return;
+      }
+    }
+    if (RoundShortest(value, precision, d)) return;
   }
   r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
   ReadScientific(buf, r.ptr, d);

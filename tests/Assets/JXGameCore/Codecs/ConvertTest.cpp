@@ -28,6 +28,9 @@ TEST(ConvertTest, GeneralFormat) {
   EXPECT_EQ(Convert::FormatGeneral(0.1f), "0.1");
   EXPECT_EQ(Convert::FormatGeneral(16777216.0f), "1.677722E+07");
   EXPECT_EQ(Convert::FormatGeneral(1234567.0f), "1234567");
+  // A single's spacing can exceed a unit of its 7th digit: its shortest form is not its general one.
+  EXPECT_EQ(Convert::FormatGeneral(0x1.032456p-20f), "9.653789E-07");
+  EXPECT_EQ(Convert::FormatGeneral(0x1.021e58p-10f), "0.0009846441");
   EXPECT_EQ(Convert::RoundTripGeneral(0.1f), 0.1);
   EXPECT_EQ(Convert::RoundTripGeneral(0.12345678901234567), 0.123456789012346);
   EXPECT_EQ(Convert::RoundTripGeneral(0.5), 0.5);
