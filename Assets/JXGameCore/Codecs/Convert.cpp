@@ -1,5 +1,7 @@
 #include "Assets/JXGameCore/Codecs/Convert.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,23 +42,97 @@ void ReadScientific(const char* p, const char* end, Decimal& d) {
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
+constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                               100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                               1000000000000ull, 10000000000000ull, 100000000000000ull,
+                               1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+                               1000000000000000000ull, 10000000000000000000ull};
+
+// The 15 significant digits of a normal double from 1E-05 up to 1E+15 that is not an integer,
+// correctly rounded (halves to even), in 128-bit integer arithmetic: digits x 10^(e - 14) is the
+// value rounded. False outside that range.
+bool Digits15(double magnitude, Decimal& d) {
+  auto raw = std::bit_cast<uint64_t>(magnitude);
+  int biased = static_cast<int>((raw >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;
+  uint64_t m = (raw & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  int q = biased - 1075;  // magnitude = m x 2^q
+  if (q >= 0) return false;
+  // floor(log10(magnitude)), or one less: log10(2) is a little above 0.30102999.
+  int e = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  using U128 = unsigned __int128;
+  for (int attempt = 0; attempt < 2; ++attempt, ++e) {
+    if (e < -5 || e > 14 || -q > 120) return false;
+    U128 n = U128{m} * kPow10[14 - e];
+    int shift = -q;
+    U128 digits = n >> shift;
+    U128 rest = n - (digits << shift);
+    U128 half = U128{1} << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1))) ++digits;
+    if (digits >= kPow10[15]) continue;  // the estimate of e was one short
+    if (digits < kPow10[14]) return false;
+    auto v = static_cast<uint64_t>(digits);
+    for (int i = 14; i >= 0; --i) {
+      d.digits[i] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    d.count = 15;
+    d.exponent = e;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return true;
+  }
+  return false;
+}
+
+// Compares a positive normal double with b x 10^k exactly, in 128-bit integers: -1, 0 or 1, or 2
+// when the operands do not fit.
+int CompareExact(double magnitude, uint64_t b, int k) {
+  auto raw = std::bit_cast<uint64_t>(magnitude);
+  uint64_t m = (raw & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);  // magnitude = m x 2^q exactly
+  int q = static_cast<int>((raw >> 52) & 0x7FF) - 1075;
+  using U128 = unsigned __int128;
+  U128 left, right;
+  auto bits = [](uint64_t x) { return 64 - __builtin_clzll(x | 1); };
+  if (q <= 0 && k <= 0) {
+    if (-k > 19 || -q > 127 - bits(b)) return 2;
+    left = U128{m} * kPow10[-k];  // below 2^53 x 10^19 < 2^117
+    right = U128{b} << -q;
+  } else if (q > 0 && k >= 0) {
+    if (k > 19 || q > 127 - 53) return 2;
+    left = U128{m} << q;
+    right = U128{b} * kPow10[k];
+  } else {
+    return 2;
+  }
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
 // Rounds the shortest digits of |value| to the precision, deciding by the exact value: the
-// halfway point between the two candidates is compared with the value through a correctly
-// rounded parse. False when the halfway point reads back as the value itself.
+// halfway point between the two candidates is compared with the value exactly, or through a
+// correctly rounded parse. False when that cannot tell (the value is the halfway point itself).
 template <class F>
 bool RoundShortest(F value, int precision, Decimal& d) {
-  char text[48];
-  std::memcpy(text, d.digits, static_cast<size_t>(precision));
-  int n = precision;
-  text[n++] = '5';
-  text[n++] = 'e';
-  auto r = std::to_chars(text + n, text + sizeof text, d.exponent - precision);
-  F half = 0;
-  std::from_chars(text, r.ptr, half);
   F magnitude = value < 0 ? -value : value;
-  if (magnitude == half) return false;
+  int side = 2;
+  if constexpr (std::is_same_v<F, double>) {
+    uint64_t half = 0;
+    for (int i = 0; i < precision; ++i) half = half * 10 + static_cast<uint64_t>(d.digits[i] - '0');
+    side = CompareExact(magnitude, half * 10 + 5, d.exponent - precision);
+  }
+  if (side == 2) {
+    char text[48];
+    std::memcpy(text, d.digits, static_cast<size_t>(precision));
+    int n = precision;
+    text[n++] = '5';
+    text[n++] = 'e';
+    auto r = std::to_chars(text + n, text + sizeof text, d.exponent - precision);
+    F half = 0;
+    std::from_chars(text, r.ptr, half);
+    side = magnitude < half ? -1 : magnitude > half ? 1 : 0;
+  }
+  if (side == 0) return false;
   d.count = precision;
-  if (magnitude > half) {
+  if (side > 0) {
     int i = precision - 1;
     while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
     if (i < 0) {
@@ -73,6 +149,9 @@ bool RoundShortest(F value, int precision, Decimal& d) {
 
 template <class F>
 void ToDecimal(F value, int precision, Decimal& d) {
+  if constexpr (std::is_same_v<F, double>) {
+    if (Digits15(value < 0 ? -value : value, d)) return;
+  }
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   ReadScientific(buf, r.ptr, d);
@@ -112,31 +191,20 @@ void ToDecimal(F value, int precision, Decimal& d) {
 }
 
 template <class F>
-void AppendGeneralOf(std::string& out, F value, int precision) {
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
+char* WriteGeneralOf(char* p, F value, int precision) {
+  if (std::isnan(value)) return std::copy_n("NaN", 3, p);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-Infinity", 9, p) : std::copy_n("Infinity", 8, p);
   if (value == 0) {  // negative zero too
-    out += '0';
-    return;
+    *p++ = '0';
+    return p;
   }
   // Integers of at most the precision's digits: their general form is their decimal form.
   const F limit = precision == 15 ? F(1e15) : F(1e7);
   if (value > -limit && value < limit && value == static_cast<F>(static_cast<int64_t>(value))) {
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
-    out.append(digits, r.ptr);
-    return;
+    return std::to_chars(p, p + 24, static_cast<int64_t>(value)).ptr;
   }
   Decimal d;
   ToDecimal(value, precision, d);
-  char buf[48];
-  char* p = buf;
   if (value < 0) *p++ = '-';
   int e = d.exponent;
   if (e > -5 && e < precision) {
@@ -152,19 +220,24 @@ void AppendGeneralOf(std::string& out, F value, int precision) {
       for (int i = 0; i < -e - 1; ++i) *p++ = '0';
       for (int i = 0; i < d.count; ++i) *p++ = d.digits[i];
     }
-  } else {
-    *p++ = d.digits[0];
-    if (d.count > 1) {
-      *p++ = '.';
-      for (int i = 1; i < d.count; ++i) *p++ = d.digits[i];
-    }
-    *p++ = 'E';
-    *p++ = e < 0 ? '-' : '+';
-    int a = e < 0 ? -e : e;
-    if (a < 10) *p++ = '0';
-    p = std::to_chars(p, buf + sizeof buf, a).ptr;
+    return p;
   }
-  out.append(buf, static_cast<size_t>(p - buf));
+  *p++ = d.digits[0];
+  if (d.count > 1) {
+    *p++ = '.';
+    for (int i = 1; i < d.count; ++i) *p++ = d.digits[i];
+  }
+  *p++ = 'E';
+  *p++ = e < 0 ? '-' : '+';
+  int a = e < 0 ? -e : e;
+  if (a < 10) *p++ = '0';
+  return std::to_chars(p, p + 8, a).ptr;
+}
+
+template <class F>
+void AppendGeneralOf(std::string& out, F value, int precision) {
+  char buf[Convert::kGeneralMaxLength];
+  out.append(buf, WriteGeneralOf(buf, value, precision));
 }
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -301,6 +374,7 @@ double RoundHalfEven(double v) {
 
 }  // namespace
 
+char* Convert::WriteGeneral(char* out, double value) { return WriteGeneralOf(out, value, 15); }
 void Convert::AppendGeneral(std::string& out, double value) { AppendGeneralOf(out, value, 15); }
 void Convert::AppendGeneral(std::string& out, float value) { AppendGeneralOf(out, value, 7); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class Convert {
   // notation with a sign and at least two digits below 1E-04 and from 1E+15 (1E+07) on, "NaN",
   // "Infinity" and "-Infinity".
   static void AppendGeneral(std::string& out, double value);
+  // Writes the general form of a double into a buffer of at least kGeneralMaxLength characters;
+  // gives the end.
+  static constexpr size_t kGeneralMaxLength = 32;
+  static char* WriteGeneral(char* out, double value);
   static void AppendGeneral(std::string& out, float value);
   static std::string FormatGeneral(double value);
   static std::string FormatGeneral(float value);

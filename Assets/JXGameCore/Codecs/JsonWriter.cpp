@@ -1,5 +1,8 @@
 #include "Assets/JXGameCore/Codecs/JsonWriter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
@@ -12,148 +15,209 @@ namespace {
 
 const char kHex[] = "0123456789abcdef";
 
-void AppendUnitEscape(std::string& out, uint32_t unit) {
-  char e[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-  out.append(e, 6);
-}
-
 // Characters 32..126 other than the quotation mark and the backslash stand as they are.
 bool IsPlain(unsigned char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; }
 
-}  // namespace
+// Writes into the string's own storage through a pointer, growing it ahead of need.
+class Sink {
+ public:
+  explicit Sink(std::string& s) : s_(s), length_(s.size()) {}
+  ~Sink() { s_.resize(length_); }
+  char* Reserve(size_t n) {
+    if (s_.size() - length_ < n) s_.resize(std::max(s_.size() * 2, length_ + n + 256));
+    return s_.data() + length_;
+  }
+  void Commit(char* end) { length_ = static_cast<size_t>(end - s_.data()); }
+  void Put(char c) {
+    Reserve(1)[0] = c;
+    ++length_;
+  }
+  void Append(std::string_view text) {
+    std::memcpy(Reserve(text.size()), text.data(), text.size());
+    length_ += text.size();
+  }
+  size_t Length() const { return length_; }
+  void Truncate(size_t length) { length_ = length; }
 
-bool JsonWriter::Write(std::string& out, const Value& value, Dialect dialect) {
-  size_t mark = out.size();
-  if (WriteAt(out, value, dialect, 0)) return true;
-  out.resize(mark);  // nothing partial
-  return false;
+ private:
+  std::string& s_;
+  size_t length_;
+};
+
+char* UnitEscape(char* p, uint32_t unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 15];
+  p[3] = kHex[(unit >> 8) & 15];
+  p[4] = kHex[(unit >> 4) & 15];
+  p[5] = kHex[unit & 15];
+  return p + 6;
 }
 
-void JsonWriter::WriteString(std::string& out, std::string_view text) {
-  out += '"';
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const auto* run = p;
+void PutString(Sink& sink, std::string_view text) {
+  // No byte takes more than six characters.
+  char* p = sink.Reserve(text.size() * 6 + 2);
+  *p++ = '"';
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = in + text.size();
+  while (in < end) {
+    const auto* run = in;
     while (run < end && IsPlain(*run)) ++run;
-    out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
-    p = run;
-    if (p >= end) break;
-    unsigned char c = *p;
+    std::memcpy(p, in, static_cast<size_t>(run - in));
+    p += run - in;
+    in = run;
+    if (in >= end) break;
+    unsigned char c = *in;
+    char shortEscape = 0;
     switch (c) {
-      case '"': out += "\\\""; ++p; continue;
-      case '\\': out += "\\\\"; ++p; continue;
-      case '\b': out += "\\b"; ++p; continue;
-      case '\t': out += "\\t"; ++p; continue;
-      case '\n': out += "\\n"; ++p; continue;
-      case '\f': out += "\\f"; ++p; continue;
-      case '\r': out += "\\r"; ++p; continue;
+      case '"': shortEscape = '"'; break;
+      case '\\': shortEscape = '\\'; break;
+      case '\b': shortEscape = 'b'; break;
+      case '\t': shortEscape = 't'; break;
+      case '\n': shortEscape = 'n'; break;
+      case '\f': shortEscape = 'f'; break;
+      case '\r': shortEscape = 'r'; break;
       default: break;
     }
-    uint32_t cp = c < 0x80 ? (++p, c) : Utf8::Next(p, end);
+    if (shortEscape) {
+      *p++ = '\\';
+      *p++ = shortEscape;
+      ++in;
+      continue;
+    }
+    uint32_t cp = c < 0x80 ? (++in, c) : Utf8::Next(in, end);
     if (cp > 0xFFFF) {
       cp -= 0x10000;
-      AppendUnitEscape(out, 0xD800 + (cp >> 10));
-      AppendUnitEscape(out, 0xDC00 + (cp & 0x3FF));
+      p = UnitEscape(p, 0xD800 + (cp >> 10));
+      p = UnitEscape(p, 0xDC00 + (cp & 0x3FF));
     } else {
-      AppendUnitEscape(out, cp);
+      p = UnitEscape(p, cp);
     }
   }
-  out += '"';
+  *p++ = '"';
+  sink.Commit(p);
 }
 
-void JsonWriter::WriteNumber(std::string& out, double value) { Convert::AppendGeneral(out, value); }
+void PutNumber(Sink& sink, double value) {
+  sink.Commit(Convert::WriteGeneral(sink.Reserve(Convert::kGeneralMaxLength), value));
+}
 
-bool JsonWriter::WriteAt(std::string& out, const Value& value, Dialect dialect, int depth) {
+bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int depth);
+
+bool PutItems(Sink& out, const ValueList& items, JsonWriter::Dialect dialect, int depth) {
+  out.Put('[');
+  bool first = true;
+  for (const Value& v : items) {
+    if (!first) out.Put(',');
+    first = false;
+    if (!PutValue(out, v, dialect, depth + 1)) return false;
+  }
+  out.Put(']');
+  return true;
+}
+
+bool PutBytes(Sink& out, const std::vector<uint8_t>& bytes) {
+  out.Put('[');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out.Put(',');
+    PutNumber(out, bytes[i]);
+  }
+  out.Put(']');
+  return true;
+}
+
+bool PutMembers(Sink& out, const ValueMap& members, JsonWriter::Dialect dialect, int depth) {
+  out.Put('{');
+  bool first = true;
+  for (const auto& [name, v] : members) {
+    if (!first) out.Put(',');
+    first = false;
+    PutString(out, name);
+    out.Put(':');
+    if (!PutValue(out, v, dialect, depth + 1)) return false;
+  }
+  out.Put('}');
+  return true;
+}
+
+bool PutTextMembers(Sink& out, const TextMap& members) {
+  out.Put('{');
+  bool first = true;
+  for (const auto& [name, text] : members) {
+    if (!first) out.Put(',');
+    first = false;
+    PutString(out, name);
+    out.Put(':');
+    PutString(out, text);
+  }
+  out.Put('}');
+  return true;
+}
+
+bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int depth) {
   using Kind = Value::Kind;
-  auto writeItems = [&](const ValueList& items) {
-    out += '[';
-    bool first = true;
-    for (const Value& v : items) {
-      if (!first) out += ',';
-      first = false;
-      if (!WriteAt(out, v, dialect, depth + 1)) return false;
-    }
-    out += ']';
-    return true;
-  };
-  auto writeBytes = [&](const std::vector<uint8_t>& bytes) {
-    out += '[';
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (i) out += ',';
-      WriteNumber(out, bytes[i]);
-    }
-    out += ']';
-    return true;
-  };
-  auto writeMembers = [&](const ValueMap& members) {
-    out += '{';
-    bool first = true;
-    for (const auto& [name, v] : members) {
-      if (!first) out += ',';
-      first = false;
-      WriteString(out, name);
-      out += ':';
-      if (!WriteAt(out, v, dialect, depth + 1)) return false;
-    }
-    out += '}';
-    return true;
-  };
-  auto writeTextMembers = [&](const TextMap& members) {
-    out += '{';
-    bool first = true;
-    for (const auto& [name, text] : members) {
-      if (!first) out += ',';
-      first = false;
-      WriteString(out, name);
-      out += ':';
-      WriteString(out, text);
-    }
-    out += '}';
-    return true;
-  };
-
   if (depth > ByteStream::kMaxDepth) return false;
   const Kind kind = value.GetKind();
-  if (dialect == Dialect::Server) {
+  if (kind == Kind::Double) {
+    PutNumber(out, value.AsDouble());
+    return true;
+  }
+  if (dialect == JsonWriter::Dialect::Server) {
     switch (kind) {
-      case Kind::Text: WriteString(out, value.AsText()); return true;
-      case Kind::Object: return writeMembers(value.AsObject()->Members());
-      case Kind::Amf3Array: return writeItems(value.AsAmf3Array()->DenseValues());
+      case Kind::Text: PutString(out, value.AsText()); return true;
+      case Kind::Object: return PutMembers(out, value.AsObject()->Members(), dialect, depth);
+      case Kind::Amf3Array: return PutItems(out, value.AsAmf3Array()->DenseValues(), dialect, depth);
       case Kind::Map:
-      case Kind::HashTable: return writeMembers(value.Entries());
-      case Kind::TextMap: return writeTextMembers(value.TextEntries());
+      case Kind::HashTable: return PutMembers(out, value.Entries(), dialect, depth);
+      case Kind::TextMap: return PutTextMembers(out, value.TextEntries());
       case Kind::Array:
       case Kind::List:
-      case Kind::ArrayList: return writeItems(value.Items());
-      case Kind::Bytes: return writeBytes(value.ByteItems());
-      case Kind::Null: out += "null"; return true;
-      case Kind::Boolean: out += value.AsBool() ? "true" : "false"; return true;
-      default: WriteNumber(out, Convert::ToDouble(value)); return true;  // a character has no conversion
+      case Kind::ArrayList: return PutItems(out, value.Items(), dialect, depth);
+      case Kind::Bytes: return PutBytes(out, value.ByteItems());
+      case Kind::Null: out.Append("null"); return true;
+      case Kind::Boolean: out.Append(value.AsBool() ? "true" : "false"); return true;
+      default: PutNumber(out, Convert::ToDouble(value)); return true;  // a character has no conversion
     }
   }
   switch (kind) {
-    case Kind::Null: out += "null"; return true;
-    case Kind::Array: return writeItems(value.Items());
-    case Kind::Bytes: return writeBytes(value.ByteItems());
-    case Kind::Text: WriteString(out, value.AsText()); return true;
+    case Kind::Null: out.Append("null"); return true;
+    case Kind::Array: return PutItems(out, value.Items(), dialect, depth);
+    case Kind::Bytes: return PutBytes(out, value.ByteItems());
+    case Kind::Text: PutString(out, value.AsText()); return true;
     case Kind::Char: {
       std::string one;
       Utf8::AppendCodePoint(one, value.AsChar());
-      WriteString(out, one);
+      PutString(out, one);
       return true;
     }
-    case Kind::HashTable: return writeMembers(value.Entries());
-    case Kind::TextMap: return writeTextMembers(value.TextEntries());
-    case Kind::ArrayList: return writeItems(value.Items());
-    case Kind::Boolean: out += value.AsBool() ? "true" : "false"; return true;
+    case Kind::HashTable: return PutMembers(out, value.Entries(), dialect, depth);
+    case Kind::TextMap: return PutTextMembers(out, value.TextEntries());
+    case Kind::ArrayList: return PutItems(out, value.Items(), dialect, depth);
+    case Kind::Boolean: out.Append(value.AsBool() ? "true" : "false"); return true;
     default:
       if (value.IsNumber()) {
-        WriteNumber(out, Convert::ToDouble(value));
+        PutNumber(out, Convert::ToDouble(value));
         return true;
       }
       return false;  // lists, maps and the AMF values are not this codec's
   }
 }
+
+}  // namespace
+
+bool JsonWriter::Write(std::string& out, const Value& value, Dialect dialect) {
+  Sink sink(out);
+  size_t mark = sink.Length();
+  if (PutValue(sink, value, dialect, 0)) return true;
+  sink.Truncate(mark);  // nothing partial
+  return false;
+}
+
+void JsonWriter::WriteString(std::string& out, std::string_view text) {
+  Sink sink(out);
+  PutString(sink, text);
+}
+
+void JsonWriter::WriteNumber(std::string& out, double value) { Convert::AppendGeneral(out, value); }
 
 }  // namespace jx

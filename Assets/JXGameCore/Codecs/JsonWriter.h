@@ -22,8 +22,6 @@ class JsonWriter {
   static void WriteString(std::string& out, std::string_view text);
   static void WriteNumber(std::string& out, double value);
 
- private:
-  static bool WriteAt(std::string& out, const Value& value, Dialect dialect, int depth);
 };
 
 }  // namespace jx

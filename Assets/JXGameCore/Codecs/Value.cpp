@@ -199,10 +199,6 @@ void Value::WrongKind(const char* wanted) const {
                    std::string("a ") + KindName(kind_) + " is not a " + wanted);
 }
 
-bool Value::AsBool() const {
-  if (kind_ != Kind::Boolean) WrongKind("boolean");
-  return bool_;
-}
 uint8_t Value::AsByte() const {
   if (kind_ != Kind::Byte) WrongKind("byte");
   return byte_;
@@ -227,25 +223,9 @@ float Value::AsSingle() const {
   if (kind_ != Kind::Single) WrongKind("single");
   return single_;
 }
-double Value::AsDouble() const {
-  if (kind_ != Kind::Double) WrongKind("double");
-  return double_;
-}
 char16_t Value::AsChar() const {
   if (kind_ != Kind::Char) WrongKind("character");
   return char_;
-}
-const std::string& Value::AsText() const {
-  if (kind_ != Kind::Text) WrongKind("text");
-  return text_;
-}
-ValueList& Value::Items() const {
-  if (!IsSequence()) WrongKind("array or list");
-  return *list_;
-}
-ValueMap& Value::Entries() const {
-  if (!IsValueMap()) WrongKind("map");
-  return *map_;
 }
 TextMap& Value::TextEntries() const {
   if (kind_ != Kind::TextMap) WrongKind("text map");
@@ -254,10 +234,6 @@ TextMap& Value::TextEntries() const {
 std::vector<uint8_t>& Value::ByteItems() const {
   if (kind_ != Kind::Bytes) WrongKind("byte array");
   return *bytes_;
-}
-const std::shared_ptr<AmfObject>& Value::AsObject() const {
-  if (kind_ != Kind::Object) WrongKind("AmfObject");
-  return object_;
 }
 const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");

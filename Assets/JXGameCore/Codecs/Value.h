@@ -98,22 +98,40 @@ class Value {
   bool IsValueMap() const { return kind_ == Kind::Map || kind_ == Kind::HashTable; }
 
   // Typed access; the wrong kind is an invalid-cast error.
-  bool AsBool() const;
+  bool AsBool() const {
+    if (kind_ != Kind::Boolean) WrongKind("boolean");
+    return bool_;
+  }
   uint8_t AsByte() const;
   int16_t AsInt16() const;
   int32_t AsInt32() const;
   uint32_t AsUInt32() const;
   int64_t AsInt64() const;
   float AsSingle() const;
-  double AsDouble() const;
+  double AsDouble() const {
+    if (kind_ != Kind::Double) WrongKind("double");
+    return double_;
+  }
   char16_t AsChar() const;
-  const std::string& AsText() const;
+  const std::string& AsText() const {
+    if (kind_ != Kind::Text) WrongKind("text");
+    return text_;
+  }
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
-  ValueList& Items() const;
-  ValueMap& Entries() const;
+  ValueList& Items() const {
+    if (!IsSequence()) WrongKind("array or list");
+    return *list_;
+  }
+  ValueMap& Entries() const {
+    if (!IsValueMap()) WrongKind("map");
+    return *map_;
+  }
   TextMap& TextEntries() const;
   std::vector<uint8_t>& ByteItems() const;
-  const std::shared_ptr<AmfObject>& AsObject() const;
+  const std::shared_ptr<AmfObject>& AsObject() const {
+    if (kind_ != Kind::Object) WrongKind("AmfObject");
+    return object_;
+  }
   const std::shared_ptr<Amf3Array>& AsAmf3Array() const;
 
   // Deep comparison of kind and content (NaN equals NaN), for tests and round trips.
