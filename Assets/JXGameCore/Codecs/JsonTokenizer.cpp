@@ -51,22 +51,39 @@ size_t JsonTokenizer::PlainRunEnd(std::string_view s, size_t pos) {
   return pos;
 }
 
-int JsonTokenizer::Peek(std::string_view s, size_t pos) {
-  pos = SkipWhite(s, pos);
-  if (pos >= s.size()) return None;
-  switch (s[pos]) {
-    case '{': return CurlyOpen;
-    case '}': return CurlyClose;
-    case '[': return SquaredOpen;
-    case ']': return SquaredClose;
-    case ':': return Colon;
-    case ',': return Comma;
-    case '"': return String;
-    case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': return Number;
-    default: break;
+namespace {
+
+struct TokenTable {
+  signed char t[256];
+  constexpr TokenTable() : t() {
+    for (int i = 0; i < 256; ++i) t[i] = JsonTokenizer::None;
+    t['f'] = t['t'] = t['n'] = -1;
+    t['{'] = JsonTokenizer::CurlyOpen;
+    t['}'] = JsonTokenizer::CurlyClose;
+    t['['] = JsonTokenizer::SquaredOpen;
+    t[']'] = JsonTokenizer::SquaredClose;
+    t[':'] = JsonTokenizer::Colon;
+    t[','] = JsonTokenizer::Comma;
+    t['"'] = JsonTokenizer::String;
+    t['-'] = JsonTokenizer::Number;
+    for (int c = '0'; c <= '9'; ++c) t[c] = JsonTokenizer::Number;
   }
+};
+
+constexpr TokenTable kTable;
+
+}  // namespace
+
+const signed char JsonTokenizer::kTokenOf[256] = {
+#define ROW(i) kTable.t[i], kTable.t[i + 1], kTable.t[i + 2], kTable.t[i + 3], kTable.t[i + 4], kTable.t[i + 5], \
+               kTable.t[i + 6], kTable.t[i + 7]
+    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),  ROW(64),  ROW(72),  ROW(80),
+    ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120), ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168),
+    ROW(176), ROW(184), ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
+#undef ROW
+};
+
+int JsonTokenizer::PeekKeyword(std::string_view s, size_t pos) {
   size_t r = s.size() - pos;
   const char* p = s.data() + pos;
   if (r >= 5 && std::memcmp(p, "false", 5) == 0) return False;

@@ -37,7 +37,12 @@ class JsonTokenizer {
   // End of the run of characters other than the quotation mark, the backslash and non-ASCII bytes.
   static size_t PlainRunEnd(std::string_view s, size_t pos);
   // The token at pos (white space skipped) without consuming it; keywords need their letters.
-  static int Peek(std::string_view s, size_t pos);
+  static int Peek(std::string_view s, size_t pos) {
+    pos = SkipWhite(s, pos);
+    if (pos >= s.size()) return None;
+    int token = kTokenOf[static_cast<unsigned char>(s[pos])];
+    return token >= 0 ? token : PeekKeyword(s, pos);
+  }
   static int NextToken(std::string_view s, size_t& pos);
   static int LookAhead(std::string_view s, size_t pos) { return NextToken(s, pos); }
   // End of the run of number characters from pos.
@@ -48,6 +53,9 @@ class JsonTokenizer {
   // Four characters as a hexadecimal number, white space around it allowed.
   static bool ParseHex4(const char* p, uint32_t& value);
   static size_t SkipWhiteRun(std::string_view s, size_t pos);
+  static int PeekKeyword(std::string_view s, size_t pos);
+  // The token each character starts, -1 where a keyword may follow.
+  static const signed char kTokenOf[256];
   static size_t KeywordLength(int token) { return token == False ? 5 : 4; }
 };
 

@@ -41,7 +41,12 @@ struct Parser {
 
   Value ParseValue(int depth) {
     pos = T::SkipWhite(s, pos);
-    switch (T::Peek(s, pos)) {
+    return ParseToken(T::Peek(s, pos), depth);
+  }
+
+  // A value whose first token (at pos, after white space) is known.
+  Value ParseToken(int token, int depth) {
+    switch (token) {
       case T::CurlyOpen: return ParseObject(depth + 1);
       case T::SquaredOpen: return ParseArray(depth + 1);
       case T::String: {
@@ -110,7 +115,7 @@ struct Parser {
         ValueList& gathered = items[static_cast<size_t>(depth)];
         return Value::MakeList(ValueList(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end())));
       }
-      Value v = ParseValue(depth);
+      Value v = ParseToken(token, depth);
       if (!ok) return Fail();
       items[static_cast<size_t>(depth)].push_back(std::move(v));
     }
