@@ -1,0 +1,360 @@
+#include "Assets/JXGameCore/Codecs/Amf3.h"
+
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfBinary.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/CodecError.h"
+#include "Assets/JXGameCore/Codecs/Convert.h"
+#include "Assets/JXGameCore/Codecs/Utf8.h"
+
+namespace jx {
+
+namespace {
+
+// Budget units (about bytes of memory) each read value, member and dense slot costs.
+constexpr uint64_t kValueUnits = sizeof(Value);
+constexpr uint64_t kMemberUnits = sizeof(ValueMap::Entry);
+
+constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
+constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
+
+std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
+
+[[noreturn]] void TooDeepToWrite() {
+  throw CodecError(CodecError::Kind::TooDeep, "value nests deeper than " + std::to_string(ByteStream::kMaxDepth) +
+                                                  " levels (does it contain itself?)");
+}
+
+void CheckLength(size_t n, const char* what) {
+  if (n > kMaxInlineLength) {
+    throw CodecError(CodecError::Kind::Unwritable,
+                     std::string(what) + " of " + std::to_string(n) + " does not fit an AMF3 length");
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> Amf3::Serialize(const Value& value) {
+  ByteStream s;
+  WriteValue(s, value);
+  return s.TakeArray();
+}
+
+Value Amf3::Deserialize(std::span<const uint8_t> bytes) {
+  ByteStream s(bytes);
+  return Read(s);
+}
+
+Value Amf3::Read(ByteStream& s) {
+  Amf3ReadContext context;
+  return ReadValue(s, context);
+}
+
+uint32_t Amf3::ReadU29(ByteStream& s) {
+  uint32_t v = 0;
+  for (int i = 0; i < 3; ++i) {
+    int b = s.ReadByte();
+    if (b < 0) b = 0xFF;  // past the end a byte reads with all bits set
+    if (!(b & 0x80)) return (v << 7) | static_cast<uint32_t>(b);
+    v = (v << 7) | static_cast<uint32_t>(b & 0x7F);
+  }
+  int b = s.ReadByte();
+  if (b < 0) b = 0xFF;
+  return (v << 8) | static_cast<uint32_t>(b);
+}
+
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
+  s.Charge(kValueUnits);
+  switch (s.ReadByte()) {
+    case 0x02: return false;
+    case 0x03: return true;
+    case 0x04: return ReadU29(s);
+    case 0x05: return AmfBinary::ReadDouble(s);
+    case 0x06: return Value(std::string(ReadStringView(s, context)));
+    case 0x09: return Value(ReadArray(s, context));
+    case 0x0A: return Value(ReadObject(s, context));
+    default: return {};  // undefined, null, and the markers outside the subset
+  }
+}
+
+std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
+  return std::string(ReadStringView(s, context));
+}
+
+std::string_view Amf3::ReadStringView(ByteStream& s, Amf3ReadContext& context) {
+  size_t at = s.Position();
+  uint32_t h = ReadU29(s);
+  if (h & 1) {
+    size_t n = h >> 1;
+    if (n == 0) return {};
+    if (n > s.Remaining()) {
+      throw CodecError(CodecError::Kind::Truncated, "a text of " + std::to_string(n) + " bytes" + At(at) +
+                                                        " where only " + std::to_string(s.Remaining()) + " remain");
+    }
+    const char* p = reinterpret_cast<const char*>(s.Take(n));
+    std::string_view text(p, n);
+    if (Utf8::ValidLength(p, n) != n) {
+      std::string& repaired = context.RepairedStrings.emplace_back();
+      Utf8::AppendRepaired(repaired, p, n);
+      text = repaired;
+    }
+    context.Strings.push_back(text);
+    return text;
+  }
+  size_t index = h >> 1;
+  if (index >= context.Strings.size()) {
+    throw CodecError(CodecError::Kind::IndexOutOfRange, "string reference " + std::to_string(index) + At(at) +
+                                                            " beyond the " + std::to_string(context.Strings.size()) +
+                                                            " texts read");
+  }
+  std::string_view text = context.Strings[index];
+  s.Charge(text.size());  // every reference makes another copy
+  return text;
+}
+
+std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
+  ByteStream::Nesting nesting(s);
+  size_t at = s.Position();
+  size_t dense = ReadU29(s) >> 1;  // always inline: arrays take no place in the object table
+  if (dense > s.Remaining()) {
+    throw CodecError(CodecError::Kind::Truncated, "an array of " + std::to_string(dense) + " elements" + At(at) +
+                                                      " where only " + std::to_string(s.Remaining()) +
+                                                      " bytes remain");
+  }
+  s.Charge(dense * kValueUnits);
+  auto array = std::make_shared<Amf3Array>(dense);
+  for (;;) {
+    if (s.AtEnd()) {
+      throw CodecError(CodecError::Kind::Truncated, "input ends inside the named part of the array" + At(at));
+    }
+    std::string_view name = ReadStringView(s, context);
+    if (name.empty()) break;
+    s.Charge(kMemberUnits + name.size());
+    Value v = ReadValue(s, context);
+    array->associative_.Set(std::string(name), std::move(v));
+  }
+  // Past the end every element would read as null, which it already is.
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_[i] = ReadValue(s, context);
+  return array;
+}
+
+std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
+  ByteStream::Nesting nesting(s);
+  size_t at = s.Position();
+  uint32_t f = ReadU29(s);
+  if (IsReference(f)) {
+    size_t index = f >> 1;
+    if (index >= context.Objects.size()) {
+      throw CodecError(CodecError::Kind::IndexOutOfRange, "object reference " + std::to_string(index) + At(at) +
+                                                              " beyond the " + std::to_string(context.Objects.size()) +
+                                                              " objects read");
+    }
+    s.Charge(context.ObjectWeights[index]);
+    return context.Objects[index];
+  }
+  size_t traitsIndex;
+  if (f & 2) {
+    Amf3Traits traits;
+    traits.IsDynamic = (f & 8) != 0;
+    traits.ClassName = std::string(ReadStringView(s, context));
+    size_t sealed = f >> 4;
+    if (sealed > s.Remaining()) {
+      throw CodecError(CodecError::Kind::Truncated, "traits of " + std::to_string(sealed) + " members" + At(at) +
+                                                        " where only " + std::to_string(s.Remaining()) +
+                                                        " bytes remain");
+    }
+    traits.MemberNames.reserve(sealed);
+    for (size_t i = 0; i < sealed; ++i) traits.MemberNames.emplace_back(ReadStringView(s, context));
+    context.Traits.push_back(std::move(traits));
+    traitsIndex = context.Traits.size() - 1;
+  } else {
+    traitsIndex = f >> 2;
+    if (traitsIndex >= context.Traits.size()) {
+      throw CodecError(CodecError::Kind::IndexOutOfRange, "traits reference " + std::to_string(traitsIndex) + At(at) +
+                                                              " beyond the " + std::to_string(context.Traits.size()) +
+                                                              " traits read");
+    }
+  }
+  uint64_t before = s.BudgetLeft();
+  const size_t depth = static_cast<size_t>(s.Depth());
+  if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
+  context.MemberScratch[depth].clear();
+  // The tables may grow (and move) while members are read: reach them by index.
+  size_t sealed = context.Traits[traitsIndex].MemberNames.size();
+  for (size_t i = 0; i < sealed; ++i) {
+    s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
+    Value v = ReadValue(s, context);
+    context.MemberScratch[depth].emplace_back(context.Traits[traitsIndex].MemberNames[i], std::move(v));
+  }
+  if (context.Traits[traitsIndex].IsDynamic) {
+    for (;;) {
+      if (s.AtEnd()) {
+        throw CodecError(CodecError::Kind::Truncated, "input ends inside the members of the object" + At(at));
+      }
+      std::string_view name = ReadStringView(s, context);
+      if (name.empty()) break;
+      s.Charge(kMemberUnits + name.size());
+      Value v = ReadValue(s, context);
+      context.MemberScratch[depth].emplace_back(std::string(name), std::move(v));
+    }
+  }
+  auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
+  std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
+  ValueMap& members = object->Members();
+  members.Reserve(gathered.size());
+  for (auto& [name, v] : gathered) members.Set(std::move(name), std::move(v));  // a repeated name replaces
+  context.Objects.push_back(object);
+  context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
+  return object;
+}
+
+void Amf3::WriteU29(ByteStream& s, uint32_t v) {
+  if (v <= 0x7F) {
+    s.WriteByte(static_cast<uint8_t>(v));
+  } else if (v < 0x4000) {
+    uint8_t b[2] = {static_cast<uint8_t>((v >> 7) | 0x80), static_cast<uint8_t>(v & 0x7F)};
+    s.Write(b, 2);
+  } else if (v < 0x200000) {
+    uint8_t b[3] = {static_cast<uint8_t>((v >> 14) | 0x80), static_cast<uint8_t>((v >> 7) | 0x80),
+                    static_cast<uint8_t>(v & 0x7F)};
+    s.Write(b, 3);
+  } else {
+    uint8_t b[4] = {static_cast<uint8_t>((v >> 22) | 0x80), static_cast<uint8_t>((v >> 15) | 0x80),
+                    static_cast<uint8_t>((v >> 8) | 0x80), static_cast<uint8_t>(v & 0xFF)};
+    s.Write(b, 4);
+  }
+}
+
+void Amf3::WriteString(ByteStream& s, std::string_view text) {
+  CheckLength(text.size(), "a text");
+  WriteU29(s, static_cast<uint32_t>(text.size() * 2 + 1));
+  s.Write(text.data(), text.size());
+}
+
+void Amf3::WriteValue(ByteStream& s, const Value& value) { WriteValueAt(s, value, 0); }
+
+void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
+  using Kind = Value::Kind;
+  auto writeDouble = [&](double d) {
+    s.WriteByte(0x05);
+    AmfBinary::WriteDouble(s, d);
+  };
+  auto beginObject = [&](const std::string& className) {
+    if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
+    s.WriteByte(0x0A);
+    s.WriteByte(0x0B);  // inline object, inline traits, dynamic, no sealed members
+    WriteString(s, className);
+  };
+  auto writeMembers = [&](const ValueMap& members) {
+    for (const auto& [name, v] : members) {
+      if (name.empty()) {
+        // An empty name ends the members on reading, so it cannot carry a value.
+        if (v.IsText()) continue;
+        throw CodecError(CodecError::Kind::Unwritable,
+                         std::string("a member with an empty name and a ") + Value::KindName(v.GetKind()) +
+                             " value cannot be read back");
+      }
+      WriteString(s, name);
+      WriteValueAt(s, v, depth + 1);
+    }
+    s.WriteByte(0x01);
+  };
+
+  switch (value.GetKind()) {
+    case Kind::Null: s.WriteByte(0x01); return;
+    case Kind::Byte:
+      s.WriteByte(0x04);
+      WriteU29(s, value.AsByte());
+      return;
+    case Kind::Int32: {
+      int32_t v = value.AsInt32();
+      if (static_cast<uint32_t>(v) < 0x1FFFFFFF) {
+        s.WriteByte(0x04);
+        WriteU29(s, static_cast<uint32_t>(v));
+      } else {
+        writeDouble(v);
+      }
+      return;
+    }
+    case Kind::UInt32: {
+      uint32_t v = value.AsUInt32();
+      if (v <= kMaxU29Integer) {
+        s.WriteByte(0x04);
+        WriteU29(s, v);
+      } else {
+        writeDouble(v);
+      }
+      return;
+    }
+    case Kind::Single: writeDouble(Convert::RoundTripGeneral(value.AsSingle())); return;
+    case Kind::Double: writeDouble(Convert::RoundTripGeneral(value.AsDouble())); return;
+    case Kind::Boolean: s.WriteByte(value.AsBool() ? 0x03 : 0x02); return;
+    case Kind::Text:
+      s.WriteByte(0x06);
+      WriteString(s, value.AsText());
+      return;
+    case Kind::Amf3Array: {
+      if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
+      const Amf3Array& a = *value.AsAmf3Array();
+      CheckLength(a.DenseCount(), "an array");
+      s.WriteByte(0x09);
+      WriteU29(s, static_cast<uint32_t>(a.DenseCount() * 2 + 1));
+      for (const auto& [name, v] : a.AssociativeValues()) {
+        if (name.empty()) {
+          throw CodecError(CodecError::Kind::Unwritable, "a named array element with an empty name cannot be read back");
+        }
+        WriteString(s, name);
+        WriteValueAt(s, v, depth + 1);
+      }
+      s.WriteByte(0x01);
+      for (const Value& v : a.DenseValues()) WriteValueAt(s, v, depth + 1);
+      return;
+    }
+    case Kind::Array: {
+      if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
+      const ValueList& items = value.Items();
+      CheckLength(items.size(), "an array");
+      s.WriteByte(0x09);
+      WriteU29(s, static_cast<uint32_t>(items.size() * 2 + 1));
+      s.WriteByte(0x01);
+      for (const Value& v : items) WriteValueAt(s, v, depth + 1);
+      return;
+    }
+    case Kind::Bytes: {
+      const std::vector<uint8_t>& bytes = value.ByteItems();
+      CheckLength(bytes.size(), "an array");
+      s.WriteByte(0x09);
+      WriteU29(s, static_cast<uint32_t>(bytes.size() * 2 + 1));
+      s.WriteByte(0x01);
+      for (uint8_t b : bytes) {
+        s.WriteByte(0x04);
+        WriteU29(s, b);
+      }
+      return;
+    }
+    case Kind::Object: {
+      const AmfObject& o = *value.AsObject();
+      beginObject(o.ClassName());
+      writeMembers(o.Members());
+      return;
+    }
+    case Kind::Map:
+    case Kind::HashTable:
+      beginObject(std::string());
+      writeMembers(value.Entries());
+      return;
+    case Kind::TextMap:
+      beginObject(std::string());
+      for (const auto& [name, text] : value.TextEntries()) {
+        if (name.empty()) continue;
+        WriteString(s, name);
+        s.WriteByte(0x06);
+        WriteString(s, text);
+      }
+      s.WriteByte(0x01);
+      return;
+    default: s.WriteByte(0x00); return;  // undefined: 16- and 64-bit integers, characters, lists
+  }
+}
+
+}  // namespace jx

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Assets/JXGameCore/Codecs/Amf3ReadContext.h"
+#include "Assets/JXGameCore/Codecs/ByteStream.h"
+#include "Assets/JXGameCore/Codecs/Value.h"
+
+namespace jx {
+
+class AmfObject;
+class Amf3Array;
+
+// AMF3 reader and writer for the subset the server channel speaks: undefined, null, booleans,
+// integers, doubles, strings, arrays and objects. XML, dates, byte arrays, vectors and
+// dictionaries read as null and consume nothing further. Integers read as their raw unsigned 29
+// bits. The writer never emits references.
+//
+// Damaged input raises CodecError: a reference beyond its table, a length or count beyond the
+// remaining bytes, input that ends inside a member list, nesting or expansion beyond the limits of
+// ByteStream. Values the writer cannot put into bytes that read back are refused the same way.
+class Amf3 {
+ public:
+  static std::vector<uint8_t> Serialize(const Value& value);
+  // The first value of the bytes; what follows it is ignored.
+  static Value Deserialize(std::span<const uint8_t> bytes);
+
+  // One value with a fresh read context.
+  static Value Read(ByteStream& s);
+  static Value ReadValue(ByteStream& s, Amf3ReadContext& context);
+  static std::string ReadString(ByteStream& s, Amf3ReadContext& context);
+  static std::shared_ptr<Amf3Array> ReadArray(ByteStream& s, Amf3ReadContext& context);
+  static std::shared_ptr<AmfObject> ReadObject(ByteStream& s, Amf3ReadContext& context);
+  static uint32_t ReadU29(ByteStream& s);
+
+  static void Write(ByteStream& s, const Value& value) { WriteValue(s, value); }
+  static void WriteValue(ByteStream& s, const Value& value);
+  // Bits above bit 28 are lost.
+  static void WriteU29(ByteStream& s, uint32_t v);
+  static void WriteString(ByteStream& s, std::string_view text);
+
+  static bool IsReference(uint32_t header) { return (header & 1) == 0; }
+
+ private:
+  static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
+  static void WriteValueAt(ByteStream& s, const Value& value, int depth);
+};
+
+}  // namespace jx

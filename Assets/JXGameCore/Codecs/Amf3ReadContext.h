@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Assets/JXGameCore/Codecs/Amf3Traits.h"
+#include "Assets/JXGameCore/Codecs/Value.h"
+
+namespace jx {
+
+class AmfObject;
+
+// The reference tables of one top-level AMF3 read; nothing is shared between reads.
+struct Amf3ReadContext {
+  // Texts read inline, in order (the empty text never enters). They view the input bytes, or a
+  // repaired copy kept below, so the input must outlive the context.
+  std::vector<std::string_view> Strings;
+  // Objects in order of completion: a nested object takes a lower index than its container.
+  std::vector<std::shared_ptr<AmfObject>> Objects;
+  std::vector<Amf3Traits> Traits;
+
+  // What each object cost to build, charged again whenever a reference repeats it.
+  std::vector<uint64_t> ObjectWeights;
+  // Texts whose bytes were not valid UTF-8, as repaired.
+  std::deque<std::string> RepairedStrings;
+  // Members gather here, one buffer per nesting depth, so that each object's member table is
+  // allocated once at its final size.
+  std::vector<std::vector<ValueMap::Entry>> MemberScratch;
+};
+
+}  // namespace jx

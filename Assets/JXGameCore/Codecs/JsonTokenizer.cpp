@@ -1,0 +1,129 @@
+#include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jx {
+
+// Pretty-printed texts are mostly indentation, and strings mostly plain: both scans take 16 bytes
+// at a time where the processor can.
+size_t JsonTokenizer::SkipWhiteRun(std::string_view s, size_t pos) {
+  const size_t n = s.size();
+  const char* d = s.data();
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                cr = _mm_set1_epi8('\r');
+  while (pos + 16 <= n) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+    __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(c, tab)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(c, cr)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(white)) ^ 0xFFFFu;
+    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n && IsWhite(d[pos])) ++pos;
+  return pos;
+}
+
+size_t JsonTokenizer::PlainRunEnd(std::string_view s, size_t pos) {
+  const size_t n = s.size();
+  const char* d = s.data();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  while (pos + 16 <= n) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)), c);
+    // The sign bit of a byte is set for non-ASCII bytes, and (after the compares) for the stops.
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n) {
+    unsigned char c = static_cast<unsigned char>(d[pos]);
+    if (c == '"' || c == '\\' || c >= 0x80) break;
+    ++pos;
+  }
+  return pos;
+}
+
+namespace {
+
+struct TokenTable {
+  signed char t[256];
+  constexpr TokenTable() : t() {
+    for (int i = 0; i < 256; ++i) t[i] = JsonTokenizer::None;
+    t['f'] = t['t'] = t['n'] = -1;
+    t['{'] = JsonTokenizer::CurlyOpen;
+    t['}'] = JsonTokenizer::CurlyClose;
+    t['['] = JsonTokenizer::SquaredOpen;
+    t[']'] = JsonTokenizer::SquaredClose;
+    t[':'] = JsonTokenizer::Colon;
+    t[','] = JsonTokenizer::Comma;
+    t['"'] = JsonTokenizer::String;
+    t['-'] = JsonTokenizer::Number;
+    for (int c = '0'; c <= '9'; ++c) t[c] = JsonTokenizer::Number;
+  }
+};
+
+constexpr TokenTable kTable;
+
+}  // namespace
+
+const signed char JsonTokenizer::kTokenOf[256] = {
+#define ROW(i) kTable.t[i], kTable.t[i + 1], kTable.t[i + 2], kTable.t[i + 3], kTable.t[i + 4], kTable.t[i + 5], \
+               kTable.t[i + 6], kTable.t[i + 7]
+    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),  ROW(64),  ROW(72),  ROW(80),
+    ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120), ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168),
+    ROW(176), ROW(184), ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
+#undef ROW
+};
+
+int JsonTokenizer::PeekKeyword(std::string_view s, size_t pos) {
+  size_t r = s.size() - pos;
+  const char* p = s.data() + pos;
+  if (r >= 5 && std::memcmp(p, "false", 5) == 0) return False;
+  if (r < 4) return None;
+  if (std::memcmp(p, "true", 4) == 0) return True;
+  if (std::memcmp(p, "null", 4) == 0) return Null;
+  return None;
+}
+
+int JsonTokenizer::NextToken(std::string_view s, size_t& pos) {
+  pos = SkipWhite(s, pos);
+  int token = Peek(s, pos);
+  if (token == True || token == False || token == Null) {
+    pos += KeywordLength(token);
+  } else if (token != None) {
+    ++pos;
+  }
+  return token;
+}
+
+bool JsonTokenizer::ParseHex4(const char* p, uint32_t& value) {
+  auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  int i = 0;
+  while (i < 4 && white(p[i])) ++i;
+  uint32_t v = 0;
+  int digits = 0;
+  for (; i < 4; ++i) {
+    char c = p[i];
+    uint32_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+    else break;
+    v = v * 16 + d;
+    ++digits;
+  }
+  while (i < 4 && white(p[i])) ++i;
+  if (digits == 0 || i != 4) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace jx

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace jx {
+
+// The tokenizer both JSON codecs are built on. Keywords match as prefixes ("true1" is true, then
+// the number 1); a minus sign or a digit starts a number.
+class JsonTokenizer {
+ public:
+  enum Token : int {
+    None = 0,  // end of input or any other character
+    CurlyOpen = 1,
+    CurlyClose = 2,
+    SquaredOpen = 3,
+    SquaredClose = 4,
+    Colon = 5,
+    Comma = 6,
+    String = 7,
+    Number = 8,
+    True = 9,
+    False = 10,
+    Null = 11,
+  };
+
+  // JSON's white space: space, tab, line feed, carriage return.
+  static bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  // Digits, signs, the decimal point and both cases of the exponent letter.
+  static bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  }
+  static size_t SkipWhite(std::string_view s, size_t pos) {
+    if (pos < s.size() && !IsWhite(s[pos])) return pos;  // most tokens follow without white space
+    return SkipWhiteRun(s, pos);
+  }
+  // End of the run of characters other than the quotation mark, the backslash and non-ASCII bytes.
+  static size_t PlainRunEnd(std::string_view s, size_t pos);
+  // The token at pos (white space skipped) without consuming it; keywords need their letters.
+  static int Peek(std::string_view s, size_t pos) {
+    pos = SkipWhite(s, pos);
+    if (pos >= s.size()) return None;
+    int token = kTokenOf[static_cast<unsigned char>(s[pos])];
+    return token >= 0 ? token : PeekKeyword(s, pos);
+  }
+  static int NextToken(std::string_view s, size_t& pos);
+  static int LookAhead(std::string_view s, size_t pos) { return NextToken(s, pos); }
+  // End of the run of number characters from pos.
+  static size_t NumberEnd(std::string_view s, size_t pos) {
+    while (pos < s.size() && IsNumberChar(s[pos])) ++pos;
+    return pos;
+  }
+  // Four characters as a hexadecimal number, white space around it allowed.
+  static bool ParseHex4(const char* p, uint32_t& value);
+  static size_t SkipWhiteRun(std::string_view s, size_t pos);
+  static int PeekKeyword(std::string_view s, size_t pos);
+  // The token each character starts, -1 where a keyword may follow.
+  static const signed char kTokenOf[256];
+  static size_t KeywordLength(int token) { return token == False ? 5 : 4; }
+};
+
+}  // namespace jx

@@ -1,0 +1,232 @@
+#include "Assets/JXGameCore/Codecs/ServerJson.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/ByteStream.h"
+#include "Assets/JXGameCore/Codecs/Convert.h"
+#include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
+#include "Assets/JXGameCore/Codecs/JsonWriter.h"
+#include "Assets/JXGameCore/Codecs/Utf8.h"
+
+namespace jx {
+
+namespace {
+
+using T = JsonTokenizer;
+
+struct Parser {
+  std::string_view s;
+  size_t pos = 0;
+  bool ok = true;
+  // Members and elements gather here, one buffer per depth, so that each container is allocated
+  // once at its final size.
+  std::vector<std::vector<ValueMap::Entry>> members;
+  std::vector<ValueList> items;
+
+  template <class T>
+  static T& Scratch(std::vector<T>& stack, int depth) {
+    if (stack.size() <= static_cast<size_t>(depth)) stack.resize(static_cast<size_t>(depth) + 1);
+    T& buffer = stack[static_cast<size_t>(depth)];
+    buffer.clear();
+    return buffer;
+  }
+
+  Value Fail() {
+    ok = false;
+    return {};
+  }
+
+  Value ParseValue(int depth) {
+    pos = T::SkipWhite(s, pos);
+    return ParseToken(T::Peek(s, pos), depth);
+  }
+
+  // A value whose first token (at pos, after white space) is known.
+  Value ParseToken(int token, int depth) {
+    switch (token) {
+      case T::CurlyOpen: return ParseObject(depth + 1);
+      case T::SquaredOpen: return ParseArray(depth + 1);
+      case T::String: {
+        std::string text;
+        switch (ReadString(text)) {
+          case Read::Ok: return Value(std::move(text));
+          case Read::BadEscape: ok = false; return Value(std::string());
+          case Read::Failed: break;
+        }
+        return Fail();
+      }
+      case T::Number: return ParseNumber();
+      case T::True: pos += 4; return true;
+      case T::False: pos += 5; return false;
+      case T::Null: pos += 4; return {};
+      default: return Fail();
+    }
+  }
+
+  Value ParseObject(int depth) {
+    if (depth > ByteStream::kMaxDepth) return Fail();
+    Scratch(members, depth);
+    ++pos;  // the opening brace
+    for (;;) {
+      pos = T::SkipWhite(s, pos);
+      int token = T::Peek(s, pos);
+      if (token == T::Comma) {
+        ++pos;
+        continue;
+      }
+      if (token == T::None) return Fail();
+      if (token == T::CurlyClose) {
+        ++pos;
+        std::vector<ValueMap::Entry>& gathered = members[static_cast<size_t>(depth)];
+        ValueMap map;
+        map.Reserve(gathered.size());
+        for (auto& [name, v] : gathered) map.Set(std::move(name), std::move(v));
+        return Value::MakeMap(std::move(map));
+      }
+      // Whatever the token, its first character is taken as the opening quote of the name.
+      std::string name;
+      if (ReadString(name) != Read::Ok) return Fail();
+      pos = T::SkipWhite(s, pos);
+      if (pos >= s.size() || s[pos] != ':') return Fail();
+      ++pos;
+      Value v = ParseValue(depth);
+      if (!ok) return Fail();
+      members[static_cast<size_t>(depth)].emplace_back(std::move(name), std::move(v));
+    }
+  }
+
+  Value ParseArray(int depth) {
+    if (depth > ByteStream::kMaxDepth) return Fail();
+    Scratch(items, depth);
+    ++pos;  // the opening bracket
+    for (;;) {
+      pos = T::SkipWhite(s, pos);
+      int token = T::Peek(s, pos);
+      if (token == T::Comma) {
+        ++pos;
+        continue;
+      }
+      if (token == T::None) return Fail();
+      if (token == T::SquaredClose) {
+        ++pos;
+        ValueList& gathered = items[static_cast<size_t>(depth)];
+        return Value::MakeList(ValueList(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end())));
+      }
+      Value v = ParseToken(token, depth);
+      if (!ok) return Fail();
+      items[static_cast<size_t>(depth)].push_back(std::move(v));
+    }
+  }
+
+  // A \u escape at pos (just past the u, four characters available): its character, a pair of
+  // escapes for one character outside the basic plane combined, a lone surrogate as U+FFFD.
+  bool AppendEscapedChar(std::string& out) {
+    uint32_t unit;
+    if (!T::ParseHex4(s.data() + pos, unit)) return false;
+    pos += 4;
+    if (unit >= 0xD800 && unit <= 0xDBFF && s.size() - pos >= 6 && s[pos] == '\\' && s[pos + 1] == 'u') {
+      uint32_t low;
+      if (T::ParseHex4(s.data() + pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+        pos += 6;
+        Utf8::AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        return true;
+      }
+    }
+    Utf8::AppendCodePoint(out, unit);  // a lone surrogate becomes U+FFFD
+    return true;
+  }
+
+  enum class Read { Ok, Failed, BadEscape };
+
+  Read ReadString(std::string& out) {
+    pos = T::SkipWhite(s, pos);
+    ++pos;  // the opening quote, whatever character it is
+    const size_t n = s.size();
+    while (pos < n) {
+      // The plain run up to the next quote, backslash or non-ASCII byte.
+      size_t run = T::PlainRunEnd(s, pos);
+      out.append(s.data() + pos, run - pos);
+      pos = run;
+      if (pos >= n) break;
+      unsigned char c = static_cast<unsigned char>(s[pos]);
+      if (c == '"') {
+        ++pos;
+        return Read::Ok;
+      }
+      if (c >= 0x80) {
+        auto* p = reinterpret_cast<const unsigned char*>(s.data() + pos);
+        auto* start = p;
+        uint32_t cp = Utf8::Next(p, reinterpret_cast<const unsigned char*>(s.data() + n));
+        if (cp == Utf8::kReplacement) {
+          out.append("\xEF\xBF\xBD");
+        } else {
+          out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+        }
+        pos += static_cast<size_t>(p - start);
+        continue;
+      }
+      // A backslash.
+      ++pos;
+      if (pos >= n) break;
+      char e = s[pos++];
+      switch (e) {
+        case '"': case '\\': case '/': out += e; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u':
+          if (n - pos < 4) return Read::Failed;
+          if (!AppendEscapedChar(out)) return Read::BadEscape;
+          break;
+        default: break;  // any other escaped character is dropped with its backslash
+      }
+    }
+    return Read::Failed;  // no closing quote
+  }
+
+  Value ParseNumber() {
+    size_t end = T::NumberEnd(s, pos);
+    const char* first = s.data() + pos;
+    const char* last = s.data() + end;
+    pos = end;
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) return v;
+    // Everything else (a trailing sign, overflow, underflow, junk) the full parser decides.
+    if (!Convert::TryParseDouble(std::string_view(first, static_cast<size_t>(last - first)),
+                                 Convert::NumberStyle::Any, v)) {
+      ok = false;
+      return 0.0;
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
+Value ServerJson::Decode(std::string_view text, bool& success) {
+  Parser p;
+  p.s = text;
+  Value v = p.ParseValue(0);
+  success = p.ok;
+  return v;
+}
+
+Value ServerJson::Decode(std::string_view text) {
+  bool success = true;
+  return Decode(text, success);
+}
+
+std::optional<std::string> ServerJson::Encode(const Value& value) {
+  std::string out;
+  out.reserve(2000);
+  if (!JsonWriter::Write(out, value, JsonWriter::Dialect::Server)) return std::nullopt;
+  return out;
+}
+
+}  // namespace jx

@@ -1,0 +1,109 @@
+#include "Assets/JXGameCore/Codecs/Utf8.h"
+
+#include <cstring>
+
+namespace jx {
+
+uint32_t Utf8::Next(const unsigned char*& p, const unsigned char* end) {
+  unsigned c = *p++;
+  if (c < 0x80) return c;
+  int need;
+  uint32_t cp;
+  unsigned lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return kReplacement;
+  }
+  for (int i = 0; i < need; ++i) {
+    if (p == end) return kReplacement;
+    unsigned b = *p;
+    if (b < lo || b > hi) return kReplacement;
+    lo = 0x80;
+    hi = 0xBF;
+    cp = (cp << 6) | (b & 0x3F);
+    ++p;
+  }
+  return cp;
+}
+
+size_t Utf8::ValidLength(const char* text, size_t n) {
+  auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + n;
+  while (p < end) {
+    // Eight ASCII bytes at a time: the common case.
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+      p += 8;
+    }
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const unsigned char* start = p;
+    uint32_t cp = Next(p, end);
+    // A replacement only counts as invalid when the input did not spell U+FFFD itself.
+    if (cp == kReplacement && !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD)) {
+      return static_cast<size_t>(start - reinterpret_cast<const unsigned char*>(text));
+    }
+  }
+  return n;
+}
+
+void Utf8::AppendRepaired(std::string& out, const char* text, size_t n) {
+  while (n > 0) {
+    size_t k = ValidLength(text, n);
+    out.append(text, k);
+    if (k == n) return;
+    auto* p = reinterpret_cast<const unsigned char*>(text + k);
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(text + n);
+    Next(p, end);
+    out.append("\xEF\xBF\xBD");
+    size_t used = static_cast<size_t>(reinterpret_cast<const char*>(p) - text);
+    text += used;
+    n -= used;
+  }
+}
+
+void Utf8::AppendCodePoint(std::string& out, uint32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+size_t Utf8::Utf16Length(std::string_view text) {
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  size_t units = 0;
+  while (p < end) units += Next(p, end) > 0xFFFF ? 2 : 1;
+  return units;
+}
+
+}  // namespace jx

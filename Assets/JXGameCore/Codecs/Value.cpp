@@ -1,0 +1,271 @@
+#include "Assets/JXGameCore/Codecs/Value.h"
+
+#include <cmath>
+#include <new>
+
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/CodecError.h"
+
+namespace jx {
+
+namespace {
+
+template <class T>
+void Construct(T& slot, T value) {
+  new (&slot) T(std::move(value));
+}
+
+}  // namespace
+
+Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Object) {
+  if (!object) {
+    kind_ = Kind::Null;
+    int64_ = 0;
+    return;
+  }
+  Construct(object_, std::move(object));
+}
+
+Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Amf3Array) {
+  if (!array) {
+    kind_ = Kind::Null;
+    int64_ = 0;
+    return;
+  }
+  Construct(amf3Array_, std::move(array));
+}
+
+Value Value::MakeArray(ValueList items) {
+  Value v;
+  v.kind_ = Kind::Array;
+  Construct(v.list_, std::make_shared<ValueList>(std::move(items)));
+  return v;
+}
+
+Value Value::MakeList(ValueList items) {
+  Value v = MakeArray(std::move(items));
+  v.kind_ = Kind::List;
+  return v;
+}
+
+Value Value::MakeArrayList(ValueList items) {
+  Value v = MakeArray(std::move(items));
+  v.kind_ = Kind::ArrayList;
+  return v;
+}
+
+Value Value::MakeMap(ValueMap entries) {
+  Value v;
+  v.kind_ = Kind::Map;
+  Construct(v.map_, std::make_shared<ValueMap>(std::move(entries)));
+  return v;
+}
+
+Value Value::MakeHashTable(ValueMap entries) {
+  Value v = MakeMap(std::move(entries));
+  v.kind_ = Kind::HashTable;
+  return v;
+}
+
+Value Value::MakeTextMap(TextMap entries) {
+  Value v;
+  v.kind_ = Kind::TextMap;
+  Construct(v.textMap_, std::make_shared<TextMap>(std::move(entries)));
+  return v;
+}
+
+Value Value::MakeBytes(std::vector<uint8_t> bytes) {
+  Value v;
+  v.kind_ = Kind::Bytes;
+  Construct(v.bytes_, std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+  return v;
+}
+
+Value Value::MakeObject(std::string className) {
+  return Value(std::make_shared<AmfObject>(std::move(className)));
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) {
+    Value copy(other);
+    Reset();
+    MoveFrom(copy);
+  }
+  return *this;
+}
+
+Value& Value::MoveAssignSlow(Value& other) noexcept {
+  if (this != &other) {
+    Value keep(std::move(other));  // other may live inside this value's own container
+    Reset();
+    MoveFrom(keep);
+  }
+  return *this;
+}
+
+void Value::ResetSlow() noexcept {
+  switch (kind_) {
+    case Kind::Text: text_.~basic_string(); break;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: list_.~shared_ptr(); break;
+    case Kind::Map:
+    case Kind::HashTable: map_.~shared_ptr(); break;
+    case Kind::TextMap: textMap_.~shared_ptr(); break;
+    case Kind::Bytes: bytes_.~shared_ptr(); break;
+    case Kind::Object: object_.~shared_ptr(); break;
+    case Kind::Amf3Array: amf3Array_.~shared_ptr(); break;
+    default: break;
+  }
+}
+
+void Value::CopyFrom(const Value& other) {
+  switch (other.kind_) {
+    case Kind::Text: Construct(text_, other.text_); break;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: Construct(list_, other.list_); break;
+    case Kind::Map:
+    case Kind::HashTable: Construct(map_, other.map_); break;
+    case Kind::TextMap: Construct(textMap_, other.textMap_); break;
+    case Kind::Bytes: Construct(bytes_, other.bytes_); break;
+    case Kind::Object: Construct(object_, other.object_); break;
+    case Kind::Amf3Array: Construct(amf3Array_, other.amf3Array_); break;
+    default: int64_ = other.int64_; break;
+  }
+  kind_ = other.kind_;
+}
+
+void Value::MoveFrom(Value& other) noexcept {
+  switch (other.kind_) {
+    case Kind::Text: Construct(text_, std::move(other.text_)); break;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: Construct(list_, std::move(other.list_)); break;
+    case Kind::Map:
+    case Kind::HashTable: Construct(map_, std::move(other.map_)); break;
+    case Kind::TextMap: Construct(textMap_, std::move(other.textMap_)); break;
+    case Kind::Bytes: Construct(bytes_, std::move(other.bytes_)); break;
+    case Kind::Object: Construct(object_, std::move(other.object_)); break;
+    case Kind::Amf3Array: Construct(amf3Array_, std::move(other.amf3Array_)); break;
+    default: int64_ = other.int64_; break;
+  }
+  kind_ = other.kind_;
+  other.Reset();
+}
+
+bool Value::IsNumber() const {
+  switch (kind_) {
+    case Kind::Byte:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::UInt32:
+    case Kind::Int64:
+    case Kind::Single:
+    case Kind::Double: return true;
+    default: return false;
+  }
+}
+
+const char* Value::KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return "boolean";
+    case Kind::Byte: return "byte";
+    case Kind::Int16: return "16-bit integer";
+    case Kind::Int32: return "32-bit integer";
+    case Kind::UInt32: return "unsigned 32-bit integer";
+    case Kind::Int64: return "64-bit integer";
+    case Kind::Single: return "single";
+    case Kind::Double: return "double";
+    case Kind::Char: return "character";
+    case Kind::Text: return "text";
+    case Kind::Bytes: return "byte array";
+    case Kind::Array: return "array";
+    case Kind::List: return "list";
+    case Kind::ArrayList: return "array list";
+    case Kind::Map: return "map";
+    case Kind::HashTable: return "hash table";
+    case Kind::TextMap: return "text map";
+    case Kind::Object: return "AmfObject";
+    case Kind::Amf3Array: return "Amf3Array";
+  }
+  return "value";
+}
+
+void Value::WrongKind(const char* wanted) const {
+  throw CodecError(CodecError::Kind::InvalidCast,
+                   std::string("a ") + KindName(kind_) + " is not a " + wanted);
+}
+
+uint8_t Value::AsByte() const {
+  if (kind_ != Kind::Byte) WrongKind("byte");
+  return byte_;
+}
+int16_t Value::AsInt16() const {
+  if (kind_ != Kind::Int16) WrongKind("16-bit integer");
+  return int16_;
+}
+int32_t Value::AsInt32() const {
+  if (kind_ != Kind::Int32) WrongKind("32-bit integer");
+  return int32_;
+}
+uint32_t Value::AsUInt32() const {
+  if (kind_ != Kind::UInt32) WrongKind("unsigned 32-bit integer");
+  return uint32_;
+}
+int64_t Value::AsInt64() const {
+  if (kind_ != Kind::Int64) WrongKind("64-bit integer");
+  return int64_;
+}
+float Value::AsSingle() const {
+  if (kind_ != Kind::Single) WrongKind("single");
+  return single_;
+}
+char16_t Value::AsChar() const {
+  if (kind_ != Kind::Char) WrongKind("character");
+  return char_;
+}
+TextMap& Value::TextEntries() const {
+  if (kind_ != Kind::TextMap) WrongKind("text map");
+  return *textMap_;
+}
+std::vector<uint8_t>& Value::ByteItems() const {
+  if (kind_ != Kind::Bytes) WrongKind("byte array");
+  return *bytes_;
+}
+const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
+  if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
+  return amf3Array_;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.kind_ != b.kind_) return false;
+  using Kind = Value::Kind;
+  switch (a.kind_) {
+    case Kind::Null: return true;
+    case Kind::Boolean: return a.bool_ == b.bool_;
+    case Kind::Byte: return a.byte_ == b.byte_;
+    case Kind::Int16: return a.int16_ == b.int16_;
+    case Kind::Int32: return a.int32_ == b.int32_;
+    case Kind::UInt32: return a.uint32_ == b.uint32_;
+    case Kind::Int64: return a.int64_ == b.int64_;
+    case Kind::Single: return a.single_ == b.single_ || (std::isnan(a.single_) && std::isnan(b.single_));
+    case Kind::Double: return a.double_ == b.double_ || (std::isnan(a.double_) && std::isnan(b.double_));
+    case Kind::Char: return a.char_ == b.char_;
+    case Kind::Text: return a.text_ == b.text_;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: return a.list_ == b.list_ || *a.list_ == *b.list_;
+    case Kind::Map:
+    case Kind::HashTable: return a.map_ == b.map_ || *a.map_ == *b.map_;
+    case Kind::TextMap: return a.textMap_ == b.textMap_ || *a.textMap_ == *b.textMap_;
+    case Kind::Bytes: return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
+    case Kind::Object: return a.object_ == b.object_ || *a.object_ == *b.object_;
+    case Kind::Amf3Array: return a.amf3Array_ == b.amf3Array_ || *a.amf3Array_ == *b.amf3Array_;
+  }
+  return false;
+}
+
+}  // namespace jx

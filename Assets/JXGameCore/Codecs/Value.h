@@ -1,0 +1,176 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Assets/JXGameCore/Codecs/OrderedMap.h"
+
+namespace jx {
+
+class AmfObject;
+class Amf3Array;
+class Value;
+
+using ValueList = std::vector<Value>;
+using ValueMap = OrderedMap<Value>;
+using TextMap = OrderedMap<std::string>;
+
+// One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
+// read and write. Containers are shared, as references are in the managed world: copying a Value
+// copies the handle, and an AMF3 object reference yields the same AmfObject twice. Texts are UTF-8.
+//
+// Several kinds differ only in what the writers accept: a plain Array (fixed length, also what AMF0
+// strict arrays read as), a List (ServerJson's arrays), an ArrayList (JsonCodec's arrays); a Map
+// (ServerJson's objects, any other map), a HashTable (JsonCodec's objects) and a TextMap (text to
+// text).
+class Value {
+ public:
+  enum class Kind : uint8_t {
+    Null, Boolean, Byte, Int16, Int32, UInt32, Int64, Single, Double, Char, Text,
+    Bytes, Array, List, ArrayList, Map, HashTable, TextMap, Object, Amf3Array,
+  };
+
+  Value() noexcept : kind_(Kind::Null), int64_(0) {}
+  Value(std::nullptr_t) noexcept : Value() {}
+  Value(bool v) noexcept : kind_(Kind::Boolean), int64_(0) { bool_ = v; }
+  Value(uint8_t v) noexcept : kind_(Kind::Byte), int64_(0) { byte_ = v; }
+  Value(int16_t v) noexcept : kind_(Kind::Int16), int64_(0) { int16_ = v; }
+  Value(int32_t v) noexcept : kind_(Kind::Int32), int64_(0) { int32_ = v; }
+  Value(uint32_t v) noexcept : kind_(Kind::UInt32), int64_(0) { uint32_ = v; }
+  Value(long v) noexcept : kind_(Kind::Int64), int64_(v) {}
+  Value(long long v) noexcept : kind_(Kind::Int64), int64_(v) {}
+  Value(float v) noexcept : kind_(Kind::Single), int64_(0) { single_ = v; }
+  Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
+  Value(char16_t v) noexcept : kind_(Kind::Char), int64_(0) { char_ = v; }
+  Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
+  Value(const char* text) : Value(std::string(text)) {}
+  Value(std::string_view text) : Value(std::string(text)) {}
+  Value(std::string text) : kind_(Kind::Text) { new (&text_) std::string(std::move(text)); }
+  Value(std::shared_ptr<AmfObject> object);
+  Value(std::shared_ptr<Amf3Array> array);
+
+  static Value MakeArray(ValueList items = {});
+  static Value MakeList(ValueList items = {});
+  static Value MakeArrayList(ValueList items = {});
+  static Value MakeMap(ValueMap entries = {});
+  static Value MakeHashTable(ValueMap entries = {});
+  static Value MakeTextMap(TextMap entries = {});
+  static Value MakeBytes(std::vector<uint8_t> bytes);
+  static Value MakeObject(std::string className = {});
+
+  // Scalars copy as plain bits; only texts and containers take the slow path.
+  Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
+    if (!other.IsScalar()) {
+      kind_ = Kind::Null;
+      CopyFrom(other);
+    }
+  }
+  Value(Value&& other) noexcept : kind_(other.kind_), int64_(other.int64_) {
+    if (!other.IsScalar()) {
+      kind_ = Kind::Null;
+      MoveFrom(other);
+    }
+  }
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept {
+    if (IsScalar() && other.IsScalar()) {
+      kind_ = other.kind_;
+      int64_ = other.int64_;
+      return *this;
+    }
+    return MoveAssignSlow(other);
+  }
+  ~Value() {
+    if (!IsScalar()) ResetSlow();
+  }
+
+  Kind GetKind() const { return kind_; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  // Every integer and floating-point kind (not booleans, not characters).
+  bool IsNumber() const;
+  // Array, List and ArrayList (the kinds that hold a ValueList).
+  bool IsSequence() const { return kind_ == Kind::Array || kind_ == Kind::List || kind_ == Kind::ArrayList; }
+  // Map and HashTable (the kinds that hold a ValueMap).
+  bool IsValueMap() const { return kind_ == Kind::Map || kind_ == Kind::HashTable; }
+
+  // Typed access; the wrong kind is an invalid-cast error.
+  bool AsBool() const {
+    if (kind_ != Kind::Boolean) WrongKind("boolean");
+    return bool_;
+  }
+  uint8_t AsByte() const;
+  int16_t AsInt16() const;
+  int32_t AsInt32() const;
+  uint32_t AsUInt32() const;
+  int64_t AsInt64() const;
+  float AsSingle() const;
+  double AsDouble() const {
+    if (kind_ != Kind::Double) WrongKind("double");
+    return double_;
+  }
+  char16_t AsChar() const;
+  const std::string& AsText() const {
+    if (kind_ != Kind::Text) WrongKind("text");
+    return text_;
+  }
+  // Containers are shared: the reference reaches the one container every copy of this Value holds.
+  ValueList& Items() const {
+    if (!IsSequence()) WrongKind("array or list");
+    return *list_;
+  }
+  ValueMap& Entries() const {
+    if (!IsValueMap()) WrongKind("map");
+    return *map_;
+  }
+  TextMap& TextEntries() const;
+  std::vector<uint8_t>& ByteItems() const;
+  const std::shared_ptr<AmfObject>& AsObject() const {
+    if (kind_ != Kind::Object) WrongKind("AmfObject");
+    return object_;
+  }
+  const std::shared_ptr<Amf3Array>& AsAmf3Array() const;
+
+  // Deep comparison of kind and content (NaN equals NaN), for tests and round trips.
+  friend bool operator==(const Value& a, const Value& b);
+
+  static const char* KindName(Kind kind);
+
+ private:
+  bool IsScalar() const { return kind_ <= Kind::Char; }
+  void Reset() noexcept {
+    if (!IsScalar()) ResetSlow();
+    kind_ = Kind::Null;
+    int64_ = 0;
+  }
+  void ResetSlow() noexcept;
+  Value& MoveAssignSlow(Value& other) noexcept;
+  void CopyFrom(const Value& other);
+  void MoveFrom(Value& other) noexcept;
+  [[noreturn]] void WrongKind(const char* wanted) const;
+
+  Kind kind_;
+  union {
+    bool bool_;
+    uint8_t byte_;
+    int16_t int16_;
+    int32_t int32_;
+    uint32_t uint32_;
+    int64_t int64_;
+    float single_;
+    double double_;
+    char16_t char_;
+    std::string text_;
+    std::shared_ptr<ValueList> list_;
+    std::shared_ptr<ValueMap> map_;
+    std::shared_ptr<TextMap> textMap_;
+    std::shared_ptr<std::vector<uint8_t>> bytes_;
+    std::shared_ptr<AmfObject> object_;
+    std::shared_ptr<Amf3Array> amf3Array_;
+  };
+};
+
+}  // namespace jx

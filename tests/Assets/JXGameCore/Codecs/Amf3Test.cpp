@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "Assets/JXGameCore/Codecs/Amf3.h"
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/CodecError.h"
+#include "Hex.h"
+
+namespace jx {
+namespace {
+
+using test::FromHex;
+using test::ToHex;
+
+Value MapOf(std::initializer_list<std::pair<std::string, Value>> entries) {
+  Value m = Value::MakeMap();
+  for (auto& [k, v] : entries) m.Entries().Set(k, v);
+  return m;
+}
+
+Value DenseArray(std::initializer_list<Value> items) {
+  auto a = std::make_shared<Amf3Array>(items.size());
+  size_t i = 0;
+  for (const Value& v : items) a->SetDense(i++, v);
+  return Value(a);
+}
+
+struct EncodeCase {
+  const char* name;
+  Value value;
+  const char* hex;
+};
+
+TEST(Amf3Test, WritesEachKindByTheFirstRuleThatMatches) {
+  auto classed = std::make_shared<AmfObject>("C");
+  classed->Set("k", Value(false));
+  const EncodeCase cases[] = {
+      {"null", Value(), "01"},
+      {"true", Value(true), "03"},
+      {"false", Value(false), "02"},
+      {"int 5", Value(5), "0405"},
+      {"int 200", Value(200), "048148"},
+      {"int 536870910", Value(536870910), "04fffffffe"},
+      {"int 536870911 as double", Value(536870911), "0541bfffffff000000"},
+      {"int -1 as double", Value(-1), "05bff0000000000000"},
+      {"uint 536870910", Value(536870910u), "04fffffffe"},
+      {"uint 536870911 as double", Value(536870911u), "0541bfffffff000000"},
+      {"byte", Value(uint8_t{200}), "048148"},
+      {"single 0.1 as the double 0.1", Value(0.1f), "053fb999999999999a"},
+      {"double keeps 15 digits", Value(0.12345678901234567), "053fbf9add3746f676"},
+      {"text abc", Value("abc"), "0607616263"},
+      {"empty text", Value(""), "0601"},
+      {"map a=1", MapOf({{"a", Value(1)}}), "0a0b010361040101"},
+      {"Amf3Array [1, true]", DenseArray({Value(1), Value(true)}), "0905010401" "03"},
+      {"plain array", Value::MakeArray({Value(1), Value("x")}), "090501040106037" "8"},
+      {"byte array as integers", Value::MakeBytes({1, 255}), "0905010401048" "17f"},
+      {"class name written", Value(classed), "0a0b0343036b0201"},
+      {"empty name with a text is skipped", MapOf({{"", Value("x")}, {"a", Value()}}), "0a0b0103610101"},
+      {"list is undefined", Value::MakeList({Value(1)}), "00"},
+      {"64-bit integer is undefined", Value(5L), "00"},
+      {"16-bit integer is undefined", Value(int16_t{5}), "00"},
+      {"character is undefined", Value(u'a'), "00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToHex(Amf3::Serialize(c.value)), c.hex) << c.name;
+}
+
+TEST(Amf3Test, RefusesWhatCannotBeReadBack) {
+  EXPECT_THROW(Amf3::Serialize(MapOf({{"", Value(1)}})), CodecError);
+  auto a = std::make_shared<Amf3Array>(0);
+  a->SetAssociative("", Value(1));
+  EXPECT_THROW(Amf3::Serialize(Value(a)), CodecError);
+  // A map that holds itself.
+  Value self = Value::MakeMap();
+  self.Entries().Set("me", self);
+  try {
+    Amf3::Serialize(self);
+    ADD_FAILURE() << "a cycle was written";
+  } catch (const CodecError& e) {
+    EXPECT_EQ(e.GetKind(), CodecError::Kind::TooDeep);
+  }
+  self.Entries().Set("me", Value());  // break the cycle so the map can be freed
+}
+
+TEST(Amf3Test, SealedMemberWithAnEmptyNameReadsButIsNotWrittenBack) {
+  // Found by fuzzing: sealed traits may name a member "", which dynamic writing cannot carry.
+  Value v = Amf3::Deserialize(FromHex("0a2303000100070200040" "0"));
+  ASSERT_EQ(v.GetKind(), Value::Kind::Object);
+  EXPECT_TRUE(v.AsObject()->Contains(""));
+  EXPECT_THROW(Amf3::Serialize(v), CodecError);
+}
+
+TEST(Amf3Test, U29RoundTripsAtEveryLengthBoundary) {
+  for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x4000u, 0x1FFFFFu, 0x200000u, 0x1FFFFFFEu}) {
+    ByteStream w;
+    Amf3::WriteU29(w, v);
+    std::vector<uint8_t> bytes = w.ToArray();
+    ByteStream r(bytes);
+    EXPECT_EQ(Amf3::ReadU29(r), v);
+    EXPECT_TRUE(r.AtEnd());
+  }
+}
+
+TEST(Amf3Test, IntegersReadAsRawBitsAndGettersInterpretThem) {
+  std::vector<uint8_t> bytes = FromHex("0a0b01036904ffffffff01");
+  Value v = Amf3::Deserialize(bytes);
+  const AmfObject& o = *v.AsObject();
+  EXPECT_EQ(o.Get("i").AsUInt32(), 536870911u);
+  EXPECT_EQ(o.GetInt("i"), -1);
+  Amf3Array a(1);
+  a.SetDense(0, o.Get("i"));
+  EXPECT_EQ(a.GetDenseInt(0), 536870911);
+}
+
+TEST(Amf3Test, ReadsReferencesWithinOneRead) {
+  // An object with inline traits, then one that reuses them by reference (header 0x01).
+  Value v = Amf3::Deserialize(FromHex("0905010a0b0103610401010a01036104" "0201"));
+  const Amf3Array& a = *v.AsAmf3Array();
+  EXPECT_EQ(a.GetDenseObject(0)->GetInt("a"), 1);
+  EXPECT_EQ(a.GetDenseObject(1)->GetInt("a"), 2);
+  EXPECT_EQ(a.GetDenseObject(1)->ClassName(), "");
+  // A string written once and then referenced; the empty string never enters the table.
+  Value s = Amf3::Deserialize(FromHex("0905010607616263" "0600"));
+  EXPECT_EQ(s.AsAmf3Array()->GetDense(1).AsText(), "abc");
+  EXPECT_THROW(Amf3::Deserialize(FromHex("09050106010600")), CodecError);
+}
+
+TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
+  // The date marker reads as null and the next element starts right after it.
+  Value v = Amf3::Deserialize(FromHex("09050108" "0405"));
+  EXPECT_TRUE(v.AsAmf3Array()->GetDense(0).IsNull());
+  EXPECT_EQ(v.AsAmf3Array()->GetDense(1).AsUInt32(), 5u);
+  EXPECT_TRUE(Amf3::Deserialize(FromHex("0c0b68656c6c6f")).IsNull());
+}
+
+TEST(Amf3Test, ReadsPastTheEndAsTheStreamDefines) {
+  EXPECT_TRUE(Amf3::Deserialize({}).IsNull());
+  // A double cut short is zero-filled.
+  EXPECT_EQ(Amf3::Deserialize(FromHex("053ff0")).AsDouble(), 1.0);
+  // Trailing bytes are ignored.
+  EXPECT_EQ(Amf3::Deserialize(FromHex("0401ffff")).AsUInt32(), 1u);
+  // Dense elements past the end are null.
+  Value v = Amf3::Deserialize(FromHex("09070104" "07"));
+  EXPECT_EQ(v.AsAmf3Array()->GetDense(0).AsUInt32(), 7u);
+  EXPECT_TRUE(v.AsAmf3Array()->GetDense(2).IsNull());
+}
+
+TEST(Amf3Test, InvalidUtf8BecomesTheReplacementCharacter) {
+  Value v = Amf3::Deserialize(FromHex("0609" "61ff62c3"));
+  EXPECT_EQ(v.AsText(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string hex;
+  CodecError::Kind kind;
+};
+
+TEST(Amf3Test, DamagedInputGetsAClearError) {
+  std::string deep;
+  for (int i = 0; i < 2000; ++i) deep += "0903" "01";
+  // Each object repeats the previous one twice: the expansion doubles at every step.
+  std::string bomb = "097f01" "0a0b01036106037801";
+  for (int k = 1; k < 40; ++k) {
+    char ref[3];
+    std::snprintf(ref, sizeof ref, "%02x", (k - 1) * 2);
+    bomb += std::string("0a01") + "00" + "0a" + ref + "02" + "0a" + ref + "01";
+  }
+  const DamagedCase cases[] = {
+      {"text longer than the input", "06ffffff7f", CodecError::Kind::Truncated},
+      {"dense count beyond the input", "09ffffff7f01", CodecError::Kind::Truncated},
+      {"sealed count beyond the input", "0affffff7301", CodecError::Kind::Truncated},
+      {"object members cut off", "0a0b0103610401", CodecError::Kind::Truncated},
+      {"named array part cut off", "09010361" "0401", CodecError::Kind::Truncated},
+      {"string reference beyond the table", "0602", CodecError::Kind::IndexOutOfRange},
+      {"object reference beyond the table", "0a00", CodecError::Kind::IndexOutOfRange},
+      {"traits reference beyond the table", "0a05", CodecError::Kind::IndexOutOfRange},
+      {"an object that refers to itself", "0a0b0103660a0001", CodecError::Kind::IndexOutOfRange},
+      {"nesting beyond the limit", deep, CodecError::Kind::TooDeep},
+      {"references that expand exponentially", bomb, CodecError::Kind::TooLarge},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = FromHex(c.hex);
+    try {
+      Amf3::Deserialize(bytes);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const CodecError& e) {
+      EXPECT_EQ(e.GetKind(), c.kind) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(Amf3Test, ValueModelGettersAndErrors) {
+  AmfObject o;
+  o.Set("n", Value());
+  o.Set("d", Value(2.5));
+  o.Set("t", Value("41"));
+  o.Set("b", Value(true));
+  o.Set("d", Value(3.5));  // replaces in place
+  EXPECT_EQ(o.Members().At(1).first, "d");
+  EXPECT_EQ(o.GetInt("d"), 4);  // halves to even
+  EXPECT_EQ(o.GetInt("t"), 41);
+  EXPECT_EQ(o.GetInt("n"), 0);
+  EXPECT_EQ(o.GetString("b"), "True");
+  EXPECT_EQ(o.GetObject("t"), nullptr);
+  EXPECT_THROW(o.GetString("n"), CodecError);
+  EXPECT_THROW(o.GetInt("missing"), CodecError);
+  EXPECT_EQ(o.ToString(), "AmfObject (4 members)");
+
+  Amf3Array a(2);
+  EXPECT_THROW(a.SetDense(2, Value(1)), CodecError);
+  EXPECT_THROW(a.GetAssociative("x"), CodecError);
+  EXPECT_EQ(a.GetDenseInt(0), 0);
+  a.SetAssociative("x", Value(1));
+  EXPECT_EQ(a.ToString(), "Amf3Array (2 dense, 1 associative)");
+}
+
+TEST(Amf3Test, ManyMembersStayLinear) {
+  // Decoding and looking up thousands of members goes through the map's index.
+  AmfObject o;
+  for (int i = 0; i < 20000; ++i) o.Set("m" + std::to_string(i), Value(i));
+  std::vector<uint8_t> bytes = Amf3::Serialize(Value(std::make_shared<AmfObject>(o)));
+  Value back = Amf3::Deserialize(bytes);
+  ASSERT_EQ(back.AsObject()->Count(), 20000u);
+  EXPECT_EQ(back.AsObject()->GetInt("m19999"), 19999);
+  EXPECT_EQ(back.AsObject()->Members().At(7).first, "m7");
+}
+
+}  // namespace
+}  // namespace jx

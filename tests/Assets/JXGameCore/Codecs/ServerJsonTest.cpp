@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "Assets/JXGameCore/Codecs/Amf3.h"
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/CodecError.h"
+#include "Assets/JXGameCore/Codecs/ServerJson.h"
+#include "Hex.h"
+
+namespace jx {
+namespace {
+
+TEST(ServerJsonTest, DecodesAndEncodesBackWithoutWhiteSpace) {
+  const std::string text = R"([1,"a",true,null,{"k":[]}])";
+  bool ok = false;
+  Value v = ServerJson::Decode(" [ 1 , \"a\" , true , null , { \"k\" : [ ] } ] ", ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(v.GetKind(), Value::Kind::List);
+  const ValueList& items = v.Items();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0], Value(1.0));
+  EXPECT_EQ(items[1], Value("a"));
+  EXPECT_EQ(items[2], Value(true));
+  EXPECT_TRUE(items[3].IsNull());
+  ASSERT_EQ(items[4].GetKind(), Value::Kind::Map);
+  EXPECT_EQ(items[4].Entries().Get("k").GetKind(), Value::Kind::List);
+  EXPECT_EQ(ServerJson::Encode(v), text);
+}
+
+TEST(ServerJsonTest, LenientAndFailingTexts) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {R"({"a":1 "b":2})", true},     // no comma between members
+      {R"({,"a":1,,"b":2,})", true},  // commas before, between and after
+      {R"([1 2,,3,])", true},
+      {"true1", true},                // a keyword is a prefix
+      {R"({"a" 1})", false},          // no colon
+      {"]", false},
+      {"", false},
+      {R"({"a":1)", false},
+      {R"(["abc)", false},
+      {R"(["\u12")", false},
+      {R"(["\uzzzz"])", false},
+      {"[1-]", true},                 // a trailing sign is allowed
+      {"[--1]", false},
+      {"[1e400]", false},             // beyond the double range
+      {"[.5]", false},                // a number starts with a digit or a minus sign
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    ServerJson::Decode(c.text, ok);
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  bool ok = true;
+  EXPECT_EQ(ServerJson::Decode("[1-]", ok).Items()[0], Value(-1.0));
+  // A repeated name keeps the last value in the first one's place.
+  Value m = ServerJson::Decode(R"({"a":1,"b":2,"a":3})");
+  EXPECT_EQ(m.Entries().At(0).first, "a");
+  EXPECT_EQ(m.Entries().Get("a"), Value(3.0));
+  // Whatever token stands where the opening quote of a name belongs is taken as one.
+  EXPECT_EQ(ServerJson::Decode(R"({1ab":1})").Entries().At(0).first, "ab");
+  EXPECT_TRUE(ServerJson::Decode(R"({xab":1})").IsNull());
+  // A top-level string with a bad escape gives the empty text, flagged as a failure.
+  ok = true;
+  EXPECT_EQ(ServerJson::Decode(R"("ab\uxyzw")", ok), Value(""));
+  EXPECT_FALSE(ok);
+}
+
+TEST(ServerJsonTest, StringEscapes) {
+  struct Case {
+    const char* json;
+    const char* text;
+  } cases[] = {
+      {R"("a\xb")", "ab"},                      // an unknown escape is dropped
+      {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+      {R"("\u00e9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
+      {R"("\ud834\udd1e")", "\xF0\x9D\x84\x9E"},  // a pair of escapes is one character
+      {R"("\ud834x")", "\xEF\xBF\xBDx"},          // a lone surrogate is U+FFFD
+      {R"("\udd1e\ud834")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"("\u 41 ")", "A"},                        // white space around the hex digits
+      {"\"a\xFF\"", "a\xEF\xBF\xBD"},             // invalid UTF-8 is replaced
+  };
+  for (const auto& c : cases) {
+    bool ok = false;
+    Value v = ServerJson::Decode(c.json, ok);
+    EXPECT_TRUE(ok) << c.json;
+    EXPECT_EQ(v, Value(c.text)) << c.json;
+  }
+}
+
+TEST(ServerJsonTest, WritesTextsAndNumbersInItsFormat) {
+  struct Case {
+    Value value;
+    const char* json;
+  } cases[] = {
+      {Value("\t\"\xC3\xA9/"), R"("\t\"\u00e9/")"},
+      {Value("\x01\x7F"), R"("\u0001\u007f")"},
+      {Value("\xF0\x9D\x84\x9E"), R"("\ud834\udd1e")"},
+      {Value(0.1), "0.1"},
+      {Value(1e20), "1E+20"},
+      {Value(1e15), "1E+15"},
+      {Value(123456789012345.0), "123456789012345"},
+      {Value(0.00001), "1E-05"},
+      {Value(0.0001), "0.0001"},
+      {Value(-1.5), "-1.5"},
+      {Value(1.0 / 3), "0.333333333333333"},
+      {Value(0.1f), "0.100000001490116"},  // a single widens to a double first
+      {Value(536870911u), "536870911"},
+      {Value(int16_t{-7}), "-7"},
+      {Value::MakeBytes({1, 2}), "[1,2]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ServerJson::Encode(c.value), c.json) << c.json;
+}
+
+TEST(ServerJsonTest, NumbersUseAFullStopWhateverTheLocale) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  std::string saved = previous ? previous : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
+    std::setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  EXPECT_EQ(ServerJson::Encode(Value(1.5)), "1.5");
+  EXPECT_EQ(ServerJson::Decode("2.25"), Value(2.25));
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(ServerJsonTest, WritesAmfValues) {
+  // An AMF3 reply as the server channel turns it into text: the class name and the named part of
+  // an array are not written.
+  std::vector<uint8_t> bytes = test::FromHex("0a0b0343036104ffffffff03620905036e0401010403040601");
+  Value v = Amf3::Deserialize(bytes);
+  EXPECT_EQ(ServerJson::Encode(v), R"({"a":536870911,"b":[3,6]})");
+}
+
+TEST(ServerJsonTest, WhatCannotBeWritten) {
+  EXPECT_THROW(ServerJson::Encode(Value(u'x')), CodecError);  // a character has no numeric conversion
+  Value self = Value::MakeList();
+  self.Items().push_back(self);
+  EXPECT_EQ(ServerJson::Encode(self), std::nullopt);
+  self.Items().clear();
+}
+
+TEST(ServerJsonTest, DeepNestingFailsCleanly) {
+  std::string deep(100000, '[');
+  bool ok = true;
+  EXPECT_TRUE(ServerJson::Decode(deep, ok).IsNull());
+  EXPECT_FALSE(ok);
+  std::string fine = std::string(500, '[') + std::string(500, ']');
+  ServerJson::Decode(fine, ok);
+  EXPECT_TRUE(ok);
+}
+
+}  // namespace
+}  // namespace jx
