@@ -7,6 +7,8 @@
 #include "game/BossSequence.h"
 #include "game/Chest.h"
 #include "game/GameHud.h"
+#include "game/HomeScreen.h"
+#include "game/UIRoot.h"
 #include "game/GameManager.h"
 #include "game/GameRound.h"
 #include "game/GameScene.h"
@@ -75,7 +77,9 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
   for (int round = 1; round <= options.rounds; ++round) {
     GameManager* gm = GameManager::Instance;
     while (gm->State != Idle) step();  // a finished round returns to the menu
-    gm->Round->StartRound();
+    // The player presses the menu's play button.
+    if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
+    else gm->Round->StartRound();
     const float start = e.time();
     float nextTap = start;
     int rows = 0;

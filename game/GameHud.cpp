@@ -1,7 +1,9 @@
 #include "game/GameHud.h"
 
 #include "game/BossSequence.h"
+#include "game/CharacterRoster.h"
 #include "game/FollowCamera.h"
+#include "game/Player.h"
 #include "game/GameManager.h"
 #include "game/RowData.h"
 #include "game/StageBuilder.h"
@@ -12,11 +14,30 @@ namespace game {
 
 void GameHud::Show() {
   shown_ = true;
+  if (Panel) Panel->SetActive(true);
+  UpdateScore(0);
+  if (CharacterRoster::Instance && CharacterRoster::Instance->Player)
+    UpdateHearts(CharacterRoster::Instance->Player->get_Health(), false);
   // During a round the camera looks ahead of the player, up the path.
   if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
     gm->Camera->OffsetX = 1.15f;
     gm->Camera->OffsetY = 1.15f;
   }
+}
+
+void GameHud::Hide() {
+  shown_ = false;
+  if (Panel) Panel->SetActive(false);
+}
+
+void GameHud::UpdateScore(int score) {
+  if (ScoreText) ScoreText->text = std::to_string(score);
+}
+
+// At most five hearts show; the ones lost are drawn empty.
+void GameHud::UpdateHearts(int hearts, bool) {
+  for (size_t i = 0; i < Hearts.size(); ++i)
+    if (Hearts[i]) Hearts[i]->sprite = static_cast<int>(i) < hearts ? HeartFull : HeartEmpty;
 }
 
 void GameHud::OnLeft() {

@@ -1,6 +1,14 @@
 #pragma once
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -13,16 +21,21 @@ class GameHud : public engine::MonoBehaviour {
 
   bool Locked = false;
   engine::Ref<BossMeter> Meter;
+  engine::Ref<engine::GameObject> Panel;  // what the HUD draws; shown during a round
+  engine::Ref<engine::ui::Text> ScoreText;
+  std::vector<engine::Ref<engine::ui::Image>> Hearts;
+  std::shared_ptr<engine::Sprite> HeartFull, HeartEmpty;
 
   void Awake() override { instance_ = this; }
   void Show();
+  void Hide();
   bool shown() const { return shown_; }
 
   void OnLeft();
   void OnRight();
   void OnFirstInput();
 
-  void UpdateScore(int /*score*/) {}
+  void UpdateScore(int score);
   void ShowScorePopup(int /*amount*/) {}
   void ShowCombo(int /*combo*/) {}
   void ShowMonsterHints() {}
@@ -30,7 +43,7 @@ class GameHud : public engine::MonoBehaviour {
   void ShowSpecialTip() { StartCoroutine(SpecialTip()); }
   void HideSpecialTip() {}
   void HideOverlays() {}
-  void UpdateHearts(int /*hearts*/, bool /*gained*/) {}
+  void UpdateHearts(int hearts, bool gained);
   void ShowSequenceMarkers() {}
   void MarkSequenceProgress(int /*progress*/) {}
   void ResetSequenceMarkers() {}

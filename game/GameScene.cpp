@@ -36,6 +36,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 
 namespace game {
 
@@ -129,6 +132,71 @@ std::vector<CharacterEntry> Characters() {
   return out;
 }
 
+// A UI element: a graphic of type G centred at (x, y) in the canvas (logical pixels, from the
+// bottom left).
+template <class G>
+G* UiElement(Transform* parent, const char* name, float x, float y, float w, float h) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetPosition({x, y, 0});
+  G* g = go->AddComponent<G>();
+  g->size = {w, h};
+  return g;
+}
+
+std::shared_ptr<engine::Sprite> Sprite(std::string_view name) { return engine::Resources::LoadSprite(std::string(name)); }
+
+// The HUD as drawn during a round: the score, up to five hearts, the left and right buttons.
+void BuildHud(GameHud* hud) {
+  GameObject* panel = GameObject::Create("HudPanel", hud->transform());
+  hud->Panel = panel;
+  Transform* p = panel->transform();
+  auto* score = UiElement<engine::ui::Text>(p, "Score", 360, 1150, 600, 140);
+  score->fontSize = 110;
+  hud->ScoreText = score;
+  hud->HeartFull = Sprite(content::kHeartFullSprite);
+  hud->HeartEmpty = Sprite(content::kHeartEmptySprite);
+  for (int i = 0; i < 5; ++i) {
+    auto* heart = UiElement<engine::ui::Image>(p, "Heart", 70.0f + 80.0f * static_cast<float>(i), 1235, 64, 64);
+    heart->sprite = hud->HeartEmpty;
+    heart->raycastTarget = false;
+    hud->Hearts.push_back(heart);
+  }
+  engine::Ref<GameHud> self = hud;
+  auto button = [&](const char* name, float x, std::string_view sprite, void (GameHud::*press)()) {
+    auto* image = UiElement<engine::ui::Image>(p, name, x, 190, 260, 260);
+    image->sprite = Sprite(sprite);
+    auto* b = image->gameObject()->AddComponent<engine::ui::Button>();
+    b->AddListener([self, press](GameObject*) {
+      if (self) ((*self.get()).*press)();
+    });
+  };
+  button("Left", 170, content::kLeftButtonSprite, &GameHud::OnLeft);
+  button("Right", 550, content::kRightButtonSprite, &GameHud::OnRight);
+  panel->SetActive(false);
+}
+
+// The menu between rounds: the title, and the whole screen as the play button.
+void BuildHome(HomeScreen* home) {
+  GameObject* panel = GameObject::Create("HomePanel", home->transform());
+  home->Panel = panel;
+  Transform* p = panel->transform();
+  auto* area = UiElement<engine::ui::Image>(p, "Play", 360, 640, 720, 1280);
+  area->color = {1, 1, 1, 0};
+  auto* play = area->gameObject()->AddComponent<engine::ui::Button>();
+  engine::Ref<HomeScreen> self = home;
+  play->AddListener([self](GameObject*) {
+    if (self) self->OnPlay();
+  });
+  home->PlayButton = play;
+  auto* title = UiElement<engine::ui::Text>(p, "Title", 360, 1010, 680, 160);
+  title->text = "tapclimb";
+  title->fontSize = 120;
+  auto* hint = UiElement<engine::ui::Text>(p, "Hint", 360, 300, 680, 100);
+  hint->text = "Tap to play";
+  hint->fontSize = 60;
+  panel->SetActive(false);
+}
+
 // The data classes reach the scene's components through these.
 void WireSeams() {
   DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
@@ -174,7 +242,9 @@ void BuildGameScene() {
   GameObject* meterObj = GameObject::Create("Meter", hudObj->transform());
   root->Hud->Meter = meterObj->AddComponent<BossMeter>();
   meterObj->SetActive(false);
+  BuildHud(root->Hud);
   root->Home = GameObject::Create("Home", ui->transform())->AddComponent<HomeScreen>();
+  BuildHome(root->Home);
   root->TaskComplete = GameObject::Create("TaskComplete", ui->transform())->AddComponent<TaskCompletePanel>();
   root->Tutorial = GameObject::Create("Tutorial", ui->transform())->AddComponent<TutorialGuide>();
 

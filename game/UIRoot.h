@@ -19,6 +19,7 @@ class UIRoot : public engine::MonoBehaviour {
   engine::Ref<TutorialGuide> Tutorial;
 
   void Awake() override { instance_ = this; }
+  void Start() override;
   void ApplyThemeColour() {}
 
  private:

@@ -5,6 +5,7 @@
 #include "game/ChestReward.h"
 #include "game/DifficultyConfig.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/ui/Button.h"
 
 namespace {
 
@@ -151,6 +152,27 @@ TEST_F(RoundTest, SeededRoundToDeathGoesThroughEveryState) {
   EXPECT_EQ(states, (std::vector<int>{Idle, Ready, Playing, Dead, Idle}));
   EXPECT_GT(stats().GetBestScore(), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(LocalStats::kKeys[0], 0), stats().GetBestScore());
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+TEST_F(GameSceneTest, MenuPlayButtonStartsARoundAndTheHudButtonsTap) {
+  gm().Config->ChestDistanceMin = 1000;
+  gm().Config->ChestDistanceMax = 1001;
+  ASSERT_EQ(gm().State, Idle);
+  ASSERT_NE(engine::ui::EventSystem::Click({360, 640}), nullptr);  // anywhere on the menu
+  EXPECT_EQ(gm().State, Ready);
+  SetPiece(0, Left, 1);
+  RowData* first = next();
+  EXPECT_NE(engine::ui::EventSystem::Click({170, 190}), nullptr);  // the left button
+  EXPECT_NE(next(), first);
+  EXPECT_EQ(gm().State, Playing);
+  EXPECT_EQ(engine::ui::EventSystem::Click({360, 640}), nullptr);  // the menu is gone
 }
 
 }  // namespace
