@@ -57,16 +57,17 @@ struct TokenTable {
   signed char t[256];
   constexpr TokenTable() : t() {
     for (int i = 0; i < 256; ++i) t[i] = JsonTokenizer::None;
-    t['f'] = t['t'] = t['n'] = -1;
-    t['{'] = JsonTokenizer::CurlyOpen;
-    t['}'] = JsonTokenizer::CurlyClose;
-    t['['] = JsonTokenizer::SquaredOpen;
-    t[']'] = JsonTokenizer::SquaredClose;
-    t[':'] = JsonTokenizer::Colon;
-    t[','] = JsonTokenizer::Comma;
-    t['"'] = JsonTokenizer::String;
-    t['-'] = JsonTokenizer::Number;
-    for (int c = '0'; c <= '9'; ++c) t[c] = JsonTokenizer::Number;
+    auto set = [this](char c, signed char token) { t[static_cast<unsigned char>(c)] = token; };
+    for (char c : {'f', 't', 'n'}) set(c, -1);
+    set('{', JsonTokenizer::CurlyOpen);
+    set('}', JsonTokenizer::CurlyClose);
+    set('[', JsonTokenizer::SquaredOpen);
+    set(']', JsonTokenizer::SquaredClose);
+    set(':', JsonTokenizer::Colon);
+    set(',', JsonTokenizer::Comma);
+    set('"', JsonTokenizer::String);
+    set('-', JsonTokenizer::Number);
+    for (char c = '0'; c <= '9'; ++c) set(c, JsonTokenizer::Number);
   }
 };
 
