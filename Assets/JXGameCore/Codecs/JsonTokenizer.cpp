@@ -84,6 +84,19 @@ const signed char JsonTokenizer::kTokenOf[256] = {
 #undef ROW
 };
 
+const bool JsonTokenizer::kNumberExtra[256] = {
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // ' ' ... '/': '+' is 0x2B, '.' is 0x2E
+    false, false, false, false, false, false, false, false, false, false, false, true,  false, false, true,  false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // '@' ... 'O': 'E' is 0x45
+    false, false, false, false, false, true,  false, false, false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // '`' ... 'o': 'e' is 0x65
+    false, false, false, false, false, true,  false, false, false, false, false, false, false, false, false, false,
+};
+
 int JsonTokenizer::PeekKeyword(std::string_view s, size_t pos) {
   size_t r = s.size() - pos;
   const char* p = s.data() + pos;
