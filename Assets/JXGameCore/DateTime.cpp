@@ -48,6 +48,13 @@ DateTime::DateTime(int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind
 }
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59) {
+    throw CodecError(CodecError::Kind::Format, "no such date-time: " + std::to_string(year) + "-" +
+                                                   std::to_string(month) + "-" + std::to_string(day) + " " +
+                                                   std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+                                                   std::to_string(second));
+  }
   int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
   return DateTime(kUnixEpochTicks + seconds * kTicksPerSecond, kind);

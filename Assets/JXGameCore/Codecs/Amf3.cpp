@@ -122,7 +122,7 @@ std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& conte
                                                       " bytes remain");
   }
   s.Charge(dense * kValueUnits);
-  auto array = std::make_shared<Amf3Array>(dense);
+  auto array = std::make_shared<Amf3Array>();
   for (;;) {
     if (s.AtEnd()) {
       throw CodecError(CodecError::Kind::Truncated, "input ends inside the named part of the array" + At(at));
@@ -133,8 +133,10 @@ std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& conte
     Value v = ReadValue(s, context);
     array->associative_.Set(std::string(name), std::move(v));
   }
-  // Past the end every element would read as null, which it already is.
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_[i] = ReadValue(s, context);
+  // Past the end every element reads as null.
+  array->dense_.reserve(dense);
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadValue(s, context));
+  array->dense_.resize(dense);
   return array;
 }
 

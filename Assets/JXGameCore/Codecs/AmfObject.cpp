@@ -18,7 +18,7 @@ int32_t AmfObject::GetInt(std::string_view name) const {
   const Value& v = Get(name);
   if (v.GetKind() == Value::Kind::UInt32) {
     // The 29 bits of an AMF3 integer, two's complement.
-    uint32_t raw = v.AsUInt32() & 0x1FFFFFFFu;
+    uint32_t raw = v.AsUInt32();
     return raw < 0x10000000u ? static_cast<int32_t>(raw) : static_cast<int32_t>(raw | 0xE0000000u);
   }
   return Convert::ToInt32(v);

@@ -13,6 +13,8 @@ constexpr uint64_t kBudgetBase = uint64_t{4} << 20;
 
 }  // namespace
 
+ByteStream::ByteStream() : budget_(kBudgetBase) {}
+
 ByteStream::ByteStream(std::span<const uint8_t> bytes)
     : data_(bytes.data()), size_(bytes.size()), budget_(kBudgetBase + kBudgetPerByte * bytes.size()) {}
 

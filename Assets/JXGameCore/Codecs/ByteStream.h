@@ -19,7 +19,7 @@ class ByteStream {
  public:
   static constexpr int kMaxDepth = 1000;
 
-  ByteStream() = default;
+  ByteStream();
   explicit ByteStream(std::span<const uint8_t> bytes);
 
   // Reading.

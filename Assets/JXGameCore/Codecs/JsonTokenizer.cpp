@@ -57,16 +57,17 @@ struct TokenTable {
   signed char t[256];
   constexpr TokenTable() : t() {
     for (int i = 0; i < 256; ++i) t[i] = JsonTokenizer::None;
-    t['f'] = t['t'] = t['n'] = -1;
-    t['{'] = JsonTokenizer::CurlyOpen;
-    t['}'] = JsonTokenizer::CurlyClose;
-    t['['] = JsonTokenizer::SquaredOpen;
-    t[']'] = JsonTokenizer::SquaredClose;
-    t[':'] = JsonTokenizer::Colon;
-    t[','] = JsonTokenizer::Comma;
-    t['"'] = JsonTokenizer::String;
-    t['-'] = JsonTokenizer::Number;
-    for (int c = '0'; c <= '9'; ++c) t[c] = JsonTokenizer::Number;
+    auto set = [this](char c, signed char token) { t[static_cast<unsigned char>(c)] = token; };
+    for (char c : {'f', 't', 'n'}) set(c, -1);
+    set('{', JsonTokenizer::CurlyOpen);
+    set('}', JsonTokenizer::CurlyClose);
+    set('[', JsonTokenizer::SquaredOpen);
+    set(']', JsonTokenizer::SquaredClose);
+    set(':', JsonTokenizer::Colon);
+    set(',', JsonTokenizer::Comma);
+    set('"', JsonTokenizer::String);
+    set('-', JsonTokenizer::Number);
+    for (char c = '0'; c <= '9'; ++c) set(c, JsonTokenizer::Number);
   }
 };
 
@@ -81,6 +82,19 @@ const signed char JsonTokenizer::kTokenOf[256] = {
     ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120), ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168),
     ROW(176), ROW(184), ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
 #undef ROW
+};
+
+const bool JsonTokenizer::kNumberExtra[256] = {
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // ' ' ... '/': '+' is 0x2B, '.' is 0x2E
+    false, false, false, false, false, false, false, false, false, false, false, true,  false, false, true,  false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // '@' ... 'O': 'E' is 0x45
+    false, false, false, false, false, true,  false, false, false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+    // '`' ... 'o': 'e' is 0x65
+    false, false, false, false, false, true,  false, false, false, false, false, false, false, false, false, false,
 };
 
 int JsonTokenizer::PeekKeyword(std::string_view s, size_t pos) {

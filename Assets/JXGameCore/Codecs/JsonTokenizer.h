@@ -27,9 +27,7 @@ class JsonTokenizer {
   // JSON's white space: space, tab, line feed, carriage return.
   static bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   // Digits, signs, the decimal point and both cases of the exponent letter.
-  static bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-  }
+  static bool IsNumberChar(char c) { return kTokenOf[static_cast<unsigned char>(c)] == Number || kNumberExtra[static_cast<unsigned char>(c)]; }
   static size_t SkipWhite(std::string_view s, size_t pos) {
     if (pos < s.size() && !IsWhite(s[pos])) return pos;  // most tokens follow without white space
     return SkipWhiteRun(s, pos);
@@ -56,6 +54,8 @@ class JsonTokenizer {
   static int PeekKeyword(std::string_view s, size_t pos);
   // The token each character starts, -1 where a keyword may follow.
   static const signed char kTokenOf[256];
+  // '+', '.', 'e' and 'E': the number characters that cannot start one.
+  static const bool kNumberExtra[256];
   static size_t KeywordLength(int token) { return token == False ? 5 : 4; }
 };
 

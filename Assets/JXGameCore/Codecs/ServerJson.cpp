@@ -190,13 +190,17 @@ struct Parser {
   }
 
   Value ParseNumber() {
-    size_t end = T::NumberEnd(s, pos);
     const char* first = s.data() + pos;
+    double v = 0;
+    // Where the plain parse ends the run of number characters too, it read all of it.
+    auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == s.data() + s.size() || !T::IsNumberChar(*r.ptr))) {
+      pos = static_cast<size_t>(r.ptr - s.data());
+      return v;
+    }
+    size_t end = T::NumberEnd(s, pos);
     const char* last = s.data() + end;
     pos = end;
-    double v = 0;
-    auto r = std::from_chars(first, last, v);
-    if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) return v;
     // Everything else (a trailing sign, overflow, underflow, junk) the full parser decides.
     if (!Convert::TryParseDouble(std::string_view(first, static_cast<size_t>(last - first)),
                                  Convert::NumberStyle::Any, v)) {

@@ -134,6 +134,8 @@ TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
 
 TEST(Amf3Test, ReadsPastTheEndAsTheStreamDefines) {
   EXPECT_TRUE(Amf3::Deserialize({}).IsNull());
+  ByteStream empty;
+  EXPECT_TRUE(Amf3::Read(empty).IsNull());
   // A double cut short is zero-filled.
   EXPECT_EQ(Amf3::Deserialize(FromHex("053ff0")).AsDouble(), 1.0);
   // Trailing bytes are ignored.

@@ -17,6 +17,7 @@
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
+#include "Assets/JXGameCore/Codecs/ServerJson.h"
 #include "Hex.h"
 
 namespace jx {
@@ -299,6 +300,60 @@ void CheckTable(const char* file, bool amf0, std::span<const Exception> outside,
   }
   EXPECT_GT(decoded, 0);
   EXPECT_GT(encoded, 0);
+}
+
+// A peer encoder's AMF3 of a JSON document (bench-data/*.amf3) reads as the same tree as the
+// document itself: objects as members in order, arrays as their dense part, integers by their
+// two's-complement value.
+bool SameTree(const Value& amf, const Value& json, std::string& where) {
+  using Kind = Value::Kind;
+  switch (amf.GetKind()) {
+    case Kind::Object: {
+      if (json.GetKind() != Kind::Map || amf.AsObject()->Count() != json.Entries().Count()) break;
+      size_t i = 0;
+      for (const auto& [name, v] : amf.AsObject()->Members()) {
+        const auto& [jsonName, jv] = json.Entries().At(i++);
+        if (name != jsonName || !SameTree(v, jv, where)) {
+          where = name + "/" + where;
+          return false;
+        }
+      }
+      return true;
+    }
+    case Kind::Amf3Array: {
+      const ValueList& dense = amf.AsAmf3Array()->DenseValues();
+      if (json.GetKind() != Kind::List || dense.size() != json.Items().size()) break;
+      for (size_t i = 0; i < dense.size(); ++i) {
+        if (!SameTree(dense[i], json.Items()[i], where)) {
+          where = std::to_string(i) + "/" + where;
+          return false;
+        }
+      }
+      return true;
+    }
+    case Kind::UInt32: {
+      uint32_t raw = amf.AsUInt32();
+      double v = raw < 0x10000000u ? raw : static_cast<double>(static_cast<int32_t>(raw | 0xE0000000u));
+      return json.GetKind() == Kind::Double && json.AsDouble() == v;
+    }
+    default: return amf == json;
+  }
+  return false;
+}
+
+TEST(AmfVectorsTest, PeerEncodedDocumentsReadAsTheirJson) {
+  for (const char* name : {"twitter", "citm_catalog"}) {
+    std::filesystem::path dir = std::filesystem::path(TAPCLIMB_SHARED_DIR) / "bench-data";
+    std::ifstream amf(dir / (std::string(name) + ".amf3"), std::ios::binary), json(dir / (std::string(name) + ".json"));
+    if (!amf || !json) GTEST_SKIP() << "the shared bench-data (" << dir << ") is absent";
+    std::string amfBytes((std::istreambuf_iterator<char>(amf)), {}), jsonText((std::istreambuf_iterator<char>(json)), {});
+    Value fromAmf = Amf3::Deserialize({reinterpret_cast<const uint8_t*>(amfBytes.data()), amfBytes.size()});
+    bool ok = false;
+    Value fromJson = ServerJson::Decode(jsonText, ok);
+    ASSERT_TRUE(ok) << name;
+    std::string where;
+    EXPECT_TRUE(SameTree(fromAmf, fromJson, where)) << name << " differs at " << where;
+  }
 }
 
 TEST(AmfVectorsTest, Amf3RowsInsideTheSubset) { CheckTable("amf3.tsv", false, kAmf3Outside, kAmf3Unwritable); }

@@ -50,7 +50,7 @@ TEST(JsonCodecTest, ErrorIndexAndSnippet) {
 }
 
 TEST(JsonCodecTest, NumbersThatDoNotParseRaise) {
-  for (const char* text : {"[1-]", "[-]", "[1e]", "[1.2.3]"}) {
+  for (const char* text : {"[1-]", "[-]", "[1e]", "[1.2.3]", "[-inf]"}) {
     try {
       JsonCodec::Decode(text);
       ADD_FAILURE() << text;

@@ -49,6 +49,9 @@ TEST(ServerJsonTest, LenientAndFailingTexts) {
       {"[--1]", false},
       {"[1e400]", false},             // beyond the double range
       {"[.5]", false},                // a number starts with a digit or a minus sign
+      {"[-inf]", false},
+      {"[-nan]", false},
+      {"[1.5e+3,-0.25E-2]", true},
   };
   for (const auto& c : cases) {
     bool ok = true;
