@@ -1,6 +1,8 @@
 #include "platform/engine/Debug.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <mutex>
 
 namespace engine {
@@ -10,6 +12,11 @@ struct Sink {
   std::mutex mutex;
   std::vector<LogEntry> entries;
   bool echo = true;
+  // Plain log lines are the game's diary; only warnings and errors reach stderr unless asked.
+  bool echoLog = [] {
+    const char* v = std::getenv("TAPCLIMB_VERBOSE");
+    return v && *v && std::string_view(v) != "0";
+  }();
 };
 
 Sink& sink() {
@@ -23,7 +30,7 @@ void Write(LogType type, std::string_view text) {
   // Bounded so that a long headless run cannot grow without end.
   if (s.entries.size() >= 10000) s.entries.erase(s.entries.begin(), s.entries.begin() + 5000);
   s.entries.push_back({type, std::string(text)});
-  if (s.echo) {
+  if (s.echo && (type != LogType::Log || s.echoLog)) {
     const char* prefix = type == LogType::Error ? "error: " : type == LogType::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
