@@ -10,9 +10,10 @@ namespace {
 
 std::string TwoDigits(int32_t v) {
   // The "00" format: at least two digits, a minus sign before them.
-  std::string digits = std::to_string(v < 0 ? -static_cast<int64_t>(v) : v);
-  if (digits.size() < 2) digits.insert(0, "0");
-  return v < 0 ? "-" + digits : digits;
+  const int64_t magnitude = v < 0 ? -static_cast<int64_t>(v) : v;
+  std::string out = v < 0 ? "-" : "";
+  if (magnitude < 10) out += '0';
+  return out + std::to_string(magnitude);
 }
 
 }  // namespace
