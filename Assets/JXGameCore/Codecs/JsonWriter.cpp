@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
@@ -17,6 +21,25 @@ const char kHex[] = "0123456789abcdef";
 
 // Characters 32..126 other than the quotation mark and the backslash stand as they are.
 bool IsPlain(unsigned char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; }
+
+// End of the run of plain characters from p, 16 bytes at a time where the processor can.
+const unsigned char* PlainEnd(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F), quote = _mm_set1_epi8('"'),
+                backslash = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 on are negative and fail the first.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(c, low), _mm_cmplt_epi8(c, high));
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, plain))) ^ 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && IsPlain(*p)) ++p;
+  return p;
+}
 
 // Writes into the string's own storage through a pointer, growing it ahead of need.
 class Sink {
@@ -61,8 +84,7 @@ void PutString(Sink& sink, std::string_view text) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = in + text.size();
   while (in < end) {
-    const auto* run = in;
-    while (run < end && IsPlain(*run)) ++run;
+    const auto* run = PlainEnd(in, end);
     std::memcpy(p, in, static_cast<size_t>(run - in));
     p += run - in;
     in = run;
