@@ -29,19 +29,6 @@ class Autoplayer {
  public:
   explicit Autoplayer(const AutoplayOptions& o) : o_(o), rng_(o.seed ^ 0x9e3779b97f4a7c15ull) {}
 
-  // The side the next row asks for, or -1 when there is nothing to tap yet.
-  static int WantedSide(RowData* row) {
-    if (!row) return -1;
-    if (row->Kind == ChestRow) return Direction::Right;
-    if (row->Kind != MonsterRow || !row->Monster) return -1;
-    Monster* m = row->Monster;
-    if (m->Type == Right) return Direction::Right;
-    if (m->Type == Left) return Direction::Left;
-    BossSequence* seq = row->Sequence;
-    if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
-    return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;
-  }
-
   void Tap(GameManager* gm) {
     const int side = WantedSide(gm->Stage->PeekNextRow());
     if (side < 0) return;
@@ -60,6 +47,18 @@ class Autoplayer {
 };
 
 }  // namespace
+
+int WantedSide(RowData* row) {
+  if (!row) return -1;
+  if (row->Kind == ChestRow) return Direction::Right;
+  if (row->Kind != MonsterRow || !row->Monster) return -1;
+  Monster* m = row->Monster;
+  if (m->Type == Right) return Direction::Right;
+  if (m->Type == Left) return Direction::Left;
+  BossSequence* seq = row->Sequence;
+  if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
+  return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;
+}
 
 AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
                            const std::function<void(engine::Engine&)>& onFrame) {

@@ -28,6 +28,12 @@ struct AutoplayTotals {
 
 // Plays whole rounds headless through the game's own input path, as a player would.
 // Prints one line per round and a line of totals.
+class RowData;
+
+// The side a row asks to be tapped on (a chest takes either: right), or -1 while a special
+// monster has not drawn its pattern yet.
+int WantedSide(RowData* row);
+
 // onFrame, when given, is called after every frame (for example to draw one of them).
 AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
                            const std::function<void(engine::Engine&)>& onFrame = {});

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Assets/JXGameCore/Singleton.h"
+#include "game/Autoplay.h"
 #include "game/BossSequence.h"
 #include "game/CharacterRoster.h"
 #include "game/DifficultyConfig.h"
@@ -52,20 +53,8 @@ struct Scene {
   std::unique_ptr<engine::Engine> e;
 };
 
-// The side the next row asks for; -1 while a special's pattern is not drawn yet.
-int Wanted(game::GameManager& gm) {
-  game::RowData* r = gm.Stage->PeekNextRow();
-  if (!r) return -1;
-  if (r->Kind == game::ChestRow) return game::Direction::Right;
-  if (r->Monster->Type == game::Right) return game::Direction::Right;
-  if (r->Monster->Type == game::Left) return game::Direction::Left;
-  game::BossSequence* seq = r->Sequence;
-  if (!seq || !seq->Pattern) return -1;
-  return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? game::Direction::Right : game::Direction::Left;
-}
-
 void TapCorrect(game::GameManager& gm) {
-  const int side = Wanted(gm);
+  const int side = game::WantedSide(gm.Stage->PeekNextRow());
   if (side == game::Direction::Left) game::GameHud::Instance()->OnLeft();
   else if (side == game::Direction::Right) game::GameHud::Instance()->OnRight();
 }

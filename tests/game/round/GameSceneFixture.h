@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "Assets/JXGameCore/Singleton.h"
+#include "game/Autoplay.h"
 #include "game/BossSequence.h"
 #include "game/CharacterRoster.h"
 #include "game/ChestSpawner.h"
@@ -52,17 +53,7 @@ class GameSceneTest : public EngineTest {
   game::RowData* next() { return stage().PeekNextRow(); }
 
   // The side the next row asks for (-1 when a special has no pattern yet).
-  int Wanted() {
-    game::RowData* r = next();
-    if (!r) return -1;
-    if (r->Kind == game::ChestRow) return game::Direction::Right;
-    game::Monster* m = r->Monster;
-    if (m->Type == game::Right) return game::Direction::Right;
-    if (m->Type == game::Left) return game::Direction::Left;
-    game::BossSequence* s = r->Sequence;
-    if (!s || !s->Pattern) return -1;
-    return (*s->Pattern)[static_cast<size_t>(s->Progress)] ? game::Direction::Right : game::Direction::Left;
-  }
+  int Wanted() { return game::WantedSide(next()); }
   void Tap(int dir) {
     if (dir == game::Direction::Left) game::GameHud::Instance()->OnLeft();
     else game::GameHud::Instance()->OnRight();
