@@ -4,6 +4,8 @@
 
 #include "game/DifficultyConfig.h"
 #include "game/EnemySpawner.h"
+#include "game/FollowCamera.h"
+#include "platform/engine/Camera.h"
 #include "game/Tile.h"
 #include "game/TileCrumbler.h"
 #include "platform/engine/Random.h"
@@ -177,6 +179,32 @@ TEST_F(GameSceneTest, PathCatchesUpWhenItBecomesActive) {
   Frames(40);
   ASSERT_NE(next(), nullptr);
   EXPECT_GT(stage().Rows.size(), 23u);  // one extension, as after any cleared row
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+// Blocks that scrolled off to the left go, but only when their count is a multiple of ten.
+TEST_F(GameSceneTest, BlocksOffScreenLeftAreTrimmedAtMultiplesOfTen) {
+  auto& blocks = stage().Blocks;
+  while (blocks.size() < 9) stage().BuildChunk(gm().Direction);
+  engine::Camera* cam = engine::Camera::main();
+  gm().Camera->SetTarget(nullptr);
+  cam->transform()->SetPosition({1000, 0, -10});
+  stage().TrimBlocks();
+  EXPECT_EQ(blocks.size(), 9u);  // nine: not checked
+  stage().BuildChunk(gm().Direction);  // the tenth, also off to the left
+  stage().TrimBlocks();
+  EXPECT_TRUE(blocks.empty());
+  // A block to the right of the screen stays.
+  cam->transform()->SetPosition({-1000, 0, -10});
+  while (blocks.size() < 10) stage().BuildChunk(gm().Direction);
+  stage().TrimBlocks();
+  EXPECT_EQ(blocks.size(), 10u);
 }
 
 }  // namespace
