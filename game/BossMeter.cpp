@@ -2,11 +2,18 @@
 
 #include "game/AudioManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Math.h"
 
 namespace game {
 
-void BossMeter::SetValue(float fraction) { BarWidth = engine::Mathf::Clamp01(fraction) * FullWidth; }
+void BossMeter::SetValue(float fraction) {
+  BarWidth = engine::Mathf::Clamp01(fraction) * FullWidth;
+  if (!Bar) return;
+  Bar->size.x = BarWidth;
+  const engine::Vector3 p = Bar->transform()->position();
+  Bar->transform()->SetPosition({BarLeft + BarWidth / 2, p.y, p.z});
+}
 
 void BossMeter::Show() {
   if (Shown) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ui/Image.h"
 
 namespace game {
 
@@ -9,6 +10,8 @@ class BossMeter : public engine::MonoBehaviour {
   bool Shown = false;
   float FullWidth = 400;
   float BarWidth = 0;
+  engine::Ref<engine::ui::Image> Bar;  // grows from its left edge
+  float BarLeft = 160;
 
   void SetValue(float fraction);
   void Show();

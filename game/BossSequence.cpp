@@ -79,7 +79,7 @@ void BossSequence::NewPattern() {
   std::vector<bool> p;
   for (int i = 0; i < length; ++i) p.push_back(engine::Random::Range(0, 100) > 49);
   Pattern = std::move(p);
-  if (GameHud* hud = GameHud::Instance()) hud->ShowSequenceMarkers();
+  if (GameHud* hud = GameHud::Instance()) hud->ShowSequenceMarkers(*Pattern);
 }
 
 void BossSequence::OnInput(int direction) {

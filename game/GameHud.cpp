@@ -1,7 +1,9 @@
 #include "game/GameHud.h"
 
 #include "game/BossSequence.h"
+#include "game/BossMeter.h"
 #include "game/CharacterRoster.h"
+#include "platform/engine/Engine.h"
 #include "game/FollowCamera.h"
 #include "game/Player.h"
 #include "game/GameManager.h"
@@ -38,6 +40,42 @@ void GameHud::UpdateScore(int score) {
 void GameHud::UpdateHearts(int hearts, bool) {
   for (size_t i = 0; i < Hearts.size(); ++i)
     if (Hearts[i]) Hearts[i]->sprite = static_cast<int>(i) < hearts ? HeartFull : HeartEmpty;
+}
+
+void GameHud::HideOverlays() {
+  if (Meter) Meter->Hide();
+  ClearSequenceMarkers();
+}
+
+void GameHud::ShowSequenceMarkers(const std::vector<bool>& pattern) {
+  ClearSequenceMarkers();
+  if (!MarkerHolder) return;
+  const float step = 76, first = -step * static_cast<float>(pattern.size() - 1) / 2;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    engine::GameObject* m = engine::GameObject::Create("Marker", MarkerHolder);
+    m->transform()->SetLocalPosition({first + step * static_cast<float>(i), 0, 0});
+    auto* image = m->AddComponent<engine::ui::Image>();
+    image->sprite = pattern[i] ? MarkerRight : MarkerLeft;
+    image->size = {68, 68};
+    image->raycastTarget = false;
+  }
+}
+
+// A done marker dims; the ones still to tap stay bright.
+void GameHud::MarkSequenceProgress(int progress) {
+  if (!MarkerHolder || progress < 1 || progress > MarkerHolder->childCount()) return;
+  if (auto* image = MarkerHolder->GetChild(progress - 1)->GetComponent<engine::ui::Image>()) image->color.a = 0.3f;
+}
+
+void GameHud::ResetSequenceMarkers() {
+  if (!MarkerHolder) return;
+  for (engine::Transform* c : MarkerHolder->children())
+    if (auto* image = c->GetComponent<engine::ui::Image>()) image->color.a = 1;
+}
+
+void GameHud::ClearSequenceMarkers() {
+  if (!MarkerHolder) return;
+  for (engine::Transform* c : MarkerHolder->children()) engine::Destroy(c->gameObject());
 }
 
 void GameHud::OnLeft() {

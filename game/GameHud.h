@@ -25,6 +25,8 @@ class GameHud : public engine::MonoBehaviour {
   engine::Ref<engine::ui::Text> ScoreText;
   std::vector<engine::Ref<engine::ui::Image>> Hearts;
   std::shared_ptr<engine::Sprite> HeartFull, HeartEmpty;
+  engine::Ref<engine::Transform> MarkerHolder;  // a special monster's pattern, one marker a tap
+  std::shared_ptr<engine::Sprite> MarkerLeft, MarkerRight;
 
   void Awake() override { instance_ = this; }
   void Show();
@@ -42,12 +44,12 @@ class GameHud : public engine::MonoBehaviour {
   void ShowChestHints() {}
   void ShowSpecialTip() { StartCoroutine(SpecialTip()); }
   void HideSpecialTip() {}
-  void HideOverlays() {}
+  void HideOverlays();
   void UpdateHearts(int hearts, bool gained);
-  void ShowSequenceMarkers() {}
-  void MarkSequenceProgress(int /*progress*/) {}
-  void ResetSequenceMarkers() {}
-  void ClearSequenceMarkers() {}
+  void ShowSequenceMarkers(const std::vector<bool>& pattern);
+  void MarkSequenceProgress(int progress);
+  void ResetSequenceMarkers();
+  void ClearSequenceMarkers();
 
  private:
   engine::IEnumerator SpecialTip();

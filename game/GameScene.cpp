@@ -170,6 +170,23 @@ void BuildHud(GameHud* hud) {
       if (self) ((*self.get()).*press)();
     });
   };
+  GameObject* markers = GameObject::Create("Markers", p);
+  markers->transform()->SetPosition({360, 930, 0});
+  hud->MarkerHolder = markers->transform();
+  hud->MarkerLeft = Sprite(content::kLeftButtonSprite);
+  hud->MarkerRight = Sprite(content::kRightButtonSprite);
+  // The danger meter of a special monster: a frame and the bar that fills it.
+  GameObject* meterObj = GameObject::Create("Meter", p);
+  hud->Meter = meterObj->AddComponent<BossMeter>();
+  auto* frame = UiElement<engine::ui::Image>(meterObj->transform(), "Frame", 360, 1040, 408, 32);
+  frame->color = {0, 0, 0, 0.35f};
+  frame->raycastTarget = false;
+  auto* bar = UiElement<engine::ui::Image>(meterObj->transform(), "Bar", 160, 1040, 0, 24);
+  bar->color = {0.95f, 0.2f, 0.25f, 1};
+  bar->raycastTarget = false;
+  hud->Meter->Bar = bar;
+  hud->Meter->BarLeft = 160;
+  meterObj->SetActive(false);
   button("Left", 170, content::kLeftButtonSprite, &GameHud::OnLeft);
   button("Right", 550, content::kRightButtonSprite, &GameHud::OnRight);
   panel->SetActive(false);
@@ -239,9 +256,6 @@ void BuildGameScene() {
   auto* root = ui->AddComponent<UIRoot>();
   GameObject* hudObj = GameObject::Create("Hud", ui->transform());
   root->Hud = hudObj->AddComponent<GameHud>();
-  GameObject* meterObj = GameObject::Create("Meter", hudObj->transform());
-  root->Hud->Meter = meterObj->AddComponent<BossMeter>();
-  meterObj->SetActive(false);
   BuildHud(root->Hud);
   root->Home = GameObject::Create("Home", ui->transform())->AddComponent<HomeScreen>();
   BuildHome(root->Home);

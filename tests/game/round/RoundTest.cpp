@@ -176,3 +176,28 @@ TEST_F(GameSceneTest, MenuPlayButtonStartsARoundAndTheHudButtonsTap) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+TEST_F(GameSceneTest, PatternMarkersShowDimAndClear) {
+  GameHud& hud = *GameHud::Instance();
+  hud.ShowSequenceMarkers({true, false, true});
+  ASSERT_EQ(hud.MarkerHolder->childCount(), 3);
+  auto alpha = [&](int i) { return hud.MarkerHolder->GetChild(i)->GetComponent<engine::ui::Image>()->color.a; };
+  EXPECT_EQ(hud.MarkerHolder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite, hud.MarkerLeft);
+  hud.MarkSequenceProgress(1);
+  hud.MarkSequenceProgress(2);
+  EXPECT_LT(alpha(0), 1);
+  EXPECT_LT(alpha(1), 1);
+  EXPECT_EQ(alpha(2), 1);
+  hud.ResetSequenceMarkers();
+  EXPECT_EQ(alpha(0), 1);
+  hud.ClearSequenceMarkers();
+  Frames(1);
+  EXPECT_EQ(hud.MarkerHolder->childCount(), 0);
+}
+
+}  // namespace
