@@ -185,8 +185,9 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   size_t sealed = context.Traits[traitsIndex].MemberNames.size();
   for (size_t i = 0; i < sealed; ++i) {
     s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
+    std::string name = context.Traits[traitsIndex].MemberNames[i];
     Value v = ReadValue(s, context);
-    context.MemberScratch[depth].emplace_back(context.Traits[traitsIndex].MemberNames[i], std::move(v));
+    context.MemberScratch[depth].emplace_back(std::move(name), std::move(v));
   }
   if (context.Traits[traitsIndex].IsDynamic) {
     for (;;) {
@@ -204,7 +205,7 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   members.Reserve(gathered.size());
-  for (auto& [name, v] : gathered) members.Set(std::move(name), std::move(v));  // a repeated name replaces
+  for (auto& entry : gathered) members.Set(std::move(entry));  // a repeated name replaces
   context.Objects.push_back(object);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return object;

@@ -32,13 +32,13 @@ class OrderedMap {
   iterator end() { return entries_.end(); }
   const Entry& At(size_t i) const { return entries_[i]; }
 
-  bool Contains(std::string_view key) const { return Locate(key, Hash(key)) != kMissing; }
+  bool Contains(std::string_view key) const { return Locate(key, HashIfIndexed(key)) != kMissing; }
   const V* Find(std::string_view key) const {
-    size_t i = Locate(key, Hash(key));
+    size_t i = Locate(key, HashIfIndexed(key));
     return i == kMissing ? nullptr : &entries_[i].second;
   }
   V* Find(std::string_view key) {
-    size_t i = Locate(key, Hash(key));
+    size_t i = Locate(key, HashIfIndexed(key));
     return i == kMissing ? nullptr : &entries_[i].second;
   }
   const V& Get(std::string_view key) const {
@@ -48,20 +48,26 @@ class OrderedMap {
 
   // Sets or replaces; gives the stored value.
   V& Set(std::string key, V value) {
-    uint32_t h = Hash(key);
+    uint32_t h = HashIfIndexed(key);
     size_t i = Locate(key, h);
     if (i != kMissing) {
       entries_[i].second = std::move(value);
       return entries_[i].second;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (!index_.empty()) {
-      if (entries_.size() * 2 > index_.size()) Grow(index_.size() * 2);
-      Insert(h, entries_.size() - 1);
-    } else if (entries_.size() >= kIndexFrom) {
-      Grow(kIndexFrom * 4);
-      for (size_t e = 0; e < entries_.size(); ++e) Insert(Hash(entries_[e].first), e);
+    Appended(h);
+    return entries_.back().second;
+  }
+  // The same for a whole entry, which moves once.
+  V& Set(Entry&& entry) {
+    uint32_t h = HashIfIndexed(entry.first);
+    size_t i = Locate(entry.first, h);
+    if (i != kMissing) {
+      entries_[i].second = std::move(entry.second);
+      return entries_[i].second;
     }
+    entries_.push_back(std::move(entry));
+    Appended(h);
     return entries_.back().second;
   }
 
@@ -92,6 +98,9 @@ class OrderedMap {
     return static_cast<uint32_t>(h);
   }
 
+  // Small maps search linearly and never look at the hash.
+  uint32_t HashIfIndexed(std::string_view key) const { return index_.empty() ? 0 : Hash(key); }
+
   size_t Locate(std::string_view key, uint32_t h) const {
     if (index_.empty()) {
       for (size_t i = 0; i < entries_.size(); ++i) {
@@ -107,6 +116,18 @@ class OrderedMap {
       if (static_cast<uint32_t>(e >> 32) == h && std::string_view(entries_[(e & 0xFFFFFFFFu) - 1].first) == key) {
         return (e & 0xFFFFFFFFu) - 1;
       }
+    }
+  }
+
+  // Indexes the entry just appended (h is its hash when the map was indexed already), hashing all
+  // at once when the map grows big enough to need it.
+  void Appended(uint32_t h) {
+    if (!index_.empty()) {
+      if (entries_.size() * 2 > index_.size()) Grow(index_.size() * 2);
+      Insert(h, entries_.size() - 1);
+    } else if (entries_.size() >= kIndexFrom) {
+      Grow(kIndexFrom * 4);
+      for (size_t e = 0; e < entries_.size(); ++e) Insert(Hash(entries_[e].first), e);
     }
   }
 
