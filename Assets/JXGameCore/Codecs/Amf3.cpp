@@ -51,6 +51,23 @@ Value Amf3::Read(ByteStream& s) {
 }
 
 uint32_t Amf3::ReadU29(ByteStream& s) {
+  if (s.Remaining() >= 4) {  // no end to watch for: the common case
+    const uint8_t* p = s.Peek();
+    if (p[0] < 0x80) {
+      s.Skip(1);
+      return p[0];
+    }
+    if (p[1] < 0x80) {
+      s.Skip(2);
+      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
+    }
+    if (p[2] < 0x80) {
+      s.Skip(3);
+      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
+    }
+    s.Skip(4);
+    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
+  }
   uint32_t v = 0;
   for (int i = 0; i < 3; ++i) {
     int b = s.ReadByte();
@@ -205,7 +222,7 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   members.Reserve(gathered.size());
-  for (auto& entry : gathered) members.Set(std::move(entry));  // a repeated name replaces
+  members.SetAll(gathered);  // a repeated name replaces
   context.Objects.push_back(object);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return object;

@@ -71,6 +71,30 @@ class OrderedMap {
     return entries_.back().second;
   }
 
+  // Sets each entry in turn, exactly as Set would (a repeated name replaces in place), moving from
+  // them. A small map filled at once checks names against each other by a cheap tag first.
+  void SetAll(std::vector<Entry>& more) {
+    if (entries_.empty() && more.size() < kIndexFrom) {
+      uint64_t tags[kIndexFrom];
+      bool unique = true;
+      for (size_t i = 0; i < more.size() && unique; ++i) {
+        tags[i] = Tag(more[i].first);
+        for (size_t j = 0; j < i; ++j) {
+          if (tags[j] == tags[i] && more[j].first == more[i].first) {
+            unique = false;
+            break;
+          }
+        }
+      }
+      if (unique) {
+        entries_.reserve(more.size());
+        for (Entry& e : more) entries_.push_back(std::move(e));
+        return;
+      }
+    }
+    for (Entry& e : more) Set(std::move(e));
+  }
+
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
@@ -96,6 +120,13 @@ class OrderedMap {
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     return static_cast<uint32_t>(h);
+  }
+
+  // Equal names have equal tags: the length and the first eight bytes.
+  static uint64_t Tag(std::string_view key) {
+    uint64_t w = 0;
+    std::memcpy(&w, key.data(), key.size() < 8 ? key.size() : 8);
+    return w ^ (uint64_t{key.size()} * 0x9E3779B97F4A7C15ull);
   }
 
   // Small maps search linearly and never look at the hash.
