@@ -202,9 +202,9 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   size_t sealed = context.Traits[traitsIndex].MemberNames.size();
   for (size_t i = 0; i < sealed; ++i) {
     s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
-    std::string name = context.Traits[traitsIndex].MemberNames[i];
+    std::string_view name = context.Traits[traitsIndex].MemberNames[i];
     Value v = ReadValue(s, context);
-    context.MemberScratch[depth].emplace_back(std::move(name), std::move(v));
+    context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
   if (context.Traits[traitsIndex].IsDynamic) {
     for (;;) {
@@ -215,11 +215,11 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
       if (name.empty()) break;
       s.Charge(kMemberUnits + name.size());
       Value v = ReadValue(s, context);
-      context.MemberScratch[depth].emplace_back(std::string(name), std::move(v));
+      context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
   auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
-  std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
+  auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   members.Reserve(gathered.size());
   members.SetAll(gathered);  // a repeated name replaces

@@ -58,29 +58,18 @@ class OrderedMap {
     Appended(h);
     return entries_.back().second;
   }
-  // The same for a whole entry, which moves once.
-  V& Set(Entry&& entry) {
-    uint32_t h = HashIfIndexed(entry.first);
-    size_t i = Locate(entry.first, h);
-    if (i != kMissing) {
-      entries_[i].second = std::move(entry.second);
-      return entries_[i].second;
-    }
-    entries_.push_back(std::move(entry));
-    Appended(h);
-    return entries_.back().second;
-  }
-
-  // Sets each entry in turn, exactly as Set would (a repeated name replaces in place), moving from
-  // them. A small map filled at once checks names against each other by a cheap tag first.
-  void SetAll(std::vector<Entry>& more) {
+  // Sets each pair of name (a text or a view) and value in turn, exactly as Set would (a repeated
+  // name replaces in place), moving from them. A small map filled at once checks names against
+  // each other by a cheap tag first.
+  template <class K>
+  void SetAll(std::vector<std::pair<K, V>>& more) {
     if (entries_.empty() && more.size() < kIndexFrom) {
       uint64_t tags[kIndexFrom];
       bool unique = true;
       for (size_t i = 0; i < more.size() && unique; ++i) {
         tags[i] = Tag(more[i].first);
         for (size_t j = 0; j < i; ++j) {
-          if (tags[j] == tags[i] && more[j].first == more[i].first) {
+          if (tags[j] == tags[i] && std::string_view(more[j].first) == std::string_view(more[i].first)) {
             unique = false;
             break;
           }
@@ -88,11 +77,11 @@ class OrderedMap {
       }
       if (unique) {
         entries_.reserve(more.size());
-        for (Entry& e : more) entries_.push_back(std::move(e));
+        for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
         return;
       }
     }
-    for (Entry& e : more) Set(std::move(e));
+    for (auto& [name, value] : more) Set(std::string(std::move(name)), std::move(value));
   }
 
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
