@@ -51,6 +51,23 @@ Value Amf3::Read(ByteStream& s) {
 }
 
 uint32_t Amf3::ReadU29(ByteStream& s) {
+  if (s.Remaining() >= 4) {  // no end to watch for: the common case
+    const uint8_t* p = s.Peek();
+    if (p[0] < 0x80) {
+      s.Skip(1);
+      return p[0];
+    }
+    if (p[1] < 0x80) {
+      s.Skip(2);
+      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
+    }
+    if (p[2] < 0x80) {
+      s.Skip(3);
+      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
+    }
+    s.Skip(4);
+    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
+  }
   uint32_t v = 0;
   for (int i = 0; i < 3; ++i) {
     int b = s.ReadByte();
@@ -185,8 +202,9 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   size_t sealed = context.Traits[traitsIndex].MemberNames.size();
   for (size_t i = 0; i < sealed; ++i) {
     s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
+    std::string_view name = context.Traits[traitsIndex].MemberNames[i];
     Value v = ReadValue(s, context);
-    context.MemberScratch[depth].emplace_back(context.Traits[traitsIndex].MemberNames[i], std::move(v));
+    context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
   if (context.Traits[traitsIndex].IsDynamic) {
     for (;;) {
@@ -197,14 +215,14 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
       if (name.empty()) break;
       s.Charge(kMemberUnits + name.size());
       Value v = ReadValue(s, context);
-      context.MemberScratch[depth].emplace_back(std::string(name), std::move(v));
+      context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
   auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
-  std::vector<ValueMap::Entry>& gathered = context.MemberScratch[depth];
+  auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   members.Reserve(gathered.size());
-  for (auto& [name, v] : gathered) members.Set(std::move(name), std::move(v));  // a repeated name replaces
+  members.SetAll(gathered);  // a repeated name replaces
   context.Objects.push_back(object);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return object;

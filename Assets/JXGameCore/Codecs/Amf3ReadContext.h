@@ -20,15 +20,17 @@ struct Amf3ReadContext {
   std::vector<std::string_view> Strings;
   // Objects in order of completion: a nested object takes a lower index than its container.
   std::vector<std::shared_ptr<AmfObject>> Objects;
-  std::vector<Amf3Traits> Traits;
+  // A deque, so that names viewed in one traits stay put while later traits are added.
+  std::deque<Amf3Traits> Traits;
 
   // What each object cost to build, charged again whenever a reference repeats it.
   std::vector<uint64_t> ObjectWeights;
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
   // Members gather here, one buffer per nesting depth, so that each object's member table is
-  // allocated once at its final size.
-  std::vector<std::vector<ValueMap::Entry>> MemberScratch;
+  // allocated once at its final size. Names are views (of the input, a repaired text or a traits
+  // name), made texts only once, in the table.
+  std::vector<std::vector<std::pair<std::string_view, Value>>> MemberScratch;
 };
 
 }  // namespace jx

@@ -33,6 +33,10 @@ class ByteStream {
     pos_ += n;
     return p;
   }
+  // The next byte unread and a skip ahead (n must not exceed Remaining()), for readers that check
+  // the length once for several bytes.
+  const uint8_t* Peek() const { return data_ + pos_; }
+  void Skip(size_t n) { pos_ += n; }
   size_t Remaining() const { return size_ - pos_; }
   size_t Position() const { return pos_; }
   bool AtEnd() const { return pos_ >= size_; }

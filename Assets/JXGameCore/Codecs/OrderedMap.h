@@ -32,13 +32,13 @@ class OrderedMap {
   iterator end() { return entries_.end(); }
   const Entry& At(size_t i) const { return entries_[i]; }
 
-  bool Contains(std::string_view key) const { return Locate(key, Hash(key)) != kMissing; }
+  bool Contains(std::string_view key) const { return Locate(key, HashIfIndexed(key)) != kMissing; }
   const V* Find(std::string_view key) const {
-    size_t i = Locate(key, Hash(key));
+    size_t i = Locate(key, HashIfIndexed(key));
     return i == kMissing ? nullptr : &entries_[i].second;
   }
   V* Find(std::string_view key) {
-    size_t i = Locate(key, Hash(key));
+    size_t i = Locate(key, HashIfIndexed(key));
     return i == kMissing ? nullptr : &entries_[i].second;
   }
   const V& Get(std::string_view key) const {
@@ -48,21 +48,40 @@ class OrderedMap {
 
   // Sets or replaces; gives the stored value.
   V& Set(std::string key, V value) {
-    uint32_t h = Hash(key);
+    uint32_t h = HashIfIndexed(key);
     size_t i = Locate(key, h);
     if (i != kMissing) {
       entries_[i].second = std::move(value);
       return entries_[i].second;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (!index_.empty()) {
-      if (entries_.size() * 2 > index_.size()) Grow(index_.size() * 2);
-      Insert(h, entries_.size() - 1);
-    } else if (entries_.size() >= kIndexFrom) {
-      Grow(kIndexFrom * 4);
-      for (size_t e = 0; e < entries_.size(); ++e) Insert(Hash(entries_[e].first), e);
-    }
+    Appended(h);
     return entries_.back().second;
+  }
+  // Sets each pair of name (a text or a view) and value in turn, exactly as Set would (a repeated
+  // name replaces in place), moving from them. A small map filled at once checks names against
+  // each other by a cheap tag first.
+  template <class K>
+  void SetAll(std::vector<std::pair<K, V>>& more) {
+    if (entries_.empty() && more.size() < kIndexFrom) {
+      uint64_t tags[kIndexFrom];
+      bool unique = true;
+      for (size_t i = 0; i < more.size() && unique; ++i) {
+        tags[i] = Tag(more[i].first);
+        for (size_t j = 0; j < i; ++j) {
+          if (tags[j] == tags[i] && std::string_view(more[j].first) == std::string_view(more[i].first)) {
+            unique = false;
+            break;
+          }
+        }
+      }
+      if (unique) {
+        entries_.reserve(more.size());
+        for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
+        return;
+      }
+    }
+    for (auto& [name, value] : more) Set(std::string(std::move(name)), std::move(value));
   }
 
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
@@ -92,6 +111,16 @@ class OrderedMap {
     return static_cast<uint32_t>(h);
   }
 
+  // Equal names have equal tags: the length and the first eight bytes.
+  static uint64_t Tag(std::string_view key) {
+    uint64_t w = 0;
+    std::memcpy(&w, key.data(), key.size() < 8 ? key.size() : 8);
+    return w ^ (uint64_t{key.size()} * 0x9E3779B97F4A7C15ull);
+  }
+
+  // Small maps search linearly and never look at the hash.
+  uint32_t HashIfIndexed(std::string_view key) const { return index_.empty() ? 0 : Hash(key); }
+
   size_t Locate(std::string_view key, uint32_t h) const {
     if (index_.empty()) {
       for (size_t i = 0; i < entries_.size(); ++i) {
@@ -107,6 +136,18 @@ class OrderedMap {
       if (static_cast<uint32_t>(e >> 32) == h && std::string_view(entries_[(e & 0xFFFFFFFFu) - 1].first) == key) {
         return (e & 0xFFFFFFFFu) - 1;
       }
+    }
+  }
+
+  // Indexes the entry just appended (h is its hash when the map was indexed already), hashing all
+  // at once when the map grows big enough to need it.
+  void Appended(uint32_t h) {
+    if (!index_.empty()) {
+      if (entries_.size() * 2 > index_.size()) Grow(index_.size() * 2);
+      Insert(h, entries_.size() - 1);
+    } else if (entries_.size() >= kIndexFrom) {
+      Grow(kIndexFrom * 4);
+      for (size_t e = 0; e < entries_.size(); ++e) Insert(Hash(entries_[e].first), e);
     }
   }
 

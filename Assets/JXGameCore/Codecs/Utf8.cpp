@@ -50,8 +50,18 @@ size_t Utf8::ValidLength(const char* text, size_t n) {
       p += 8;
     }
     if (p == end) break;
-    if (*p < 0x80) {
+    unsigned c = *p;
+    if (c < 0x80) {
       ++p;
+      continue;
+    }
+    // Two- and three-byte sequences whose lead byte allows every continuation byte: no call.
+    if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      p += 2;
+      continue;
+    }
+    if (c >= 0xE1 && c <= 0xEF && c != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      p += 3;
       continue;
     }
     const unsigned char* start = p;

@@ -104,22 +104,6 @@ Value& Value::MoveAssignSlow(Value& other) noexcept {
   return *this;
 }
 
-void Value::ResetSlow() noexcept {
-  switch (kind_) {
-    case Kind::Text: text_.~basic_string(); break;
-    case Kind::Array:
-    case Kind::List:
-    case Kind::ArrayList: list_.~shared_ptr(); break;
-    case Kind::Map:
-    case Kind::HashTable: map_.~shared_ptr(); break;
-    case Kind::TextMap: textMap_.~shared_ptr(); break;
-    case Kind::Bytes: bytes_.~shared_ptr(); break;
-    case Kind::Object: object_.~shared_ptr(); break;
-    case Kind::Amf3Array: amf3Array_.~shared_ptr(); break;
-    default: break;
-  }
-}
-
 void Value::CopyFrom(const Value& other) {
   switch (other.kind_) {
     case Kind::Text: Construct(text_, other.text_); break;
@@ -135,24 +119,6 @@ void Value::CopyFrom(const Value& other) {
     default: int64_ = other.int64_; break;
   }
   kind_ = other.kind_;
-}
-
-void Value::MoveFrom(Value& other) noexcept {
-  switch (other.kind_) {
-    case Kind::Text: Construct(text_, std::move(other.text_)); break;
-    case Kind::Array:
-    case Kind::List:
-    case Kind::ArrayList: Construct(list_, std::move(other.list_)); break;
-    case Kind::Map:
-    case Kind::HashTable: Construct(map_, std::move(other.map_)); break;
-    case Kind::TextMap: Construct(textMap_, std::move(other.textMap_)); break;
-    case Kind::Bytes: Construct(bytes_, std::move(other.bytes_)); break;
-    case Kind::Object: Construct(object_, std::move(other.object_)); break;
-    case Kind::Amf3Array: Construct(amf3Array_, std::move(other.amf3Array_)); break;
-    default: int64_ = other.int64_; break;
-  }
-  kind_ = other.kind_;
-  other.Reset();
 }
 
 bool Value::IsNumber() const {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,5 +173,41 @@ class Value {
     std::shared_ptr<Amf3Array> amf3Array_;
   };
 };
+
+// Inline: the decoders move and drop values by the million, and a call per move costs more than
+// the move.
+inline void Value::ResetSlow() noexcept {
+  switch (kind_) {
+    case Kind::Text: text_.~basic_string(); break;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: list_.~shared_ptr(); break;
+    case Kind::Map:
+    case Kind::HashTable: map_.~shared_ptr(); break;
+    case Kind::TextMap: textMap_.~shared_ptr(); break;
+    case Kind::Bytes: bytes_.~shared_ptr(); break;
+    case Kind::Object: object_.~shared_ptr(); break;
+    case Kind::Amf3Array: amf3Array_.~shared_ptr(); break;
+    default: break;
+  }
+}
+
+inline void Value::MoveFrom(Value& other) noexcept {
+  switch (other.kind_) {
+    case Kind::Text: new (&text_) std::string(std::move(other.text_)); break;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList: new (&list_) std::shared_ptr<ValueList>(std::move(other.list_)); break;
+    case Kind::Map:
+    case Kind::HashTable: new (&map_) std::shared_ptr<ValueMap>(std::move(other.map_)); break;
+    case Kind::TextMap: new (&textMap_) std::shared_ptr<TextMap>(std::move(other.textMap_)); break;
+    case Kind::Bytes: new (&bytes_) std::shared_ptr<std::vector<uint8_t>>(std::move(other.bytes_)); break;
+    case Kind::Object: new (&object_) std::shared_ptr<AmfObject>(std::move(other.object_)); break;
+    case Kind::Amf3Array: new (&amf3Array_) std::shared_ptr<Amf3Array>(std::move(other.amf3Array_)); break;
+    default: int64_ = other.int64_; break;
+  }
+  kind_ = other.kind_;
+  other.Reset();
+}
 
 }  // namespace jx
