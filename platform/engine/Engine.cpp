@@ -236,7 +236,6 @@ void Engine::DestroyComponentNow(Component& c) {
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == &c) {
       comps.erase(comps.begin() + static_cast<long>(i));
-      go->cloners_.erase(go->cloners_.begin() + static_cast<long>(i));
       break;
     }
 }
@@ -326,15 +325,14 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       }
       for (size_t i = 1; i < src.components_.size(); ++i) {
         if (src.components_[i]->IsDestroyed()) continue;
-        if (!src.cloners_[i]) {
+        if (!src.components_[i]->clone_) {
           Debug::LogWarning("Instantiate: a component of '" + src.name_ + "' cannot be copied");
           continue;
         }
-        auto c = src.cloners_[i](*src.components_[i]);
+        auto c = src.components_[i]->clone_(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
         dst->components_.push_back(std::move(c));
-        dst->cloners_.push_back(src.cloners_[i]);
       }
       for (Transform* child : src.transform_->children_)
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);
