@@ -68,7 +68,9 @@ void Engine::ComponentAdded(MonoBehaviour& b) {
 void Engine::Wake(MonoBehaviour& b) {
   if (b.awoken_ || b.IsDestroyed()) return;
   b.awoken_ = true;
+  b.updateSlot_ = static_cast<std::uint32_t>(updates_.size());
   updates_.push_back(&b);
+  b.lateSlot_ = static_cast<std::uint32_t>(lateUpdates_.size());
   lateUpdates_.push_back(&b);
   b.pendingStart_ = true;
   pendingStart_.push_back(&b);
@@ -83,10 +85,13 @@ void Engine::Wake(MonoBehaviour& b) {
 void Engine::EndAwakeBatch() {
   if (--awakeBatch_ > 0) return;
   // Components added by these Awakes wake at once (the batch is over).
-  std::vector<Ref<MonoBehaviour>> batch;
+  std::vector<Ref<MonoBehaviour>> batch = std::move(spareAwake_);
+  batch.clear();
   batch.swap(pendingAwake_);
   for (auto& r : batch)
     if (MonoBehaviour* b = r.get(); b && b->gameObject()->activeInHierarchy()) Wake(*b);
+  batch.clear();
+  if (spareAwake_.capacity() < batch.capacity()) spareAwake_ = std::move(batch);
 }
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
@@ -160,14 +165,21 @@ void Engine::DontDestroyOnLoad(Object* obj) {
   go->dontDestroyOnLoad_ = true;
 }
 
+std::uint32_t& Engine::SlotIn(MonoBehaviour& b, unsigned hook) {
+  return hook == MonoBehaviour::kUpdate ? b.updateSlot_ : b.lateSlot_;
+}
+
 void Engine::ForgetBehaviour(MonoBehaviour& b) {
-  for (auto* list : {&updates_, &lateUpdates_})
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (*it == &b) {
-        *it = nullptr;
-        listsDirty_ = true;
-        break;
-      }
+  if (b.updateSlot_ != MonoBehaviour::kNoSlot) {
+    updates_[b.updateSlot_] = nullptr;
+    b.updateSlot_ = MonoBehaviour::kNoSlot;
+    listsDirty_ = true;
+  }
+  if (b.lateSlot_ != MonoBehaviour::kNoSlot) {
+    lateUpdates_[b.lateSlot_] = nullptr;
+    b.lateSlot_ = MonoBehaviour::kNoSlot;
+    listsDirty_ = true;
+  }
 }
 
 void Engine::DestroyNow(GameObject& root) {
@@ -252,7 +264,8 @@ void Engine::FlushDestroys() {
   }
   // OnDestroy handlers may destroy more; keep going until the queue is empty.
   while (!destroyQueue_.empty()) {
-    std::vector<Ref<Object>> queue;
+    std::vector<Ref<Object>> queue = std::move(spareQueue_);
+    queue.clear();
     queue.swap(destroyQueue_);
     for (auto& r : queue) {
       Object* o = r.get();
@@ -262,6 +275,8 @@ void Engine::FlushDestroys() {
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(*c);
     }
+    queue.clear();
+    if (spareQueue_.capacity() < queue.capacity()) spareQueue_ = std::move(queue);
   }
   Reap();
 }
@@ -274,8 +289,16 @@ void Engine::Reap() {
     objectsDirty_ = false;
   }
   if (listsDirty_) {
-    for (auto* list : {&updates_, &lateUpdates_})
-      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
+      auto& list = hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_;
+      std::uint32_t kept = 0;
+      for (MonoBehaviour* b : list)
+        if (b) {
+          SlotIn(*b, hook) = kept;
+          list[kept++] = b;
+        }
+      list.resize(kept);
+    }
     listsDirty_ = false;
   }
   coroutines_.erase(std::remove_if(coroutines_.begin(), coroutines_.end(),
@@ -395,6 +418,7 @@ void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
     if (!b) continue;
     if (!(b->hooks_ & hook)) {
       list[i] = nullptr;
+      SlotIn(*b, hook) = MonoBehaviour::kNoSlot;
       listsDirty_ = true;
       continue;
     }
