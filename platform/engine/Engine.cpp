@@ -43,7 +43,7 @@ template <class F> void Engine::ForEachBehaviour(F&& f) {
     GameObject& go = *objects_[i];
     if (go.IsDestroyed()) continue;
     for (size_t j = 0; j < go.components_.size(); ++j)
-      if (auto* b = dynamic_cast<MonoBehaviour*>(go.components_[j].get()); b && !b->IsDestroyed()) f(*b);
+      if (auto* b = AsBehaviour(go.components_[j].get()); b && !b->IsDestroyed()) f(*b);
   }
 }
 
@@ -97,7 +97,7 @@ void Engine::EndAwakeBatch() {
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   // Index loop: handlers may add components to this very object.
   for (size_t i = 0; i < go.components_.size(); ++i) {
-    auto* b = dynamic_cast<MonoBehaviour*>(go.components_[i].get());
+    auto* b = AsBehaviour(go.components_[i].get());
     if (!b || b->IsDestroyed()) continue;
     if (nowActive) {
       if (!b->awoken_) {
@@ -165,6 +165,10 @@ void Engine::DontDestroyOnLoad(Object* obj) {
   go->dontDestroyOnLoad_ = true;
 }
 
+MonoBehaviour* Engine::AsBehaviour(Component* c) {
+  return c->behaviour_ ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
 std::uint32_t& Engine::SlotIn(MonoBehaviour& b, unsigned hook) {
   return hook == MonoBehaviour::kUpdate ? b.updateSlot_ : b.lateSlot_;
 }
@@ -198,7 +202,7 @@ void Engine::DestroyNow(GameObject& root) {
     GameObject* go = r.get();
     if (!go) continue;
     for (size_t i = 0; i < go->components_.size(); ++i) {
-      auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+      auto* b = AsBehaviour(go->components_[i].get());
       if (!b || b->IsDestroyed()) continue;
       if (b->enableCalled_) {
         b->enableCalled_ = false;
@@ -215,7 +219,7 @@ void Engine::DestroyNow(GameObject& root) {
     for (auto& c : go->components_) {
       if (c->IsDestroyed()) continue;
       for (auto& h : destroyHooks_) h(*c);
-      if (auto* b = dynamic_cast<MonoBehaviour*>(c.get())) ForgetBehaviour(*b);
+      if (auto* b = AsBehaviour(c.get())) ForgetBehaviour(*b);
       c->MarkDestroyed();
     }
   }
@@ -233,7 +237,7 @@ void Engine::DestroyComponentNow(Component& c) {
                     "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
     return;
   }
-  if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
+  if (auto* b = AsBehaviour(&c)) {
     if (b->enableCalled_) {
       b->enableCalled_ = false;
       b->OnDisable();

@@ -103,6 +103,7 @@ class Engine {
   void RunStarts();
   void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
   static std::uint32_t& SlotIn(MonoBehaviour& b, unsigned hook);
+  static MonoBehaviour* AsBehaviour(Component* c);
   void RunCoroutines();
   bool ResumeCoroutine(size_t index);
   void FinishCoroutine(CoEntry& e);

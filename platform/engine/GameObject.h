@@ -38,6 +38,7 @@ class GameObject : public Object {
     T* raw = c.get();
     raw->typeTag_ = TypeTag<T>();
     raw->clone_ = Cloner<T>();
+    raw->behaviour_ = std::is_base_of_v<MonoBehaviour, T>;
     Attach(std::move(c), std::is_base_of_v<MonoBehaviour, T>);
     return raw;
   }
