@@ -189,8 +189,10 @@ void Engine::ForgetBehaviour(MonoBehaviour& b) {
 void Engine::DestroyNow(GameObject& root) {
   if (root.IsDestroyed()) return;
   // The whole subtree, parents before children.
-  std::vector<Ref<GameObject>> order;
-  std::vector<GameObject*> stack{&root};
+  std::vector<Ref<GameObject>> order = std::move(spareOrder_);
+  std::vector<GameObject*> stack = std::move(spareStack_);
+  order.clear();
+  stack.assign(1, &root);
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();
@@ -227,6 +229,9 @@ void Engine::DestroyNow(GameObject& root) {
   for (auto& r : order)
     if (GameObject* go = r.get()) go->MarkDestroyed();
   objectsDirty_ = true;
+  order.clear();
+  if (spareOrder_.capacity() < order.capacity()) spareOrder_ = std::move(order);
+  if (spareStack_.capacity() < stack.capacity()) spareStack_ = std::move(stack);
 }
 
 void Engine::DestroyComponentNow(Component& c) {

@@ -126,6 +126,8 @@ class Engine {
   std::vector<Ref<MonoBehaviour>> spareAwake_;  // buffer kept for the next batch
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Object>> spareQueue_;  // buffer kept for the next flush
+  std::vector<Ref<GameObject>> spareOrder_;  // buffers kept for the next DestroyNow
+  std::vector<GameObject*> spareStack_;
   std::vector<Delayed> delayed_;
   std::vector<CoEntry> coroutines_;
   std::vector<System> systems_;
