@@ -68,8 +68,9 @@ GameObject* BuildTile() {
   tile->AnchorSE = Child(go, "SE", {kStepX, -kStepY, 0});
   tile->AnchorSW = Child(go, "SW", {-kStepX, -kStepY, 0});
   tile->AnchorNW = Child(go, "NW", {-kStepX, kStepY, 0});
-  tile->PieceAnchor = Child(go, "Piece");
-  tile->BlockAnchor = Child(go, "BlockAnchor");
+  // Pieces and block decorations sit at the tile's centre: its own transform marks it.
+  tile->PieceAnchor = go->transform();
+  tile->BlockAnchor = go->transform();
   return go;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Object.h"
 
@@ -12,7 +14,7 @@ class Transform;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), typeTag_(o.typeTag_) {}
+  Component(const Component& o) : Object(o), typeTag_(o.typeTag_), clone_(o.clone_), behaviour_(o.behaviour_) {}
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
@@ -27,6 +29,10 @@ class Component : public Object {
   friend class Engine;
   GameObject* gameObject_ = nullptr;
   const void* typeTag_ = nullptr;  // identifies the exact type, for lookups without a cast
+  // Copies the component for Instantiate; null when its type cannot be copied. Kept here rather
+  // than in a list beside the components so that adding one costs no allocation of its own.
+  std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+  bool behaviour_ = false;  // a MonoBehaviour: the engine's lifecycle walks test this, not a cast
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ template <class F> void Engine::ForEachBehaviour(F&& f) {
     GameObject& go = *objects_[i];
     if (go.IsDestroyed()) continue;
     for (size_t j = 0; j < go.components_.size(); ++j)
-      if (auto* b = dynamic_cast<MonoBehaviour*>(go.components_[j].get()); b && !b->IsDestroyed()) f(*b);
+      if (auto* b = AsBehaviour(go.components_[j].get()); b && !b->IsDestroyed()) f(*b);
   }
 }
 
@@ -68,7 +68,9 @@ void Engine::ComponentAdded(MonoBehaviour& b) {
 void Engine::Wake(MonoBehaviour& b) {
   if (b.awoken_ || b.IsDestroyed()) return;
   b.awoken_ = true;
+  b.updateSlot_ = static_cast<std::uint32_t>(updates_.size());
   updates_.push_back(&b);
+  b.lateSlot_ = static_cast<std::uint32_t>(lateUpdates_.size());
   lateUpdates_.push_back(&b);
   b.pendingStart_ = true;
   pendingStart_.push_back(&b);
@@ -83,16 +85,19 @@ void Engine::Wake(MonoBehaviour& b) {
 void Engine::EndAwakeBatch() {
   if (--awakeBatch_ > 0) return;
   // Components added by these Awakes wake at once (the batch is over).
-  std::vector<Ref<MonoBehaviour>> batch;
+  std::vector<Ref<MonoBehaviour>> batch = std::move(spareAwake_);
+  batch.clear();
   batch.swap(pendingAwake_);
   for (auto& r : batch)
     if (MonoBehaviour* b = r.get(); b && b->gameObject()->activeInHierarchy()) Wake(*b);
+  batch.clear();
+  if (spareAwake_.capacity() < batch.capacity()) spareAwake_ = std::move(batch);
 }
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   // Index loop: handlers may add components to this very object.
   for (size_t i = 0; i < go.components_.size(); ++i) {
-    auto* b = dynamic_cast<MonoBehaviour*>(go.components_[i].get());
+    auto* b = AsBehaviour(go.components_[i].get());
     if (!b || b->IsDestroyed()) continue;
     if (nowActive) {
       if (!b->awoken_) {
@@ -160,21 +165,34 @@ void Engine::DontDestroyOnLoad(Object* obj) {
   go->dontDestroyOnLoad_ = true;
 }
 
+MonoBehaviour* Engine::AsBehaviour(Component* c) {
+  return c->behaviour_ ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
+std::uint32_t& Engine::SlotIn(MonoBehaviour& b, unsigned hook) {
+  return hook == MonoBehaviour::kUpdate ? b.updateSlot_ : b.lateSlot_;
+}
+
 void Engine::ForgetBehaviour(MonoBehaviour& b) {
-  for (auto* list : {&updates_, &lateUpdates_})
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (*it == &b) {
-        *it = nullptr;
-        listsDirty_ = true;
-        break;
-      }
+  if (b.updateSlot_ != MonoBehaviour::kNoSlot) {
+    updates_[b.updateSlot_] = nullptr;
+    b.updateSlot_ = MonoBehaviour::kNoSlot;
+    listsDirty_ = true;
+  }
+  if (b.lateSlot_ != MonoBehaviour::kNoSlot) {
+    lateUpdates_[b.lateSlot_] = nullptr;
+    b.lateSlot_ = MonoBehaviour::kNoSlot;
+    listsDirty_ = true;
+  }
 }
 
 void Engine::DestroyNow(GameObject& root) {
   if (root.IsDestroyed()) return;
   // The whole subtree, parents before children.
-  std::vector<Ref<GameObject>> order;
-  std::vector<GameObject*> stack{&root};
+  std::vector<Ref<GameObject>> order = std::move(spareOrder_);
+  std::vector<GameObject*> stack = std::move(spareStack_);
+  order.clear();
+  stack.assign(1, &root);
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();
@@ -186,7 +204,7 @@ void Engine::DestroyNow(GameObject& root) {
     GameObject* go = r.get();
     if (!go) continue;
     for (size_t i = 0; i < go->components_.size(); ++i) {
-      auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+      auto* b = AsBehaviour(go->components_[i].get());
       if (!b || b->IsDestroyed()) continue;
       if (b->enableCalled_) {
         b->enableCalled_ = false;
@@ -203,7 +221,7 @@ void Engine::DestroyNow(GameObject& root) {
     for (auto& c : go->components_) {
       if (c->IsDestroyed()) continue;
       for (auto& h : destroyHooks_) h(*c);
-      if (auto* b = dynamic_cast<MonoBehaviour*>(c.get())) ForgetBehaviour(*b);
+      if (auto* b = AsBehaviour(c.get())) ForgetBehaviour(*b);
       c->MarkDestroyed();
     }
   }
@@ -211,6 +229,9 @@ void Engine::DestroyNow(GameObject& root) {
   for (auto& r : order)
     if (GameObject* go = r.get()) go->MarkDestroyed();
   objectsDirty_ = true;
+  order.clear();
+  if (spareOrder_.capacity() < order.capacity()) spareOrder_ = std::move(order);
+  if (spareStack_.capacity() < stack.capacity()) spareStack_ = std::move(stack);
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -221,7 +242,7 @@ void Engine::DestroyComponentNow(Component& c) {
                     "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
     return;
   }
-  if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
+  if (auto* b = AsBehaviour(&c)) {
     if (b->enableCalled_) {
       b->enableCalled_ = false;
       b->OnDisable();
@@ -236,7 +257,6 @@ void Engine::DestroyComponentNow(Component& c) {
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == &c) {
       comps.erase(comps.begin() + static_cast<long>(i));
-      go->cloners_.erase(go->cloners_.begin() + static_cast<long>(i));
       break;
     }
 }
@@ -253,7 +273,8 @@ void Engine::FlushDestroys() {
   }
   // OnDestroy handlers may destroy more; keep going until the queue is empty.
   while (!destroyQueue_.empty()) {
-    std::vector<Ref<Object>> queue;
+    std::vector<Ref<Object>> queue = std::move(spareQueue_);
+    queue.clear();
     queue.swap(destroyQueue_);
     for (auto& r : queue) {
       Object* o = r.get();
@@ -263,6 +284,8 @@ void Engine::FlushDestroys() {
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(*c);
     }
+    queue.clear();
+    if (spareQueue_.capacity() < queue.capacity()) spareQueue_ = std::move(queue);
   }
   Reap();
 }
@@ -275,8 +298,16 @@ void Engine::Reap() {
     objectsDirty_ = false;
   }
   if (listsDirty_) {
-    for (auto* list : {&updates_, &lateUpdates_})
-      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
+      auto& list = hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_;
+      std::uint32_t kept = 0;
+      for (MonoBehaviour* b : list)
+        if (b) {
+          SlotIn(*b, hook) = kept;
+          list[kept++] = b;
+        }
+      list.resize(kept);
+    }
     listsDirty_ = false;
   }
   coroutines_.erase(std::remove_if(coroutines_.begin(), coroutines_.end(),
@@ -326,15 +357,14 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       }
       for (size_t i = 1; i < src.components_.size(); ++i) {
         if (src.components_[i]->IsDestroyed()) continue;
-        if (!src.cloners_[i]) {
+        if (!src.components_[i]->clone_) {
           Debug::LogWarning("Instantiate: a component of '" + src.name_ + "' cannot be copied");
           continue;
         }
-        auto c = src.cloners_[i](*src.components_[i]);
+        auto c = src.components_[i]->clone_(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
         dst->components_.push_back(std::move(c));
-        dst->cloners_.push_back(src.cloners_[i]);
       }
       for (Transform* child : src.transform_->children_)
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);
@@ -397,6 +427,7 @@ void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
     if (!b) continue;
     if (!(b->hooks_ & hook)) {
       list[i] = nullptr;
+      SlotIn(*b, hook) = MonoBehaviour::kNoSlot;
       listsDirty_ = true;
       continue;
     }

@@ -102,6 +102,8 @@ class Engine {
   void EnableChanged(MonoBehaviour& b, bool on);
   void RunStarts();
   void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
+  static std::uint32_t& SlotIn(MonoBehaviour& b, unsigned hook);
+  static MonoBehaviour* AsBehaviour(Component* c);
   void RunCoroutines();
   bool ResumeCoroutine(size_t index);
   void FinishCoroutine(CoEntry& e);
@@ -121,7 +123,11 @@ class Engine {
   std::vector<MonoBehaviour*> lateUpdates_;
   std::vector<Ref<MonoBehaviour>> pendingStart_;
   std::vector<Ref<MonoBehaviour>> pendingAwake_;
+  std::vector<Ref<MonoBehaviour>> spareAwake_;  // buffer kept for the next batch
   std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Ref<Object>> spareQueue_;  // buffer kept for the next flush
+  std::vector<Ref<GameObject>> spareOrder_;  // buffers kept for the next DestroyNow
+  std::vector<GameObject*> spareStack_;
   std::vector<Delayed> delayed_;
   std::vector<CoEntry> coroutines_;
   std::vector<System> systems_;

@@ -6,7 +6,6 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   components_.reserve(4);
-  cloners_.reserve(4);
 }
 
 GameObject::~GameObject() {
@@ -26,11 +25,10 @@ GameObject* GameObject::Find(std::string_view name) {
   return found;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, CloneFn clone, bool behaviour) {
+void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
-  cloners_.push_back(clone);
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
 }
 

@@ -37,7 +37,9 @@ class GameObject : public Object {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     raw->typeTag_ = TypeTag<T>();
-    Attach(std::move(c), Cloner<T>(), std::is_base_of_v<MonoBehaviour, T>);
+    raw->clone_ = Cloner<T>();
+    raw->behaviour_ = std::is_base_of_v<MonoBehaviour, T>;
+    Attach(std::move(c), std::is_base_of_v<MonoBehaviour, T>);
     return raw;
   }
 
@@ -97,7 +99,7 @@ class GameObject : public Object {
     return &tag;
   }
   explicit GameObject(std::string name);
-  void Attach(std::unique_ptr<Component> c, CloneFn clone, bool behaviour);
+  void Attach(std::unique_ptr<Component> c, bool behaviour);
   template <class F> static void Collect(Transform* t, bool includeInactive, F&& f) {
     GameObject* go = t->gameObject();
     if (!includeInactive && !go->activeInHierarchy_) return;
@@ -115,7 +117,6 @@ class GameObject : public Object {
   bool pendingDestroy_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<CloneFn> cloners_;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

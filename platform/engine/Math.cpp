@@ -28,7 +28,7 @@ Vector3 Quaternion::eulerAngles() const {
   return {wrap(ax), wrap(ay), wrap(az)};
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
+Vector3 Quaternion::Rotate(Vector3 v) const {
   // v' = q v q*, expanded.
   float tx = 2 * (y * v.z - z * v.y), ty = 2 * (z * v.x - x * v.z), tz = 2 * (x * v.y - y * v.x);
   return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz),

@@ -78,12 +78,19 @@ struct Quaternion {
   static Quaternion Euler(float ex, float ey, float ez);
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
   Vector3 eulerAngles() const;
+  // Most transforms are unrotated; the identity is skipped (the product would be the same).
+  constexpr bool IsIdentity() const { return x == 0 && y == 0 && z == 0 && w == 1; }
   Quaternion operator*(const Quaternion& q) const {
+    if (q.IsIdentity()) return *this;
+    if (IsIdentity()) return q;
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
             w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
   }
-  Vector3 operator*(Vector3 v) const;
+  Vector3 operator*(Vector3 v) const { return IsIdentity() ? v : Rotate(v); }
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
+
+ private:
+  Vector3 Rotate(Vector3 v) const;
 };
 
 struct Color {

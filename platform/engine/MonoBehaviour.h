@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,11 @@ class MonoBehaviour : public Component {
   bool pendingStart_ = false;
   unsigned hooks_ = kUpdate | kLateUpdate;
   int coroutines_ = 0;
+  // Where it sits in the engine's update and late-update lists (kNoSlot once off them), so a
+  // destroy need not search them.
+  static constexpr std::uint32_t kNoSlot = ~0u;
+  std::uint32_t updateSlot_ = kNoSlot;
+  std::uint32_t lateSlot_ = kNoSlot;
   std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
 };
 

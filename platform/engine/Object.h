@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -14,8 +15,14 @@ namespace detail {
 struct Slots {
   static std::uint32_t Acquire(Object* obj);
   static void Release(std::uint32_t slot);
-  static bool Alive(std::uint32_t slot, std::uint32_t gen);
-  static std::uint32_t Generation(std::uint32_t slot);
+  // Inline: every handle read comes through here.
+  static bool Alive(std::uint32_t slot, std::uint32_t gen) {
+    return slot < gens.size() && gens[slot] == gen && (gen & 1u);
+  }
+  static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
+
+  static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
+  static inline std::vector<std::uint32_t> free;
 };
 }  // namespace detail
 

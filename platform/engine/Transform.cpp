@@ -41,7 +41,9 @@ void Transform::SetRotation(Quaternion world) {
 void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  // A child is listed once: stop at it rather than scanning every sibling.
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it != sib.end()) sib.erase(it);
   parent_ = nullptr;
 }
 
