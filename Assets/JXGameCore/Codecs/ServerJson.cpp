@@ -157,15 +157,7 @@ struct Parser {
         return Read::Ok;
       }
       if (c >= 0x80) {
-        auto* p = reinterpret_cast<const unsigned char*>(s.data() + pos);
-        auto* start = p;
-        uint32_t cp = Utf8::Next(p, reinterpret_cast<const unsigned char*>(s.data() + n));
-        if (cp == Utf8::kReplacement) {
-          out.append("\xEF\xBF\xBD");
-        } else {
-          out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
-        }
-        pos += static_cast<size_t>(p - start);
+        Utf8::CopyOne(out, s, pos);
         continue;
       }
       // A backslash.

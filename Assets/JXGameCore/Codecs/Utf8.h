@@ -18,6 +18,17 @@ class Utf8 {
   // Length of the longest valid prefix.
   static size_t ValidLength(const char* p, size_t n);
   static bool IsValid(std::string_view text) { return ValidLength(text.data(), text.size()) == text.size(); }
+  // Copies the one character at text[pos] (U+FFFD for an invalid sequence) and moves pos past it;
+  // pos must be inside the text.
+  static void CopyOne(std::string& out, std::string_view text, size_t& pos) {
+    auto* p = reinterpret_cast<const unsigned char*>(text.data() + pos);
+    auto* start = p;
+    if (Next(p, reinterpret_cast<const unsigned char*>(text.data() + text.size())) == kReplacement)
+      out.append("\xEF\xBF\xBD");
+    else
+      out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+    pos += static_cast<size_t>(p - start);
+  }
   // Appends the bytes with every invalid sequence replaced.
   static void AppendRepaired(std::string& out, const char* p, size_t n);
   // Appends a code point (surrogates and values beyond U+10FFFF become U+FFFD).
