@@ -128,13 +128,11 @@ struct Parser {
       ++pos;
       if (pos >= n) break;
       char e = s[pos++];
+      if (char plain = T::SimpleEscape(e)) {
+        out += plain;
+        continue;
+      }
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
         case 'u': {
           // Four characters, as they stand.
           auto* p = reinterpret_cast<const unsigned char*>(s.data() + pos);

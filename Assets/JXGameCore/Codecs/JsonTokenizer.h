@@ -50,6 +50,18 @@ class JsonTokenizer {
   }
   // Four characters as a hexadecimal number, white space around it allowed.
   static bool ParseHex4(const char* p, uint32_t& value);
+  // The character a one-letter escape stands for (\" \\ \/ \b \f \n \r \t), or 0 for any other.
+  static char SimpleEscape(char e) {
+    switch (e) {
+      case '"': case '\\': case '/': return e;
+      case 'b': return '\b';
+      case 'f': return '\f';
+      case 'n': return '\n';
+      case 'r': return '\r';
+      case 't': return '\t';
+      default: return 0;
+    }
+  }
   static size_t SkipWhiteRun(std::string_view s, size_t pos);
   static int PeekKeyword(std::string_view s, size_t pos);
   // The token each character starts, -1 where a keyword may follow.

@@ -164,13 +164,11 @@ struct Parser {
       ++pos;
       if (pos >= n) break;
       char e = s[pos++];
+      if (char plain = T::SimpleEscape(e)) {
+        out += plain;
+        continue;
+      }
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
         case 'u':
           if (n - pos < 4) return Read::Failed;
           if (!AppendEscapedChar(out)) return Read::BadEscape;
