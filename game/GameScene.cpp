@@ -123,7 +123,7 @@ void RegisterPrefabs() {
 // Characters: a new one every few levels, a few with more hearts.
 std::vector<CharacterEntry> Characters() {
   std::vector<CharacterEntry> out;
-  for (int i = 0; i < kCharacterCount; ++i) {
+  for (int i = 0; i < content::kCharacterCount; ++i) {
     CharacterEntry e;
     e.LevelStep = i == 0 ? 0 : (i < 8 ? 3 : i < 20 ? 6 : 9);
     e.SpecialValue = static_cast<std::uint32_t>(i);

@@ -8,7 +8,6 @@ inline constexpr const char* kMonsterPrefab = "Prefabs/Monster";
 inline constexpr const char* kChestPrefab = "Prefabs/Chest";
 inline constexpr const char* kDecorationPrefab = "Prefabs/Decoration";
 inline constexpr const char* kPlayerPrefab = "Prefabs/Player";
-inline constexpr int kCharacterCount = 32;
 
 // Builds the game's scene: the objects, components and references that a scene file would hold.
 void BuildGameScene();
