@@ -2,9 +2,9 @@
 // An engine per test with every singleton and every hook of the data classes back at its start.
 #include "Assets/JXGameCore/Singleton.h"
 #include "EngineFixture.h"
-#include "game/DifficultyConfig.h"
-#include "game/LocalStats.h"
-#include "game/TaskProgress.h"
+#include "game/data/DifficultyConfig.h"
+#include "game/data/LocalStats.h"
+#include "game/data/TaskProgress.h"
 #include "platform/engine/Resources.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "game/DifficultyConfig.h"
+#include "game/data/DifficultyConfig.h"
 
 #include <algorithm>
 #include <climits>

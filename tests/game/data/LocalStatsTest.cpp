@@ -1,4 +1,4 @@
-#include "game/LocalStats.h"
+#include "game/data/LocalStats.h"
 
 #include <climits>
 #include <set>

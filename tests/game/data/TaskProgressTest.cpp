@@ -1,4 +1,4 @@
-#include "game/TaskProgress.h"
+#include "game/data/TaskProgress.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // what stands there.
 #include "GameSceneFixture.h"
 
-#include "game/Tile.h"
+#include "game/round/Tile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/sdl/SceneRenderer.h"

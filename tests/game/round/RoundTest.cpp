@@ -1,9 +1,9 @@
 #include "GameSceneFixture.h"
 
-#include "game/AdManager.h"
-#include "game/Chest.h"
-#include "game/ChestReward.h"
-#include "game/DifficultyConfig.h"
+#include "game/services/AdManager.h"
+#include "game/round/Chest.h"
+#include "game/round/ChestReward.h"
+#include "game/data/DifficultyConfig.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ui/Button.h"
 

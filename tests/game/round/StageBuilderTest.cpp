@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "game/DifficultyConfig.h"
-#include "game/EnemySpawner.h"
-#include "game/FollowCamera.h"
+#include "game/data/DifficultyConfig.h"
+#include "game/round/EnemySpawner.h"
+#include "game/round/FollowCamera.h"
 #include "platform/engine/Camera.h"
-#include "game/Tile.h"
-#include "game/TileCrumbler.h"
+#include "game/round/Tile.h"
+#include "game/round/TileCrumbler.h"
 #include "platform/engine/Random.h"
 
 namespace {

@@ -1,0 +1,105 @@
+#include "game/data/LocalStats.h"
+
+#include <climits>
+#include <string>
+
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+
+namespace game {
+namespace {
+
+enum Key : int {
+  kBestScore,
+  kSoundOn,
+  kCurrentLevel,
+  kTaskCounter,
+  kCharacter,
+  kTheme,
+  kSeenCharacters,
+  kSeenThemes,
+  kSpecialTipPending,
+  kRewardedIntroPending,
+  kRoundsPlayed,
+  kMonstersDefeated,
+  kSpecialsDefeated,
+  kTutorialDay,
+};
+
+std::string KeyText(Key k) { return LocalStats::kKeys[static_cast<size_t>(k)]; }
+
+int GetInt(Key k, int def) { return engine::PlayerPrefs::GetInt(KeyText(k), def); }
+void SetInt(Key k, int v) { engine::PlayerPrefs::SetInt(KeyText(k), v); }
+// Booleans are stored as the integers 1 and 0.
+bool GetBool(Key k, bool def) { return engine::PlayerPrefs::GetInt(KeyText(k), def ? 1 : 0) != 0; }
+void SetBool(Key k, bool v) { engine::PlayerPrefs::SetInt(KeyText(k), v ? 1 : 0); }
+
+// Counts stop at the largest integer instead of wrapping round to negative.
+int Increment(Key k) {
+  const int n = GetInt(k, 0);
+  const int next = n < INT_MAX ? n + 1 : n;
+  SetInt(k, next);
+  return next;
+}
+
+int Resolve(int stored, const std::function<int()>& countUnlocked) {
+  if (stored != LocalStats::kRandomChoice) return stored;
+  const int unlocked = countUnlocked ? countUnlocked() : 1;
+  return engine::Random::Range(0, unlocked);
+}
+
+}  // namespace
+
+int LocalStats::GetBestScore() const { return GetInt(kBestScore, 0); }
+
+void LocalStats::SubmitBest(int score) {
+  int best = GetBestScore();
+  if (best < score) {
+    SetInt(kBestScore, score);
+    best = score;
+  }
+  if (ReportBestScore) ReportBestScore(best);
+}
+
+bool LocalStats::GetSoundOn() const { return GetBool(kSoundOn, true); }
+void LocalStats::SetSoundOn(bool on) { SetBool(kSoundOn, on); }
+int LocalStats::GetCurrentLevel() const { return GetInt(kCurrentLevel, 1); }
+void LocalStats::SetCurrentLevel(int level) { SetInt(kCurrentLevel, level); }
+int LocalStats::GetTaskCounter() const { return GetInt(kTaskCounter, 0); }
+void LocalStats::SetTaskCounter(int counter) { SetInt(kTaskCounter, counter); }
+int LocalStats::GetCharacter() const { return GetInt(kCharacter, 0); }
+void LocalStats::SetCharacter(int character) { SetInt(kCharacter, character); }
+int LocalStats::GetTheme() const { return GetInt(kTheme, 0); }
+void LocalStats::SetTheme(int theme) { SetInt(kTheme, theme); }
+int LocalStats::GetSeenCharacters() const { return GetInt(kSeenCharacters, 1); }
+void LocalStats::SetSeenCharacters(int count) { SetInt(kSeenCharacters, count); }
+int LocalStats::GetSeenThemes() const { return GetInt(kSeenThemes, 1); }
+void LocalStats::SetSeenThemes(int count) { SetInt(kSeenThemes, count); }
+bool LocalStats::GetSpecialTipPending() const { return GetBool(kSpecialTipPending, true); }
+void LocalStats::SetSpecialTipPending(bool pending) { SetBool(kSpecialTipPending, pending); }
+bool LocalStats::GetRewardedIntroPending() const { return GetBool(kRewardedIntroPending, true); }
+void LocalStats::SetRewardedIntroPending(bool pending) { SetBool(kRewardedIntroPending, pending); }
+int LocalStats::GetRoundsPlayed() const { return GetInt(kRoundsPlayed, 0); }
+void LocalStats::SetRoundsPlayed(int count) { SetInt(kRoundsPlayed, count); }
+int LocalStats::GetMonstersDefeated() const { return GetInt(kMonstersDefeated, 0); }
+void LocalStats::SetMonstersDefeated(int count) { SetInt(kMonstersDefeated, count); }
+int LocalStats::GetSpecialsDefeated() const { return GetInt(kSpecialsDefeated, 0); }
+void LocalStats::SetSpecialsDefeated(int count) { SetInt(kSpecialsDefeated, count); }
+int LocalStats::GetTutorialDay() const { return GetInt(kTutorialDay, 0); }
+void LocalStats::SetTutorialDay(int day) { SetInt(kTutorialDay, day); }
+
+int LocalStats::AddRoundPlayed() { return Increment(kRoundsPlayed); }
+int LocalStats::AddMonstersDefeated() { return Increment(kMonstersDefeated); }
+int LocalStats::AddSpecialDefeated() { return Increment(kSpecialsDefeated); }
+
+int LocalStats::ResolveCharacter() {
+  Character = Resolve(GetCharacter(), CountUnlockedCharacters);
+  return Character;
+}
+
+int LocalStats::ResolveTheme() {
+  Theme = Resolve(GetTheme(), CountUnlockedThemes);
+  return Theme;
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "game/round/EnemySpawner.h"
+
+#include "game/round/BossSequence.h"
+#include "game/round/ChestSpawner.h"
+#include "game/data/DifficultyConfig.h"
+#include "game/round/GameManager.h"
+#include "game/round/Monster.h"
+#include "game/round/ObjectPool.h"
+#include "game/round/Tile.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace game {
+
+RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
+  GameManager* gm = GameManager::Instance;
+  const engine::Vector3 p = tile->PieceAnchor ? tile->PieceAnchor->position() : tile->transform()->position();
+  const int d = tile->Row ? tile->Row->Side : 0;
+
+  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetMonster() : nullptr;
+  if (!obj) obj = engine::Instantiate(*MonsterPrefab, p, engine::Quaternion{});
+  else obj->transform()->SetPosition(p);
+  obj->transform()->SetLocalScale({1, 1, 1});
+  obj->transform()->SetParent(Holder, true);
+
+  auto* monster = obj->GetComponent<Monster>();
+  auto* row = obj->GetComponent<RowData>();
+  monster->Row = row;
+  row->Monster = monster;
+  row->Kind = MonsterRow;
+  row->Side = d;
+  row->Position = p;
+  row->Index = tile->Row ? tile->Row->Index : 0;
+
+  int hits = gm && gm->Config ? gm->Config->PickHits(type) : 1;
+  if (type == Special) {
+    if (!row->Sequence) {
+      auto* seq = obj->AddComponent<BossSequence>();
+      seq->Monster = monster;
+      row->Sequence = seq;
+    } else {
+      row->Sequence->Configure();
+    }
+    SinceSpecial = 0;
+    ++Specials;
+    hits = 9999999;  // beaten through its sequence, never by running out of hits
+  } else {
+    ++SinceSpecial;
+  }
+  monster->SetType(type);
+  monster->SetHits(hits);
+  monster->ResetHits();
+  if (d == 0) monster->SetFacing(1);
+  else if (d == 1) monster->SetFacing(-1);
+  if (gm && gm->Chests) gm->Chests->SetCount(gm->Chests->GetCount() + 1);
+  return row;
+}
+
+void EnemySpawner::Clear() {
+  SinceSpecial = 0;
+  Specials = 0;
+  if (!Holder) return;
+  for (engine::Transform* child : Holder->children()) engine::Destroy(child->gameObject());
+}
+
+void EnemySpawner::Start() { StartCoroutine(Prewarm()); }
+
+engine::IEnumerator EnemySpawner::Prewarm() {
+  co_yield nullptr;
+  for (int i = 0; i < 20; ++i) {
+    GameManager* gm = GameManager::Instance;
+    if (MonsterPrefab && gm && gm->Pool)
+      gm->Pool->ReturnMonster(engine::Instantiate(*MonsterPrefab, engine::Vector3{}, engine::Quaternion{}));
+    co_yield nullptr;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/round/GameManager.h"
+
+#include <string>
+
+#include "Assets/JXGameCore/GameCenterService.h"
+#include "Assets/JXGameCore/LocalizedText.h"
+#include "Assets/JXGameCore/PlatformProxy.h"
+#include "game/round/ChestSpawner.h"
+#include "game/data/DifficultyConfig.h"
+#include "game/round/EnemySpawner.h"
+#include "game/round/FollowCamera.h"
+#include "game/ui/GameHud.h"
+#include "game/round/GameRound.h"
+#include "game/round/GameState.h"
+#include "game/data/LocalStats.h"
+#include "game/round/ObjectPool.h"
+#include "game/round/StageBuilder.h"
+#include "game/data/TaskProgress.h"
+#include "game/data/ThemeResources.h"
+#include "game/round/TileCrumbler.h"
+#include "game/ui/TutorialGuide.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+
+namespace game {
+
+void GameManager::Awake() {
+  Instance = this;
+  engine::Application::SetTargetFrameRate(60);
+  Round = GetComponent<GameRound>();
+  Stage = GetComponent<StageBuilder>();
+  Crumbler = GetComponent<TileCrumbler>();
+  Pool = GetComponent<ObjectPool>();
+  Enemies = GetComponent<EnemySpawner>();
+  Chests = GetComponent<ChestSpawner>();
+  if (engine::Camera* cam = engine::Camera::main()) Camera = cam->GetComponent<FollowCamera>();
+  State = Idle;
+  Direction = 0;
+  if (LocalStats* stats = LocalStats::Instance()) {
+    stats->ResolveTheme();
+    stats->ResolveCharacter();
+  }
+  if (ThemeResources* theme = ThemeResources::Instance()) {
+    theme->Init();
+    LocalStats* stats = LocalStats::Instance();
+    theme->LoadTheme(stats ? stats->get_Theme() : 0);
+  }
+  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->Authenticate();
+  const int lang = jx::PlatformProxy::GetSystemLanguage();
+  if (lang == 6 || lang == 40) jx::LocalizedText::Load(kChineseTextTable);
+}
+
+void GameManager::SetScore(int score) {
+  if (State == Tutorial) return;
+  const int gain = score - Score;
+  if (TaskProgress* tasks = TaskProgress::Instance()) {
+    tasks->Add(1018, gain);
+    tasks->Add(1039, gain);
+  }
+  Score = score;
+  if (GameHud* hud = GameHud::Instance()) hud->UpdateScore(score);
+  if (LocalStats* stats = LocalStats::Instance()) stats->SubmitBest(score);
+}
+
+void GameManager::AddScore(int amount) {
+  SetScore(Score + amount);
+  if (GameHud* hud = GameHud::Instance()) hud->ShowScorePopup(amount);
+}
+
+void GameManager::SetKills(int kills) {
+  Kills = kills;
+  if (kills == 10 && State == Tutorial)
+    if (TutorialGuide* guide = TutorialGuide::Instance()) guide->OnTenthKill();
+}
+
+void GameManager::SetCombo(int combo) {
+  if (combo == 0) {
+    const int old = Combo;
+    engine::Debug::Log(kComboLogPrefix + std::to_string(old));
+    if (old >= 4) {
+      TaskProgress* tasks = TaskProgress::Instance();
+      auto add = [tasks](int id) { if (tasks) tasks->Add(id, 1); };
+      add(1041);
+      add(1050);
+      if (old >= 6) {
+        engine::Debug::Log("long combo");
+        add(1042);
+        add(1051);
+      }
+      if (old >= 11) { add(1043); add(1052); }
+      if (old >= 16) add(1063);
+      if (old >= 21) add(1064);
+      if (old >= 20) AddScore(10);
+      else if (old >= 10) AddScore(5);
+      else if (old >= 5) AddScore(2);
+    }
+  }
+  Combo = combo;
+  if (combo >= 2)
+    if (GameHud* hud = GameHud::Instance()) hud->ShowCombo(combo);
+}
+
+void GameManager::ResetRound() {
+  Config = nullptr;
+  SetKills(0);
+}
+
+}  // namespace game

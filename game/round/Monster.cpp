@@ -1,0 +1,191 @@
+#include "game/round/Monster.h"
+
+#include <vector>
+
+#include "game/services/AchievementReporter.h"
+#include "game/services/AudioManager.h"
+#include "game/round/BossMeter.h"
+#include "game/round/BossSequence.h"
+#include "game/data/CharacterRoster.h"
+#include "game/ui/GameHud.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameState.h"
+#include "game/data/LocalStats.h"
+#include "game/round/ObjectPool.h"
+#include "game/round/Player.h"
+#include "game/data/TaskProgress.h"
+#include "game/data/ThemeResources.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/tween/TweenKit.h"
+
+namespace game {
+
+namespace {
+
+void CollectRenderers(engine::Transform* t, std::vector<engine::SpriteRenderer*>& out) {
+  for (engine::Transform* child : t->children()) {
+    if (child->childCount() == 0) {
+      if (auto* r = child->GetComponent<engine::SpriteRenderer>()) out.push_back(r);
+    } else {
+      CollectRenderers(child, out);
+      if (auto* r = child->GetComponent<engine::SpriteRenderer>()) out.push_back(r);
+    }
+  }
+}
+
+// Effects stand at a fixed angle so that they read the same on every row.
+engine::GameObject* SpawnEffect(const engine::Prefab* prefab, engine::Vector3 at, engine::Vector3 euler) {
+  if (!prefab) return nullptr;
+  engine::GameObject* fx = engine::Instantiate(*prefab, at, engine::Quaternion::Euler(euler));
+  fx->transform()->SetLocalScale({1, 1, 1});
+  engine::Destroy(fx, 1.5f);
+  return fx;
+}
+
+void ReportTask(int id) {
+  if (auto* tasks = TaskProgress::Instance()) tasks->Add(id, 1);
+}
+
+}  // namespace
+
+void Monster::SetType(int type) {
+  if (Type == Special) return;
+  Type = type;
+  if (!Visual) return;
+  for (engine::Transform* child : Visual->children()) engine::Destroy(child->gameObject());
+  Visual->SetLocalScale({1, 1, 1});
+  ThemeResources* theme = ThemeResources::Instance();
+  const engine::Prefab* look = nullptr;
+  if (theme) {
+    if (type == Right) look = theme->RightMonsterLook;
+    else if (type == Left) look = theme->LeftMonsterLook;
+    else if (type == Special) look = theme->SpecialMonsterLook;
+  }
+  Anim = nullptr;
+  if (look) {
+    engine::GameObject* v = engine::Instantiate(*look, Visual);
+    v->transform()->SetLocalPosition({0, 0, 0});
+    Anim = v->GetComponentInChildren<engine::Animator>(true);
+    SetSortingOffset(v->transform(), 2 * (Row ? Row->Index : 0));
+  }
+  Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+}
+
+void Monster::SetFacing(int facing) {
+  Facing = facing;
+  if (Visual) Visual->SetLocalScale({static_cast<float>(facing), 1, 1});
+}
+
+void Monster::SetSortingOffset(engine::Transform* t, int offset) {
+  if (!t) return;
+  std::vector<engine::SpriteRenderer*> renderers;
+  CollectRenderers(t, renderers);
+  for (auto* r : renderers) r->sortingOrder -= offset;
+}
+
+void Monster::PlayConvertEffect() {
+  ThemeResources* theme = ThemeResources::Instance();
+  if (theme) SpawnEffect(theme->HitEffect, transform()->position(), {311.71f, 180.02f, 177.07f});
+}
+
+bool Monster::Accepts(int direction) {
+  if (Type == Special) return true;
+  if (direction == Direction::Auto) return Type == Right || Type == Left;
+  if (direction == Direction::Right) return Type == Right;
+  if (direction == Direction::Left) return Type == Left;
+  return false;
+}
+
+void Monster::OnTimerStarted(float) {
+  if (Type != Special) return;
+  if (GameHud* hud = GameHud::Instance(); hud && hud->Meter) hud->Meter->Show();
+  if (Row && Row->Sequence) Row->Sequence->Begin();
+}
+
+void Monster::OnHit(int direction) {
+  if (Type == Special && Row && Row->Sequence) Row->Sequence->OnInput(direction);
+}
+
+void Monster::OnHitsChanged() {
+  if (Type == Special || (Hits != 2 && Hits != 1) || !Anim) return;
+  engine::Transform* marker = nullptr;
+  for (engine::Transform* c : Anim->transform()->children())
+    if (c->gameObject()->name() == kTwoHitMarker) { marker = c; break; }
+  if (marker) marker->gameObject()->SetActive(Hits == 2);
+}
+
+void Monster::Attack() {
+  if (Type == Special) return;
+  const engine::Vector3 home = Row ? Row->Position : transform()->position();
+  tween::Kill(transform());
+  transform()->SetPosition(home);
+  Player* player = CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+  const engine::Vector3 target = player ? player->transform()->position() : home;
+  engine::Ref<Monster> self = this;
+  tween::DOJump(transform(), target, 0.2f, 1, 0.1f).OnComplete([self, home] {
+    if (!self) return;
+    tween::DOJump(self->transform(), home, 0.2f, 1, 0.1f).OnComplete([self] {
+      if (self) self->StartTimer();
+    });
+  });
+  if (player) player->Hit(1, false);
+}
+
+void Monster::OnCleared() {
+  LocalStats* stats = LocalStats::Instance();
+  const int character = stats ? stats->get_Character() : 0;
+  GameManager* gm = GameManager::Instance;
+  GameHud* hud = GameHud::Instance();
+  if (Type == Special) {
+    if (hud && hud->Meter) hud->Meter->Hide();
+    if (hud) hud->ClearSequenceMarkers();
+    if (gm) gm->AddScore(10);
+    if (auto* audio = AudioManager::Instance()) audio->PlaySpecialClearSound();
+    ReportTask(1011);
+    ReportTask(1013);
+    if (character == 21) ReportTask(1034);
+    else if (character == 25) ReportTask(1035);
+    else if (character == 29) ReportTask(1036);
+    if (stats && stats->GetSpecialTipPending() && hud) hud->HideSpecialTip();
+    if (stats) {
+      const int n = stats->GetSpecialsDefeated() + 1;
+      stats->SetSpecialsDefeated(n);
+      AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, n);
+    }
+  } else {
+    if (gm) gm->AddScore(gm->DoubleScore ? InitialHits * 2 : InitialHits);
+    if (stats) {
+      const int n = stats->GetMonstersDefeated() + 1;
+      stats->SetMonstersDefeated(n);
+      AchievementReporter::ReportProgress(AchievementReporter::kMonsters, n);
+    }
+  }
+  if (gm) gm->SetKills(gm->get_Kills() + 1);
+  if (ThemeResources* theme = ThemeResources::Instance()) {
+    const engine::Prefab* fx = Type == Right ? theme->RightDeathEffect : theme->LeftDeathEffect;
+    SpawnEffect(fx, transform()->position(), {-48.3794f, 177.121f, -134.9642f});
+  }
+  tween::Kill(transform());
+  const int type = Type;
+  if (type == Special) {
+    engine::Destroy(gameObject());
+  } else if (gm && gm->Pool) {
+    gm->Pool->ReturnMonster(gameObject());
+  }
+  ReportTask(1010);
+  ReportTask(1012);
+  if (type == Right) { ReportTask(1017); ReportTask(1020); }
+  else if (type == Left) { ReportTask(1016); ReportTask(1019); }
+  switch (character) {
+    case 19: ReportTask(1030); break;
+    case 23: ReportTask(1031); break;
+    case 27: ReportTask(1032); break;
+    case 31: ReportTask(1033); break;
+    default: break;
+  }
+}
+
+}  // namespace game

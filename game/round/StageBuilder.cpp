@@ -1,0 +1,383 @@
+#include "game/round/StageBuilder.h"
+
+#include "game/data/CharacterRoster.h"
+#include "game/round/ChestSpawner.h"
+#include "game/round/Player.h"
+#include "game/data/DifficultyConfig.h"
+#include "game/round/EnemySpawner.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameState.h"
+#include "game/data/LocalStats.h"
+#include "game/round/ObjectPool.h"
+#include "game/data/ThemeResources.h"
+#include "game/round/Tile.h"
+#include "game/round/TileCrumbler.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/tween/TweenKit.h"
+
+namespace game {
+
+namespace {
+
+engine::Vector3 At(const engine::Ref<engine::Transform>& t) { return t ? t->position() : engine::Vector3{}; }
+
+void SetOrders(engine::GameObject* obj, int order) {
+  for (auto* r : obj->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->sortingOrder = order;
+}
+
+// A tile pops in: scale 0, then 1 after its turn comes.
+void PopIn(engine::Transform* t, float delay) {
+  t->SetLocalScale({0, 0, 0});
+  tween::DOScale(t, {1, 1, 1}, 0.1f).SetDelay(delay);
+}
+
+bool OffScreenLeft(engine::Vector3 world) {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return false;
+  return cam->WorldToScreenPoint(world, engine::Screen::width(), engine::Screen::height()).x < -300;
+}
+
+}  // namespace
+
+void StageBuilder::Init() {
+  Rows.clear();
+  CrumbleTiles.clear();
+  Blocks.clear();
+  Decorations.clear();
+  PendingRows.clear();
+  TurnCount = 0;
+  GameManager* gm = GameManager::Instance;
+  LocalStats* stats = LocalStats::Instance();
+  const int theme = stats ? stats->get_Theme() : 0;
+  if (gm) gm->Config = theme >= 0 && theme < static_cast<int>(Configs.size()) ? Configs[static_cast<size_t>(theme)] : nullptr;
+}
+
+void StageBuilder::BuildNextChunk() {
+  Init();
+  GameManager* gm = GameManager::Instance;
+  gm->Direction = gm->Config ? gm->Config->PickDirection() : 0;
+  BuildChunk(gm->Direction);
+  if (Rows.size() > 1 && Rows[1]) StartAnchor = Rows[1]->PieceAnchor;
+}
+
+Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position) {
+  GameManager* gm = GameManager::Instance;
+  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile() : nullptr;
+  if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
+  else obj->transform()->SetPosition(position);
+  obj->transform()->SetParent(parent, true);
+  auto* tile = obj->GetComponent<Tile>();
+  tile->Row = obj->GetComponent<RowData>();
+  tile->SetParity(parity);
+  tile->Row->Index = static_cast<int>(Rows.size());
+  tile->Row->Side = direction;
+  tile->Row->Position = position;
+  return tile;
+}
+
+void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate) {
+  const int n = static_cast<int>(Rows.size());
+  Tile* centre = CreateTile(parent, n % 2, direction, {});
+  engine::Vector3 pos{}, sideA{}, sideB{};
+  Tile* last = Rows.empty() ? nullptr : Rows.back().get();
+  if (direction == 0 || direction == 1) {
+    if (last) pos = direction == 0 ? At(last->AnchorNE) : At(last->AnchorNW);
+    centre->transform()->SetPosition(pos);
+    sideA = direction == 0 ? At(centre->AnchorNW) : At(centre->AnchorNE);
+    sideB = direction == 0 ? At(centre->AnchorSE) : At(centre->AnchorSW);
+  } else {
+    centre->transform()->SetPosition({});
+  }
+  centre->SetSortingOrder(-3 * n);
+  Tile* a = CreateTile(parent, 1 - n % 2, direction, sideA);
+  a->SetSortingOrder(-3 * n - 1);
+  Tile* b = CreateTile(parent, 1 - n % 2, direction, sideB);
+  b->SetSortingOrder(-3 * n + 1);
+  AddRow(centre, populate);
+
+  if (Rows.size() >= 3 && crumble) {
+    const int r = engine::Random::Range(0, 100);
+    if (r < 25) CrumbleTiles.insert(CrumbleTiles.end(), {a, centre, b});
+    else if (r < 50) CrumbleTiles.insert(CrumbleTiles.end(), {centre, a, b});
+    else if (r < 75) CrumbleTiles.insert(CrumbleTiles.end(), {b, centre, a});
+    else CrumbleTiles.insert(CrumbleTiles.end(), {b, a, centre});
+  }
+
+  const int r2 = engine::Random::Range(0, 100);
+  if (r2 >= 10) return;
+  const int r3 = engine::Random::Range(0, 100);
+  const int k1 = engine::Random::Range(1, 30);
+  const int k2 = engine::Random::Range(1, 30);
+  const float shift = static_cast<float>(k1 + k2) * 0.1f;
+  const engine::Vector3 at = r3 >= 50 ? engine::Vector3{sideB.x + shift, sideB.y, sideB.z}
+                                      : engine::Vector3{sideA.x - shift, sideA.y, sideA.z};
+  GameManager* gm = GameManager::Instance;
+  engine::GameObject* deco = gm && gm->Pool ? gm->Pool->GetDecoration() : nullptr;
+  if (deco) deco->transform()->SetPosition(at);
+  else if (DecorationPrefab) deco = engine::Instantiate(*DecorationPrefab, at, engine::Quaternion{});
+  if (!deco) return;
+  deco->transform()->SetParent(StageRoot, true);
+  Decorations.push_back(deco);
+}
+
+void StageBuilder::AddRow(Tile* centre, bool populate) {
+  Rows.push_back(centre);
+  if (populate) PopulateRow();
+}
+
+void StageBuilder::PopulateRow() {
+  const size_t count = Rows.size();
+  if (count < 3 || count % 2 == 1) return;
+  Tile* row = Rows.back();
+  GameManager* gm = GameManager::Instance;
+  if (!InTurn && row->Row && row->Row->Side == 0 && gm->Enemies && gm->Enemies->SpecialDue()) {
+    BuildSpecial();
+    return;
+  }
+  RowData* piece = nullptr;
+  if (gm->Chests && gm->Chests->Armed) {
+    piece = gm->Chests->SpawnChest(row);
+  } else {
+    int type;
+    if (!ScriptedTypes.empty()) {
+      type = ScriptedTypes.front();
+      ScriptedTypes.erase(ScriptedTypes.begin());
+    } else {
+      type = gm->Config ? gm->Config->PickMonsterType() : Right;
+    }
+    piece = gm->Enemies->SpawnMonster(row, type);
+  }
+  if (piece) PendingRows.push_back(piece);
+}
+
+void StageBuilder::BuildSpecial() {
+  GameManager* gm = GameManager::Instance;
+  BuildRow(StageRoot, gm->Direction, true, false);
+  if (RowData* piece = gm->Enemies->SpawnMonster(Rows.back(), Special)) PendingRows.push_back(piece);
+  BuildRow(StageRoot, gm->Direction, true, false);
+}
+
+engine::GameObject* StageBuilder::NewBlock(const char* name) {
+  return engine::GameObject::Create(name, StageRoot);
+}
+
+void StageBuilder::AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink) {
+  ThemeResources* theme = ThemeResources::Instance();
+  if (!theme || !theme->BlockDecoration) return;
+  engine::GameObject* deco = engine::Instantiate(*theme->BlockDecoration, at, engine::Quaternion{});
+  if (shrink) deco->transform()->SetLocalScale({0.988f, 0.988f, 1});
+  SetOrders(deco, order);
+  deco->transform()->SetParent(block->transform(), true);
+}
+
+void StageBuilder::BuildChunk(int direction) {
+  engine::GameObject* block = NewBlock(kBlockName);
+  for (int i = 0; i < 3; ++i) BuildRow(block->transform(), direction, false, true);
+  const int m = static_cast<int>(Rows.size());
+  Tile* middle = Rows[Rows.size() - 2];
+  AddBlockDecoration(block, At(middle->BlockAnchor), -3 * m - 2, true);
+  Blocks.push_back(block);
+}
+
+void StageBuilder::BuildTurn(int d) {
+  GameManager* gm = GameManager::Instance;
+  engine::GameObject* block = NewBlock(kBlockName);
+  InTurn = true;
+  if (Rows.size() % 2 == 1) BuildRow(StageRoot, gm->Direction, true, true);
+  Tile* w = Rows.back();
+  const int base = -3 * static_cast<int>(Rows.size());
+  const int p = static_cast<int>(Rows.size() % 2);
+  engine::Transform* parent = block->transform();
+  auto make = [&](engine::Vector3 at, int parity, int order) {
+    Tile* t = CreateTile(parent, parity, d, at);
+    t->SetSortingOrder(order);
+    return t;
+  };
+  Tile *t1, *t2, *t3;
+  if (d == 0) {
+    t1 = make(At(w->AnchorNE), p, base);
+    t2 = make(At(t1->AnchorNE), 1 - p, base - 1);
+    t3 = make(At(t2->AnchorNW), p, base - 2);
+    make(At(t1->AnchorSE), 1 - p, base + 3);
+    Tile* t5 = make(At(t2->AnchorSE), p, base + 2);
+    make(At(t5->AnchorNE), 1 - p, base + 1);
+    make(At(t2->AnchorNE), p, base - 2);
+    make(At(t1->AnchorNW), 1 - p, base - 1);
+    make(At(t3->AnchorNE), 1 - p, base - 3);
+  } else {
+    t1 = make(At(w->AnchorNW), p, base);
+    t2 = make(At(t1->AnchorNW), 1 - p, base - 1);
+    t3 = make(At(t2->AnchorNE), p, base - 2);
+    make(At(t1->AnchorSW), 1 - p, base + 1);
+    make(At(t1->AnchorNE), 1 - p, base - 1);
+    Tile* t6 = make(At(t2->AnchorSW), p, base);
+    make(At(t6->AnchorNW), 1 - p, base - 1);
+    make(At(t2->AnchorNW), p, base - 2);
+    make(At(t3->AnchorNW), 1 - p, base - 3);
+  }
+  // The nine tiles were all made with the row count before the turn; the three path tiles
+  // join the rows now.
+  AddRow(t1, true);
+  AddRow(t2, true);
+  AddRow(t3, true);
+  AddBlockDecoration(block, At(t2->BlockAnchor), base - 5, false);
+  Blocks.push_back(block);
+  InTurn = false;
+}
+
+void StageBuilder::BuildPieceSet() {
+  if (Rows.size() < 2) return;
+  engine::GameObject* set = NewBlock(kPieceSetName);
+  Tile* middle = Rows[Rows.size() - 2];
+  AddBlockDecoration(set, At(middle->BlockAnchor), -3 * static_cast<int>(Rows.size()) - 2, true);
+  Blocks.push_back(set);
+}
+
+void StageBuilder::BuildInitialStage() {
+  GameManager* gm = GameManager::Instance;
+  const size_t old = CrumbleTiles.size();
+  for (int i = 0; i < 20; ++i) BuildRow(StageRoot, gm->Direction, true, true);
+  for (size_t j = old; j < CrumbleTiles.size(); ++j)
+    if (CrumbleTiles[j]) PopIn(CrumbleTiles[j]->transform(), static_cast<float>(j - old + 1) * 0.015f);
+  for (size_t h = 0; h < PendingRows.size(); ++h)
+    if (PendingRows[h]) PopIn(PendingRows[h]->transform(), 0.18f + static_cast<float>(h) * 0.14f);
+  StartCoroutine(Activate());
+}
+
+engine::IEnumerator StageBuilder::Activate() {
+  co_yield engine::WaitForSeconds(1.0f);
+  Active = true;
+  // A quick player (or an auto-run chest) can clear rows before the path may grow; catch up now,
+  // or the last pending row would leave the round with nothing ahead.
+  if (CharacterRoster::Instance && CharacterRoster::Instance->Player) Advance(CharacterRoster::Instance->Player->RowIndex);
+}
+
+void StageBuilder::Advance(int q) {
+  GameManager* gm = GameManager::Instance;
+  if (!Active || gm->State == Tutorial) return;
+  TrimBehind(q);
+  TrimBlocks();
+  TrimDecorations();
+  if (static_cast<int>(Rows.size()) - q >= kRowsAhead) return;
+  const int r = engine::Random::Range(0, 100);
+  if (gm->Config && r < gm->Config->TurnChance) {
+    auto turnDirection = [&] { return TurnCount % 2 == 0 ? gm->Direction : gm->OtherDirection(); };
+    BuildTurn(turnDirection());
+    ++TurnCount;
+    for (int i = 0; i < 9; ++i) BuildRow(StageRoot, gm->OtherDirection(), true, true);
+    BuildTurn(turnDirection());
+    ++TurnCount;
+    for (int i = 0; i < 10; ++i) BuildRow(StageRoot, gm->Direction, true, true);
+  } else {
+    BuildRows(gm->Direction, 5);
+    BuildChunk(gm->Direction);
+    BuildRows(gm->Direction, 5);
+  }
+}
+
+void StageBuilder::BuildRows(int direction, int count) {
+  for (int i = 0; i < count; ++i) BuildRow(StageRoot, direction, true, true);
+}
+
+RowData* StageBuilder::PeekNextRow() const {
+  return PendingRows.empty() ? nullptr : PendingRows.front().get();
+}
+
+void StageBuilder::PopNextRow() {
+  if (!PendingRows.empty()) PendingRows.erase(PendingRows.begin());
+}
+
+void StageBuilder::TrimBehind(int q) {
+  GameManager* gm = GameManager::Instance;
+  std::vector<engine::Ref<Tile>> keep;
+  keep.reserve(CrumbleTiles.size());
+  for (auto& t : CrumbleTiles) {
+    if (t && t->Row && t->Row->Index < q - 1) {
+      if (gm->Crumbler) gm->Crumbler->Queue.push_back(t);
+    } else if (t) {
+      keep.push_back(t);
+    }
+  }
+  CrumbleTiles = std::move(keep);
+}
+
+void StageBuilder::TrimBlocks() {
+  if (Blocks.empty() || Blocks.size() % 10 != 0) return;
+  std::vector<engine::Ref<engine::GameObject>> keep;
+  for (auto& b : Blocks) {
+    if (!b) continue;
+    engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
+    if (first && OffScreenLeft(first->position())) engine::Destroy(b.get());
+    else keep.push_back(b);
+  }
+  Blocks = std::move(keep);
+}
+
+void StageBuilder::TrimDecorations() {
+  if (Decorations.empty() || Decorations.size() % 10 != 0) return;
+  GameManager* gm = GameManager::Instance;
+  std::vector<engine::Ref<engine::GameObject>> keep;
+  for (auto& d : Decorations) {
+    if (!d) continue;
+    if (OffScreenLeft(d->transform()->position()) && gm->Pool) gm->Pool->ReturnDecoration(d);
+    else keep.push_back(d);
+  }
+  Decorations = std::move(keep);
+}
+
+void StageBuilder::Clear() {
+  if (StageRoot)
+    for (engine::Transform* child : StageRoot->children()) engine::Destroy(child->gameObject());
+  Rows.clear();
+  CrumbleTiles.clear();
+  Blocks.clear();
+  Decorations.clear();
+  PendingRows.clear();
+  Active = false;
+  GameManager* gm = GameManager::Instance;
+  if (gm && gm->Enemies) gm->Enemies->Clear();
+  if (gm && gm->Chests) gm->Chests->Clear();
+}
+
+void StageBuilder::DetachStage() {
+  if (!StageRoot) return;
+  const std::vector<engine::Transform*> children = StageRoot->children();
+  for (engine::Transform* c : children) c->SetParent(OldStageRoot, true);
+}
+
+namespace {
+void WalkRenderers(engine::Transform* t, std::vector<engine::SpriteRenderer*>& out) {
+  for (engine::Transform* c : t->children()) {
+    if (c->childCount() == 0) {
+      if (auto* r = c->GetComponent<engine::SpriteRenderer>()) out.push_back(r);
+    } else {
+      WalkRenderers(c, out);
+    }
+  }
+}
+}  // namespace
+
+std::vector<engine::SpriteRenderer*> StageBuilder::CollectDetachedRenderers() const {
+  std::vector<engine::SpriteRenderer*> out;
+  if (!OldStageRoot) return out;
+  for (engine::Transform* top : OldStageRoot->children()) WalkRenderers(top, out);
+  return out;
+}
+
+void StageBuilder::StartPrewarm() { StartCoroutine(Prewarm()); }
+
+engine::IEnumerator StageBuilder::Prewarm() {
+  co_yield nullptr;
+  for (int i = 0; i < 20; ++i) {
+    GameManager* gm = GameManager::Instance;
+    if (TilePrefab && gm && gm->Pool)
+      gm->Pool->ReturnTile(engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{}));
+    co_yield nullptr;
+  }
+}
+
+}  // namespace game

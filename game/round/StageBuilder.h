@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/round/RowData.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Transform.h"
+
+namespace game {
+
+class Tile;
+class DifficultyConfig;
+
+// Generates the path the player climbs and keeps it long enough ahead.
+class StageBuilder : public engine::MonoBehaviour {
+ public:
+  // Names of the containers of chunks and turns, and of decoration-only sets.
+  static constexpr const char* kBlockName = "Block";
+  static constexpr const char* kPieceSetName = "PieceSet";
+  static constexpr int kRowsAhead = 30;
+
+  const engine::Prefab* TilePrefab = nullptr;
+  engine::Ref<engine::Transform> StageRoot;
+  engine::Ref<engine::Transform> OldStageRoot;
+  engine::Ref<engine::Transform> StartAnchor;
+  std::vector<engine::Ref<DifficultyConfig>> Configs;
+  const engine::Prefab* DecorationPrefab = nullptr;
+  std::vector<int> ScriptedTypes;
+  std::vector<engine::Ref<RowData>> PendingRows;
+  int TurnCount = 0;
+  std::vector<engine::Ref<Tile>> Rows;
+  std::vector<engine::Ref<Tile>> CrumbleTiles;
+  std::vector<engine::Ref<engine::GameObject>> Blocks;
+  std::vector<engine::Ref<engine::GameObject>> Decorations;
+  bool Active = false;
+  bool InTurn = false;
+
+  void Init();
+  void BuildNextChunk();
+  void BuildInitialStage();
+  void Advance(int playerRow);
+  RowData* PeekNextRow() const;
+  void PopNextRow();
+  void Clear();
+  void BuildPieceSet();
+  void DetachStage();
+  std::vector<engine::SpriteRenderer*> CollectDetachedRenderers() const;
+  void StartPrewarm();
+
+  void BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate);
+  Tile* CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position);
+  void AddRow(Tile* centre, bool populate);
+  void PopulateRow();
+  void BuildSpecial();
+  void BuildChunk(int direction);
+  void BuildTurn(int direction);
+  void TrimBehind(int playerRow);
+  void TrimBlocks();
+  void TrimDecorations();
+  void BuildRows(int direction, int count);
+
+ private:
+  engine::GameObject* NewBlock(const char* name);
+  void AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink);
+  engine::IEnumerator Activate();
+  engine::IEnumerator Prewarm();
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+#include "game/round/RowData.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Transform.h"
+
+namespace game {
+
+// One floor tile of the path: its neighbours' positions, its look and its fall.
+class Tile : public engine::MonoBehaviour {
+ public:
+  // Fall triggers on the look's animator; themes 2 and 7 fall their own way.
+  static constexpr const char* kFallTrigger = "Fall";
+  static constexpr const char* kFallTriggerAlt = "FallAway";
+
+  engine::Ref<engine::Transform> VisualRoot;
+  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
+  engine::Ref<engine::Transform> PieceAnchor;
+  engine::Ref<engine::Transform> BlockAnchor;
+  engine::Ref<RowData> Row;
+  engine::Ref<engine::Transform> Visual;
+
+  void SetParity(int parity);
+  void SetSortingOrder(int order);
+  void PlayFall();
+};
+
+}  // namespace game

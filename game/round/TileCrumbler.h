@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "game/round/Tile.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace game {
+
+// Makes the tiles the player left behind fall one after another.
+class TileCrumbler : public engine::MonoBehaviour {
+ public:
+  std::vector<engine::Ref<Tile>> Queue;
+  float Interval = 0.05f;
+  float Timer = 0;
+
+  void Update() override;
+  void Reset();
+  engine::IEnumerator ReturnAfter(engine::Ref<engine::GameObject> obj, float delay);
+};
+
+}  // namespace game

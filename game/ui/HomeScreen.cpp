@@ -1,0 +1,41 @@
+#include "game/ui/HomeScreen.h"
+
+#include "game/round/FollowCamera.h"
+#include "game/ui/GameHud.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameRound.h"
+#include "game/round/GameState.h"
+#include "game/ui/UIRoot.h"
+#include "platform/engine/Input.h"
+
+namespace game {
+
+void HomeScreen::Show() {
+  ++shown;
+  if (Panel) Panel->SetActive(true);
+  if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Hide();
+  // The menu shows the player beside the title.
+  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+    gm->Camera->OffsetX = 1.85f;
+    gm->Camera->OffsetY = 0.25f;
+  }
+}
+
+void HomeScreen::Hide() {
+  if (Panel) Panel->SetActive(false);
+}
+
+void HomeScreen::OnPlay() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !gm->Round || gm->State == Playing) return;
+  Hide();
+  gm->Round->StartRound();
+}
+
+void HomeScreen::Update() {
+  if (!Panel || !Panel->activeInHierarchy()) return;
+  if (engine::Input::GetKeyDown(engine::KeyCode::Return) || engine::Input::GetKeyDown(engine::KeyCode::Space))
+    if (PlayButton) PlayButton->Click();
+}
+
+}  // namespace game
