@@ -29,10 +29,15 @@ using TextMap = OrderedMap<std::string>;
 // text).
 class Value {
  public:
+  // Kind::TextMap names the same thing as the TextMap alias; the enumerator never hides it
+  // (it is always written qualified).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
   enum class Kind : uint8_t {
     Null, Boolean, Byte, Int16, Int32, UInt32, Int64, Single, Double, Char, Text,
     Bytes, Array, List, ArrayList, Map, HashTable, TextMap, Object, Amf3Array,
   };
+#pragma GCC diagnostic pop
 
   Value() noexcept : kind_(Kind::Null), int64_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}

@@ -263,9 +263,9 @@ bool Network::_sendRequest(std::string_view url, std::string_view data, const st
     };
     Hooks hooks;
     hooks.cancelled = [&state] { return state->cancelled.load(); };
-    hooks.response = [&post](long status, const std::string& url) {
-      post([status, url](NetworkDelegate& d) {
-        d.statusChange(HttpResponse{status, url});
+    hooks.response = [&post](long status, const std::string& finalUrl) {
+      post([status, finalUrl](NetworkDelegate& d) {
+        d.statusChange(HttpResponse{status, finalUrl});
         if (status != 200) d.onError(nullptr);
       });
     };

@@ -145,8 +145,8 @@ TEST_P(SequenceCutTest, MembersStopWhereTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SequenceCutTest,
                          ::testing::Values(Cut::KillSequence, Cut::KillMemberTarget, Cut::DestroyMemberTarget),
-                         [](const auto& info) {
-                           switch (info.param) {
+                         [](const auto& p) {
+                           switch (p.param) {
                              case Cut::KillSequence: return std::string("KillSequence");
                              case Cut::KillMemberTarget: return std::string("KillMemberTarget");
                              default: return std::string("DestroyMemberTarget");

@@ -140,7 +140,7 @@ TEST_P(ShortcutTest, MovesOnTheWayAndEndsExactlyAtItsEndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShortcutTest, ::testing::ValuesIn(Shortcuts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TweenTest, MoveReachesItsWorldEndUnderAMovedAndScaledParent) {
   Transform* parent = NewTransform({5, 5, 0}, {2, 2, 1});
@@ -288,8 +288,8 @@ TEST_P(StopTest, StopsWhereItIsWithoutCompletionAndTheHandleStaysSafe) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, StopTest,
                          ::testing::Values(Stop::KillHandle, Stop::KillTarget, Stop::DestroyObject),
-                         [](const auto& info) {
-                           switch (info.param) {
+                         [](const auto& p) {
+                           switch (p.param) {
                              case Stop::KillHandle: return std::string("KillHandle");
                              case Stop::KillTarget: return std::string("KillTarget");
                              default: return std::string("DestroyObject");

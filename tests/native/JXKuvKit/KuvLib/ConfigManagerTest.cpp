@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ServerError", Fault::ServerError, false, kNotOpened, true},
         FailureCase{"Timeout", Fault::Hang, false, "error : ", true},
         FailureCase{"ClosedPort", Fault::None, true, "error : ", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ConfigManager, AReplyInSeveralPiecesIsHandledOnce) {
   server.SetPieces(3);
