@@ -612,7 +612,7 @@ void Engine::Quit() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (paused) PlayerPrefs::Save();
+  if (paused) PlayerPrefs::SaveInBackground();  // off the frame: the writer thread does it
   ForEachBehaviour([&](MonoBehaviour& b) {
     if (b.awoken_) b.OnApplicationPause(paused);
   });
