@@ -18,7 +18,12 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
   }
-  if (!options->dataDir.empty()) os::SetDataFolder(options->dataDir);
+  if (!options->dataDir.empty()) {
+    os::SetDataFolder(options->dataDir);
+  } else if (!os::DefaultDataFolder(error)) {
+    std::fprintf(stderr, "tapclimb: %s\n", error.c_str());
+    return 2;
+  }
   if (options->seed) engine::Random::InitState(*options->seed);
   return app::Run(*options);
 }
