@@ -1,7 +1,8 @@
 // Seeded frames of the game drawn by the software renderer, held against pictures drawn by an
 // earlier, slower renderer: a faster renderer must still draw the same game. Set
 // TAPCLIMB_WRITE_REFERENCE=1 to write the pictures anew (into the source tree) after a change
-// to the game's looks.
+// to the game's looks. Looks take their breathing phase from their objects' ids, which count
+// across the process: each test is meant to run in a process of its own, as CTest runs them.
 #include <png.h>
 
 #include <cstdlib>
