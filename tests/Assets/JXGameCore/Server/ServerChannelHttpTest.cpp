@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -11,6 +12,7 @@
 #include "Assets/JXGameCore/ServerRequestQueue.h"
 #include "Assets/JXGameCore/ServerSession.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/http/HTTPManager.h"
 #include "platform/os/MainQueue.h"
 #include "tests/support/GameServiceServer.h"
@@ -109,6 +111,28 @@ TEST(ServerChannelHttpTest, RoundTripThroughARealServer) {
     EXPECT_EQ(line.text.find("S3CR3T-KEY"), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find(ServerProtocol::Get().salt), std::string::npos) << line.text;
   }
+}
+
+TEST(ServerChannelHttpTest, RepliesArriveInTheFrameLoopOnItsThread) {
+  ServerChannelServer server;
+  engine::Engine engine;
+  ServerSession session;
+  ServerRequestQueue queue(1);
+  int code = -1;
+  std::thread::id where;
+  queue.Post(server.Url(), session, "hello", Value(),
+             [&](int32_t c, const std::string&) {
+               code = c;
+               where = std::this_thread::get_id();
+             },
+             nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (code < 0 && std::chrono::steady_clock::now() < deadline) {
+    engine.Step(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a frame's pace, not a wait for the reply
+  }
+  EXPECT_EQ(code, 200);
+  EXPECT_EQ(where, std::this_thread::get_id());
 }
 
 TEST(ServerChannelHttpTest, WhatEachHttpOutcomeReports) {
