@@ -8,6 +8,8 @@
 #include "game/round/Chest.h"
 #include "game/ui/GameHud.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/TutorialGuide.h"
+#include "platform/engine/Input.h"
 #include "game/ui/UIRoot.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
@@ -76,12 +78,42 @@ class Session {
       return;
     }
     GameManager* gm = GameManager::Instance;
+    if (!tutorialChecked_) {
+      // A first launch opens the tutorial: the player taps through it, and its end leaves a
+      // round waiting for the first tap.
+      tutorialChecked_ = true;
+      inTutorial_ = TutorialGuide::Instance() && gm->State == Tutorial;
+      start_ = e.time();
+      nextTap_ = start_;
+    }
+    if (inTutorial_) {
+      if (releasePending_) {  // a press lasts one frame
+        releasePending_ = false;
+        engine::Input::InjectMouseButton(0, false);
+        return;
+      }
+      if (gm->State == Tutorial && e.time() - start_ < o_.maxRoundSeconds) {
+        TutorialGuide* guide = TutorialGuide::Instance();
+        if (guide && guide->get_WaitingForTap()) {
+          engine::Input::InjectMouseButton(0, true);
+          releasePending_ = true;
+        } else if (e.time() >= nextTap_) {
+          player_.Tap(gm);
+          nextTap_ += static_cast<float>(o_.tapDelay);
+        }
+        return;
+      }
+      inTutorial_ = false;
+      out_ << "tutorial: " << (gm->State == Ready ? "done" : "not finished") << "\n" << std::flush;
+    }
     for (;;) {
       if (!playing_) {
-        if (gm->State != Idle) return;  // a finished round returns to the menu
-        // The player presses the menu's play button.
-        if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
-        else gm->Round->StartRound();
+        if (gm->State != Ready) {
+          if (gm->State != Idle) return;  // a finished round returns to the menu
+          // The player presses the menu's play button.
+          if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
+          else gm->Round->StartRound();
+        }
         playing_ = true;
         start_ = e.time();
         nextTap_ = start_;
@@ -144,6 +176,9 @@ class Session {
   Autoplayer player_;
   AutoplayTotals totals_;
   bool started_ = false;
+  bool tutorialChecked_ = false;
+  bool inTutorial_ = false;
+  bool releasePending_ = false;
   bool playing_ = false;
   int round_ = 1;
   float start_ = 0;

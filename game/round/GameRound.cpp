@@ -186,11 +186,7 @@ void GameRound::StartRound() {
   Task(1001);
   const int character = stats ? stats->get_Character() : 0;
   if (character >= 3 && character <= 17 && character % 2 == 1) Task(1022 + (character - 3) / 2);
-  if (stats) {
-    const int rounds = stats->GetRoundsPlayed() + 1;
-    stats->SetRoundsPlayed(rounds);
-    AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, rounds);
-  }
+  if (stats) AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
 }
 
 void GameRound::End() {

@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> DefaultFolder(std::string& why) {
   // Never a shared place such as /tmp, where anyone could have made the folder first.
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
-    why = "no data folder: HOME is not set; give one with --data-dir DIR or TAPCLIMB_DATA_DIR";
+    why = "no data folder: neither HOME nor XDG_DATA_HOME nor TAPCLIMB_DATA_DIR is set; give one with --data-dir DIR";
     return std::nullopt;
   }
   return std::filesystem::path(home) / ".local/share/tapclimb";

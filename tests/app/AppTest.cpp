@@ -150,7 +150,7 @@ TEST_F(AppTest, AKilledGameKeepsWhatItPlayed) {
   const auto data = dir_ / "data";
   const auto prefs = data / "prefs.txt";
   // Rounds without end, until the kill.
-  Child game({"--headless", "--autoplay", "1000000", "--error-rate", "1", "--data-dir", data.string()});
+  Child game({"--headless", "--autoplay", "1000000", "--data-dir", data.string()});
   ASSERT_TRUE(game.WaitForOutput("round 2:")) << game.output();  // each line arrives as it is printed
   // The round's results reach the disk while the game goes on.
   bool saved = false;
@@ -191,12 +191,13 @@ TEST_F(AppTest, AutoplayLeavesThePlayersProgressAloneAndRepeatsWhateverIsStored)
                                      "' --headless --frames 1 2>&1");
   EXPECT_EQ(noHome.status, 2);
   EXPECT_EQ(noHome.output,
-            "tapclimb: error: no data folder: HOME is not set; give one with --data-dir DIR or TAPCLIMB_DATA_DIR\n");
+            "tapclimb: error: no data folder: neither HOME nor XDG_DATA_HOME nor TAPCLIMB_DATA_DIR is set; give one "
+            "with --data-dir DIR\n");
 }
 
 TEST_F(AppTest, AScreenshotOfAFrameAfterTheRoundsIsAnError) {
   const auto png = dir_ / "late.png";
-  Result r = RunTapclimb("--headless --autoplay 1 --error-rate 1 --frames 100000 --screenshot " + Q(png));
+  Result r = RunTapclimb("--headless --autoplay 1 --frames 100000 --screenshot " + Q(png));
   EXPECT_EQ(r.status, 1) << r.output;
   const size_t round = r.output.find("round 1:"), never = r.output.find("frame 100000 never came");
   ASSERT_NE(never, std::string::npos) << r.output;
