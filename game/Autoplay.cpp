@@ -74,7 +74,7 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
   Autoplayer player(options);
   char line[160];
   for (int round = 1; round <= options.rounds; ++round) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     while (gm->State != Idle) step();  // a finished round returns to the menu
     // The player presses the menu's play button.
     if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();

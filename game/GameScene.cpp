@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Assets/JXGameCore/GameCenterService.h"
-#include "Assets/JXGameCore/GameServiceSdk.h"
 #include "game/round/BossMeter.h"
 #include "game/data/CharacterRoster.h"
 #include "game/round/Chest.h"
@@ -51,7 +49,6 @@ using engine::Vector3;
 // Grid steps between a tile and its four edge neighbours, in world units.
 constexpr float kStepX = 0.5f;
 constexpr float kStepY = 0.25f;
-constexpr const char* kLeaderboardId = "best_score";
 
 Transform* Child(GameObject* parent, const char* name, Vector3 local = {}) {
   GameObject* c = GameObject::Create(name, parent->transform());
@@ -215,27 +212,11 @@ void BuildHome(HomeScreen* home) {
   panel->SetActive(false);
 }
 
-// The data classes reach the scene's components through these.
-void WireSeams() {
-  DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
-  LocalStats::CountUnlockedCharacters = [] {
-    return CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
-  };
-  LocalStats::CountUnlockedThemes = [] { return ThemeCatalog::Instance ? ThemeCatalog::Instance->CountUnlocked() : 1; };
-  TaskProgress::TrackEvent = [](const std::string& category, const std::string& name, const std::string& status) {
-    jx::GameServiceSdk::TrackEvent(category, name, status);
-  };
-  LocalStats::ReportBestScore = [](int best) {
-    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, kLeaderboardId);
-  };
-}
-
 }  // namespace
 
 void BuildGameScene() {
   content::RegisterContent();
   RegisterPrefabs();
-  WireSeams();
   TaskProgress::LoadTaskTable();  // a damaged table shows at launch, not at the first event
 
   GameObject* camObj = GameObject::Create("Main Camera");

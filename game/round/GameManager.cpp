@@ -27,7 +27,7 @@
 namespace game {
 
 void GameManager::Awake() {
-  Instance = this;
+  instance_ = this;
   engine::Application::SetTargetFrameRate(60);
   Round = GetComponent<GameRound>();
   Stage = GetComponent<StageBuilder>();

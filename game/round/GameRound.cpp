@@ -52,7 +52,7 @@ void ZoomTo(float size, bool outBack) {
 }
 
 Player* CurrentPlayer() {
-  return CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+  return CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void GameRound::KeyboardInput() {
 }
 
 void GameRound::OnInput(int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !(gm->State == Ready || gm->State == Playing || gm->State == Tutorial)) return;
   RowData* row = gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
   if (!row) return;  // the tutorial's scripted stage can run out of rows: nothing to hit
@@ -111,7 +111,7 @@ void GameRound::OnInput(int direction) {
 }
 
 void GameRound::AdvanceRow(RowData* row, int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Player* player = CurrentPlayer();
   if (player) {
     player->MoveTo(row->Position, [] {});
@@ -143,21 +143,21 @@ void GameRound::AdvanceRow(RowData* row, int direction) {
 }
 
 void GameRound::Start() {
-  if (GameManager* gm = GameManager::Instance; gm && gm->Stage) gm->Stage->StartPrewarm();
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Stage) gm->Stage->StartPrewarm();
   ResetStage();
 }
 
 void GameRound::ResetStage() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (GameHud* hud = GameHud::Instance()) hud->HideOverlays();
   gm->Config = nullptr;
   gm->SetKills(0);
   gm->Stage->Clear();
   if (gm->Enemies) gm->Enemies->Clear();
   if (gm->Crumbler) gm->Crumbler->Reset();
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Despawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Despawn();
   gm->Stage->BuildNextChunk();
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Spawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Spawn();
   if (engine::Camera* cam = MainCamera()) tween::DOOrthoSize(cam, 6.5f, 0.35f);
   LastTapTime = 0;
   TaskProgress* tasks = TaskProgress::Instance();
@@ -170,7 +170,7 @@ void GameRound::ResetStage() {
 }
 
 void GameRound::StartRound() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (TaskProgress* tasks = TaskProgress::Instance()) tasks->ResetRoundTasks();
   gm->Score = 0;
   StartTime = engine::Time::time();
@@ -208,7 +208,7 @@ engine::IEnumerator GameRound::FinishLater() {
 }
 
 void GameRound::Finish() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm->Score > 20 && engine::Random::Range(0, 100) < 20) {
     if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial();
     jx::GameServiceSdk::TrackEvent(kAdCategory, kInterstitialCategory, "");
@@ -223,7 +223,7 @@ void GameRound::Finish() {
 }
 
 void GameRound::ApplyTheme() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Stage) return;
   LocalStats* stats = LocalStats::Instance();
   if (ThemeResources* theme = ThemeResources::Instance()) theme->LoadTheme(stats ? stats->get_Theme() : 0);
@@ -256,11 +256,11 @@ void GameRound::ApplyTheme() {
 }
 
 void GameRound::RespawnCharacter() {
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Respawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Respawn();
 }
 
 void GameRound::SetUpTutorialStage() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   gm->Stage->ScriptedTypes = {Right, Right, Right, Right, Left, Left, Left, Left, Right, Left};
   gm->Stage->BuildInitialStage();
   StartCoroutine(DecorateLater());
@@ -268,11 +268,11 @@ void GameRound::SetUpTutorialStage() {
 
 engine::IEnumerator GameRound::DecorateLater() {
   co_yield engine::WaitForSeconds(2.0f);
-  if (GameManager* gm = GameManager::Instance; gm && gm->Stage) gm->Stage->BuildPieceSet();
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Stage) gm->Stage->BuildPieceSet();
 }
 
 void GameRound::ApplyChestReward(int reward, int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Player* player = CurrentPlayer();
   switch (reward) {
     case DoubleScore:
@@ -322,7 +322,7 @@ void GameRound::ApplyChestReward(int reward, int direction) {
 engine::IEnumerator GameRound::AutoRun(int count) {
   co_yield engine::WaitForSeconds(0.02f);
   for (int i = 0; i < count; ++i) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     RowData* next = gm && gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
     const bool special = next && next->Kind == MonsterRow && next->Monster && next->Monster->Type == Special;
     if (!special) OnInput(Direction::Auto);

@@ -122,7 +122,7 @@ void Monster::Attack() {
   const engine::Vector3 home = Row ? Row->Position : transform()->position();
   tween::Kill(transform());
   transform()->SetPosition(home);
-  Player* player = CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+  Player* player = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
   const engine::Vector3 target = player ? player->transform()->position() : home;
   engine::Ref<Monster> self = this;
   tween::DOJump(transform(), target, 0.2f, 1, 0.1f).OnComplete([self, home] {
@@ -137,7 +137,7 @@ void Monster::Attack() {
 void Monster::OnCleared() {
   LocalStats* stats = LocalStats::Instance();
   const int character = stats ? stats->get_Character() : 0;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   GameHud* hud = GameHud::Instance();
   if (Type == Special) {
     if (hud && hud->Meter) hud->Meter->Hide();

@@ -18,10 +18,10 @@ void GameHud::Show() {
   shown_ = true;
   if (Panel) Panel->SetActive(true);
   UpdateScore(0);
-  if (CharacterRoster::Instance && CharacterRoster::Instance->Player)
-    UpdateHearts(CharacterRoster::Instance->Player->get_Health(), false);
+  if (CharacterRoster::Instance() && CharacterRoster::Instance()->Player)
+    UpdateHearts(CharacterRoster::Instance()->Player->get_Health(), false);
   // During a round the camera looks ahead of the player, up the path.
-  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Camera) {
     gm->Camera->OffsetX = 1.15f;
     gm->Camera->OffsetY = 1.15f;
   }
@@ -80,13 +80,13 @@ void GameHud::ClearSequenceMarkers() {
 
 void GameHud::OnLeft() {
   if (Locked) return;
-  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Left);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Round) gm->Round->OnInput(Direction::Left);
   OnFirstInput();
 }
 
 void GameHud::OnRight() {
   if (Locked) return;
-  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Right);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Round) gm->Round->OnInput(Direction::Right);
   OnFirstInput();
 }
 
@@ -94,7 +94,7 @@ void GameHud::OnRight() {
 engine::IEnumerator GameHud::SpecialTip() {
   co_yield engine::WaitForSeconds(1.0f);
   auto nextSequence = []() -> BossSequence* {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     RowData* next = gm && gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
     return next ? next->Sequence.get() : nullptr;
   };
@@ -104,7 +104,7 @@ engine::IEnumerator GameHud::SpecialTip() {
 }
 
 void GameHud::OnFirstInput() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->State == Ready) gm->State = Playing;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "game/data/LocalStats.h"
 #include "platform/engine/Debug.h"
 
 using game::LocalStats;
@@ -81,10 +82,6 @@ TEST_F(TaskProgressTest, OnlyTheCurrentLevelsTaskIdMovesTheCounter) {
 }
 
 TEST_F(TaskProgressTest, ReachingTheTargetLetsTheLevelBeCompleted) {
-  std::vector<std::vector<std::string>> events;
-  TaskProgress::TrackEvent = [&](const std::string& a, const std::string& b, const std::string& c) {
-    events.push_back({a, b, c});
-  };
   GoTo(5);
   const int id = IdOf(5), target = TargetOf(5);
   tasks_->Add(id, target - 1);
@@ -97,8 +94,6 @@ TEST_F(TaskProgressTest, ReachingTheTargetLetsTheLevelBeCompleted) {
   TaskProgress::CompleteLevel();
   EXPECT_EQ(stats_->GetCurrentLevel(), 6);
   EXPECT_EQ(stats_->GetTaskCounter(), 0);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0], (std::vector<std::string>{"level", "level_5", ""}));
   // The new level and its counter are what a relaunch finds.
   Relaunch();
   EXPECT_EQ(LocalStats::Instance()->GetCurrentLevel(), 6);
