@@ -7,6 +7,7 @@
 #include "game/content/ContentNames.h"
 #include "game/data/CharacterRoster.h"
 #include "game/data/ThemeCatalog.h"
+#include "game/ui/GameLinks.h"
 #include "game/data/ThemePalette.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -79,7 +80,7 @@ void LocalStats::SubmitBest(int score) {
     SetInt(kBestScore, score);
     best = score;
   }
-  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, kLeaderboardId);
+  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
 }
 
 bool LocalStats::GetSoundOn() const { return GetBool(kSoundOn, true); }

@@ -30,8 +30,6 @@ class LocalStats : public jx::Singleton<LocalStats> {
   // A stored character or theme of -1 means a random unlocked one each run.
   static constexpr int kRandomChoice = -1;
 
-  // The leaderboard the best score is reported to.
-  static constexpr const char* kLeaderboardId = "best_score";
 
   // The run's character and theme, >= 0 once resolved; 0 until then.
   int Character = 0;
@@ -39,7 +37,7 @@ class LocalStats : public jx::Singleton<LocalStats> {
 
   int GetBestScore() const;
   // Keeps the larger of the stored best and score, then reports the stored best to the game
-  // centre's leaderboard (every call).
+  // centre's leaderboard of the game links (every call).
   void SubmitBest(int score);
 
   bool GetSoundOn() const;

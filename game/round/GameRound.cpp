@@ -30,6 +30,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TweenKit.h"
@@ -200,6 +201,7 @@ void GameRound::End() {
   } else {
     Finish();
   }
+  engine::PlayerPrefs::SaveInBackground();  // the round's results reach the disk now
 }
 
 engine::IEnumerator GameRound::FinishLater() {

@@ -9,6 +9,7 @@
 #include "DataFixture.h"
 #include "game/data/CharacterRoster.h"
 #include "game/data/ThemeCatalog.h"
+#include "game/ui/GameLinks.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -112,7 +113,7 @@ TEST_F(LocalStatsTest, SubmitBestKeepsTheLargerAndReportsTheStoredBestEveryTime)
     gc.lastScore = -1;
     s.SubmitBest(score);
     reported.push_back(gc.lastScore);
-    EXPECT_EQ(gc.lastLeaderboard, LocalStats::kLeaderboardId);
+    EXPECT_EQ(gc.lastLeaderboard, game::GameLinks::Get(game::GameLinks::kLeaderboard));
   };
   submit(0);  // equal to the default: nothing stored
   EXPECT_FALSE(PlayerPrefs::HasKey(LocalStats::kKeys[0]));
