@@ -145,7 +145,9 @@ TEST_F(TaskProgressTest, ALevelBelowOneFromADamagedStoreCountsNothing) {
   EXPECT_EQ(stats_->GetCurrentLevel(), INT_MIN + 1);
 }
 
-TEST_F(TaskProgressTest, TheShippedTableUsesOnlyCountedTasksThatCanBeFinished) {
+// What the table can be checked for here: every task is one the game counts, targets never
+// fall, and no character or theme task comes before the latest level its unlock can take.
+TEST_F(TaskProgressTest, TheShippedTableUsesCountedTasksWithRisingTargetsAfterTheirUnlocks) {
   const std::set<int> counted = CountedIds();
   // Counted at most once per round (round starts), or on the home screen outside any round.
   const std::set<int> oncePerRound = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,
