@@ -13,6 +13,7 @@
 #include "game/round/Monster.h"
 #include "game/round/Player.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -124,8 +125,8 @@ void BossSequence::Complete(int n) {
     if (LocalStats* stats = LocalStats::Instance()) stats->SetSpecialTipPending(false);
   }
   if (TaskProgress* tasks = TaskProgress::Instance()) {
-    tasks->Add(1014, 1);
-    tasks->Add(1015, 1);
+    tasks->Add(TaskId::PatternCompleted, 1);
+    tasks->Add(TaskId::PatternsInTotal, 1);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "game/round/StageBuilder.h"
 #include "game/ui/TaskCompletePanel.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "game/data/ThemeResources.h"
 #include "game/round/TileCrumbler.h"
 #include "game/ui/UIRoot.h"
@@ -182,17 +183,17 @@ void GameRound::StartRound() {
   if (RowData* first = gm->Stage->PeekNextRow()) first->StartTimer();
   LocalStats* stats = LocalStats::Instance();
   const int theme = stats ? stats->get_Theme() : 0;
-  if (theme >= 1 && theme <= 8) Task(1001 + theme);
-  Task(1001);
+  if (const int task = TaskOfChoice(kRoundWithThemeTasks, theme)) Task(task);
+  Task(TaskId::RoundStarted);
   const int character = stats ? stats->get_Character() : 0;
-  if (character >= 3 && character <= 17 && character % 2 == 1) Task(1022 + (character - 3) / 2);
+  if (const int task = TaskOfChoice(kRoundWithCharacterTasks, character)) Task(task);
   if (stats) AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
 }
 
 void GameRound::End() {
   const int seconds = static_cast<int>(engine::Time::time() - StartTime);
-  Task(1040, seconds);
-  Task(1049, seconds);
+  Task(TaskId::SecondsSurvived, seconds);
+  Task(TaskId::SecondsInTotal, seconds);
   TaskProgress* tasks = TaskProgress::Instance();
   if (tasks && tasks->IsCurrentTaskComplete()) {
     tasks->CompleteLevel();
@@ -282,13 +283,13 @@ void GameRound::ApplyChestReward(int reward, int direction) {
       break;
     case ExtraHeart:
       if (player) player->SetHealth(player->get_Health() + 1);
-      Task(1047);
-      Task(1060);
+      Task(TaskId::ExtraHeartReward);
+      Task(TaskId::ExtraHeartsInTotal);
       break;
     case ChestReward::AutoRun:
       StartCoroutine(AutoRun(10));
-      Task(1045);
-      Task(1058);
+      Task(TaskId::AutoRunReward);
+      Task(TaskId::AutoRunsInTotal);
       break;
     case OneSide: {
       // Only the rows that exist: near the end of a scripted stage there can be fewer than ten.
@@ -299,26 +300,25 @@ void GameRound::ApplyChestReward(int reward, int direction) {
         if (!r || r->Kind != MonsterRow || !r->Monster) continue;
         Monster* m = r->Monster;
         if (m->Type == Special) continue;
-        if (direction == Direction::Right && m->Type != Right) m->SetType(Right);
-        else if (direction == Direction::Left && m->Type != Left) m->SetType(Left);
+        if (const int type = MonsterTypeOfSide(direction); type != NoType && m->Type != type) m->SetType(type);
         m->Hits = 1;
         m->OnHitsChanged();
         m->PlayConvertEffect();
       }
-      Task(1048);
-      Task(1061);
+      Task(TaskId::OneSideReward);
+      Task(TaskId::OneSidesInTotal);
       break;
     }
     case Shield:
       if (player) player->StartShield();
-      Task(1046);
-      Task(1059);
+      Task(TaskId::ShieldReward);
+      Task(TaskId::ShieldsInTotal);
       break;
     default:
       break;
   }
-  Task(1044);
-  Task(1056);
+  Task(TaskId::ChestReward);
+  Task(TaskId::ChestRewardsInTotal);
 }
 
 engine::IEnumerator GameRound::AutoRun(int count) {
