@@ -55,8 +55,7 @@ int WantedSide(RowData* row) {
   if (row->Kind == ChestRow) return Direction::Right;
   if (row->Kind != MonsterRow || !row->Monster) return -1;
   Monster* m = row->Monster;
-  if (m->Type == Right) return Direction::Right;
-  if (m->Type == Left) return Direction::Left;
+  if (const int side = SideOfMonsterType(m->Type); side >= 0) return side;
   BossSequence* seq = row->Sequence;
   if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
   return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;

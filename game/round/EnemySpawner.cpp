@@ -50,8 +50,8 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   monster->SetType(type);
   monster->SetHits(hits);
   monster->ResetHits();
-  if (d == 0) monster->SetFacing(1);
-  else if (d == 1) monster->SetFacing(-1);
+  if (d == Direction::Right) monster->SetFacing(1);
+  else if (d == Direction::Left) monster->SetFacing(-1);
   if (gm && gm->Chests) gm->Chests->SetCount(gm->Chests->GetCount() + 1);
   return row;
 }

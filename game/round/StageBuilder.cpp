@@ -59,7 +59,7 @@ void StageBuilder::Init() {
 void StageBuilder::BuildNextChunk() {
   Init();
   GameManager* gm = GameManager::Instance();
-  gm->Direction = gm->Config ? gm->Config->PickDirection() : 0;
+  gm->Direction = gm->Config ? gm->Config->PickDirection() : Direction::Right;
   BuildChunk(gm->Direction);
   if (Rows.size() > 1 && Rows[1]) StartAnchor = Rows[1]->PieceAnchor;
 }
@@ -84,11 +84,13 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   Tile* centre = CreateTile(parent, n % 2, direction, {});
   engine::Vector3 pos{}, sideA{}, sideB{};
   Tile* last = Rows.empty() ? nullptr : Rows.back().get();
-  if (direction == 0 || direction == 1) {
-    if (last) pos = direction == 0 ? At(last->AnchorNE) : At(last->AnchorNW);
+  // A path going right climbs to the north-east, one going left to the north-west.
+  if (direction == Direction::Right || direction == Direction::Left) {
+    const bool right = direction == Direction::Right;
+    if (last) pos = right ? At(last->AnchorNE) : At(last->AnchorNW);
     centre->transform()->SetPosition(pos);
-    sideA = direction == 0 ? At(centre->AnchorNW) : At(centre->AnchorNE);
-    sideB = direction == 0 ? At(centre->AnchorSE) : At(centre->AnchorSW);
+    sideA = right ? At(centre->AnchorNW) : At(centre->AnchorNE);
+    sideB = right ? At(centre->AnchorSE) : At(centre->AnchorSW);
   } else {
     centre->transform()->SetPosition({});
   }
@@ -134,7 +136,7 @@ void StageBuilder::PopulateRow() {
   if (count < 3 || count % 2 == 1) return;
   Tile* row = Rows.back();
   GameManager* gm = GameManager::Instance();
-  if (!InTurn && row->Row && row->Row->Side == 0 && gm->Enemies && gm->Enemies->SpecialDue()) {
+  if (!InTurn && row->Row && row->Row->Side == Direction::Right && gm->Enemies && gm->Enemies->SpecialDue()) {
     BuildSpecial();
     return;
   }
@@ -198,7 +200,7 @@ void StageBuilder::BuildTurn(int d) {
     return t;
   };
   Tile *t1, *t2, *t3;
-  if (d == 0) {
+  if (d == Direction::Right) {
     t1 = make(At(w->AnchorNE), p, base);
     t2 = make(At(t1->AnchorNE), 1 - p, base - 1);
     t3 = make(At(t2->AnchorNW), p, base - 2);
