@@ -55,8 +55,7 @@ int WantedSide(RowData* row) {
   if (row->Kind == ChestRow) return Direction::Right;
   if (row->Kind != MonsterRow || !row->Monster) return -1;
   Monster* m = row->Monster;
-  if (m->Type == Right) return Direction::Right;
-  if (m->Type == Left) return Direction::Left;
+  if (const int side = SideOfMonsterType(m->Type); side >= 0) return side;
   BossSequence* seq = row->Sequence;
   if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
   return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;
@@ -76,8 +75,8 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
   Autoplayer player(options);
   // A first launch opens the tutorial: the player taps through it, and its end leaves a round
   // waiting for the first tap.
-  if (TutorialGuide* guide = TutorialGuide::Instance(); guide && GameManager::Instance->State == Tutorial) {
-    GameManager* gm = GameManager::Instance;
+  if (TutorialGuide* guide = TutorialGuide::Instance(); guide && GameManager::Instance()->State == Tutorial) {
+    GameManager* gm = GameManager::Instance();
     const float start = e.time();
     float nextTap = start;
     while (gm->State == Tutorial && e.time() - start < options.maxRoundSeconds) {
@@ -95,7 +94,7 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
   }
   char line[160];
   for (int round = 1; round <= options.rounds; ++round) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     if (gm->State != Ready) {
       while (gm->State != Idle) step();  // a finished round returns to the menu
       // The player presses the menu's play button.

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Assets/JXGameCore/GameCenterService.h"
-#include "Assets/JXGameCore/GameServiceSdk.h"
 #include "game/round/BossMeter.h"
 #include "game/data/CharacterRoster.h"
 #include "game/round/Chest.h"
@@ -31,7 +29,6 @@
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
 #include "game/ui/UiScene.h"
-#include "game/ui/GameLinks.h"
 #include "game/content/ContentNames.h"
 #include "game/content/RegisterContent.h"
 #include "platform/engine/Camera.h"
@@ -134,27 +131,11 @@ std::vector<CharacterEntry> Characters() {
   return out;
 }
 
-// The data classes reach the scene's components through these.
-void WireSeams() {
-  DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
-  LocalStats::CountUnlockedCharacters = [] {
-    return CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
-  };
-  LocalStats::CountUnlockedThemes = [] { return ThemeCatalog::Instance ? ThemeCatalog::Instance->CountUnlocked() : 1; };
-  TaskProgress::TrackEvent = [](const std::string& category, const std::string& name, const std::string& status) {
-    jx::GameServiceSdk::TrackEvent(category, name, status);
-  };
-  LocalStats::ReportBestScore = [](int best) {
-    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
-  };
-}
-
 }  // namespace
 
 void BuildGameScene() {
   content::RegisterContent();
   RegisterPrefabs();
-  WireSeams();
   TaskProgress::LoadTaskTable();  // a damaged table shows at launch, not at the first event
 
   GameObject* camObj = GameObject::Create("Main Camera");

@@ -16,7 +16,7 @@ void HomeScreen::OnShow() {
   if (Panel) Panel->SetActive(true);
   if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Hide();
   // The menu shows the player beside the title.
-  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Camera) {
     gm->Camera->OffsetX = 1.85f;
     gm->Camera->OffsetY = 0.25f;
   }
@@ -33,7 +33,7 @@ void HomeScreen::OnButtonClick(engine::GameObject* button) {
 }
 
 void HomeScreen::OnPlay() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Round || gm->State == Playing) return;
   Hide();
   gm->Round->StartRound();

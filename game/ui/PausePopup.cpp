@@ -9,7 +9,7 @@ namespace game {
 void PausePopup::OnShow() {
   if (Panel) Panel->SetActive(true);
   // The HUD shows the popup first and then pauses: the state now is the one to come back to.
-  if (GameManager* gm = GameManager::Instance) resumeState_ = gm->State == Paused ? Playing : gm->State;
+  if (GameManager* gm = GameManager::Instance()) resumeState_ = gm->State == Paused ? Playing : gm->State;
 }
 
 void PausePopup::OnHide() {
@@ -18,7 +18,7 @@ void PausePopup::OnHide() {
 
 void PausePopup::Resume() {
   Hide();
-  if (GameManager* gm = GameManager::Instance; gm && gm->State == Paused) gm->State = resumeState_;
+  if (GameManager* gm = GameManager::Instance(); gm && gm->State == Paused) gm->State = resumeState_;
 }
 
 void PausePopup::OnButtonClick(engine::GameObject* button) {

@@ -120,6 +120,7 @@ TEST_F(RoundTest, RoundStartAndEndCountTasks) {
 TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
   engine::PlayerPrefs::SetInt("player.theme", 9);
   engine::PlayerPrefs::SetInt("player.character", 32);
+  engine::PlayerPrefs::SetInt(LocalStats::kKeys[0], 1);  // a returning player: the home screen
   Restart();
   jx::ResetSingletonsForTests();
   eng().LoadScene(BuildGameScene);

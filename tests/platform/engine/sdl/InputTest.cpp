@@ -77,7 +77,11 @@ TEST_P(PointerMapping, AClickAtAButtonsWindowPositionReachesIt) {
 INSTANTIATE_TEST_SUITE_P(WindowShapes, PointerMapping,
                          ::testing::Values(std::make_tuple(1000, 1000, 1.0f), std::make_tuple(400, 1000, 1.0f),
                                            std::make_tuple(1000, 1000, 2.0f), std::make_tuple(400, 1000, 2.0f),
-                                           std::make_tuple(720, 1280, 1.0f)));
+                                           std::make_tuple(720, 1280, 1.0f)),
+                         [](const auto& p) {
+                           return std::to_string(std::get<0>(p.param)) + "x" + std::to_string(std::get<1>(p.param)) +
+                                  "Dpi" + std::to_string(static_cast<int>(std::get<2>(p.param)));
+                         });
 
 TEST(LetterboxTest, BarsGoWhereTheWindowIsTooWideOrTooTall) {
   sdl::Letterbox box(720, 1280);
