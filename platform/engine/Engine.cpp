@@ -619,9 +619,13 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::Run(Backend& backend) {
-  double last = backend.Now();
+  // The first frame counts one frame's time, as every later one does on a manual clock.
+  double last = backend.Now() - (targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0.0);
   while (!quitRequested_ && !quit_) {
-    backend.PollEvents(*this);
+    {
+      ReapHold hold(*this);  // input handlers may destroy the objects they run on
+      backend.PollEvents(*this);
+    }
     if (quitRequested_) break;
     if (paused_) {
       backend.WaitEvents(*this);

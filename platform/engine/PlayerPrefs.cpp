@@ -342,7 +342,11 @@ struct Snapshot {
 // Called with the store locked.
 std::optional<Snapshot> TakeSnapshot(Store& s, bool always) {
   Load(s);
-  if (s.unreadable) return std::nullopt;
+  if (s.unreadable) {
+    s.dirty = false;  // nothing will ever be written over that file
+    s.saveNow = false;
+    return std::nullopt;
+  }
   std::filesystem::path path = PlayerPrefs::FilePath();
   if (!s.dirty && (!always || std::filesystem::exists(path))) return std::nullopt;
   s.dirty = false;
@@ -368,6 +372,10 @@ void WriterLoop() {
     lock.unlock();
     writeLock.lock();
     lock.lock();
+    if (!s.dirty) {  // saved or reloaded meanwhile
+      writeLock.unlock();
+      continue;
+    }
     std::optional<Snapshot> snap = TakeSnapshot(s, false);
     lock.unlock();
     std::string why;

@@ -1,5 +1,7 @@
 #include "platform/os/Image.h"
 
+#include "platform/os/DataFolder.h"
+
 #include <png.h>
 // libjpeg's header needs the standard ones first.
 #include <cstdio>
@@ -14,9 +16,6 @@
 
 #include "platform/os/Files.h"
 
-#ifndef TAPCLIMB_ASSETS_DIR
-#define TAPCLIMB_ASSETS_DIR "assets"
-#endif
 
 namespace os {
 namespace {
@@ -136,10 +135,7 @@ std::optional<Image> Image::FromFile(const std::filesystem::path& path, std::str
   return Decode(*bytes, error);
 }
 
-std::filesystem::path Image::ResourceFolder() {
-  if (const char* env = std::getenv("TAPCLIMB_ASSETS"); env && *env) return env;
-  return TAPCLIMB_ASSETS_DIR;
-}
+std::filesystem::path Image::ResourceFolder() { return AssetsFolder(); }
 
 std::optional<Image> Image::Named(const std::string& name) {
   // A resource name is a plain file name of the bundle.
