@@ -116,8 +116,10 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
   return true;
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied) {
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied,
+                               bool* waiting) {
   if (applied) *applied = false;
+  if (waiting) *waiting = false;
   if (!texture) return nullptr;
   if (v.width == texture->width && v.height == texture->height) v.width = v.height = 0;
   if (v.width <= 0 || v.height <= 0 || static_cast<long>(v.width) * v.height > kLargestVariant)
@@ -137,7 +139,10 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
       asked->second = frame_;
       if (steady) asked_.erase(key);
     }
-    if (!steady) key = plain;
+    if (!steady) {
+      key = plain;
+      if (waiting) *waiting = true;
+    }
   }
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& e = it->second;

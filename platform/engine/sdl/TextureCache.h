@@ -32,8 +32,10 @@ class TextureCache {
   // The renderer's texture for it, uploaded if new or changed; null for an empty or damaged one.
   // opaque: every pixel has full alpha, so that it may be copied without blending. A variant is
   // made once it is asked for in two frames running (steady); until then the plain texture comes
-  // back (applied false), and the caller scales, mirrors and tints as it draws.
-  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant, bool* applied);
+  // back (applied false), and the caller scales, mirrors and tints as it draws; waiting then
+  // says that the variant will be made if it is asked for again next frame.
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant, bool* applied,
+                   bool* waiting = nullptr);
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr) {
     return Get(texture, opaque, Variant(), nullptr);
   }
