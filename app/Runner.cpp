@@ -6,6 +6,7 @@
 
 #include "game/Autoplay.h"
 #include "game/GameScene.h"
+#include "native/platform/AppDelegateHooks.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/sdl/SceneRenderer.h"
@@ -26,6 +27,8 @@ std::optional<int> RunWindow(const Options&) {
   engine::Engine e;
   e.SetTargetFrameRate(60);
   e.LoadScene(game::BuildGameScene);
+  native::UnityAppController::didFinishLaunchingWithOptions();
+  native::UnityAppController::ForwardFocusChanges();
   e.Run(*backend);
   return 0;
 }
