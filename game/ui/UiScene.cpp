@@ -99,13 +99,13 @@ void BuildHud(GameHud* hud, UIRoot* root) {
   hud->Panel = panel;
   Transform* p = panel->transform();
 
-  Text* score = Element<Text>(p, "Score", kMidX, 1150, 600, 140);
-  score->fontSize = 110;
+  Text* score = Element<Text>(p, "Score", kMidX, 1080, 600, 130);
+  score->fontSize = 100;
   hud->ScoreText = score;
 
   const auto full = Sprite(content::kHeartFullSprite), empty = Sprite(content::kHeartEmptySprite);
   for (int i = 0; i < 5; ++i) {
-    Image* heart = Element<Image>(p, "Heart", 70.0f + 80.0f * static_cast<float>(i), 1235, 64, 64);
+    Image* heart = Element<Image>(p, "Heart", 60.0f + 70.0f * static_cast<float>(i), 1240, 56, 56);
     heart->sprite = full;
     heart->raycastTarget = false;
     hud->Hearts.push_back(heart->gameObject()->AddComponent<engine::Animator>());
@@ -114,47 +114,47 @@ void BuildHud(GameHud* hud, UIRoot* root) {
     look->SpriteWhenTrue = empty;
     look->SpriteWhenFalse = full;
   }
-  Image* pause = Element<Image>(p, GameHud::kPauseButton, 660, 1235, 84, 84);
+  Image* pause = Element<Image>(p, GameHud::kPauseButton, 660, 1230, 84, 84);
   pause->sprite = Sprite(content::kPauseButtonSprite);
   ButtonOf(pause);
 
   // The danger meter stands where the score is, which hides while it shows.
   GameObject* meterObj = GameObject::Create("Meter", p);
-  meterObj->transform()->SetPosition({kMidX, 1150, 0});
+  meterObj->transform()->SetPosition({kMidX, 1080, 0});
   hud->Meter = meterObj->AddComponent<BossMeter>();
-  Panel(meterObj->transform(), "Frame", kMidX, 1150, 420, 40, {0, 0, 0, 0.35f});
-  Image* bar = Panel(meterObj->transform(), "Bar", kMidX - 200, 1150, 0, 28, {0.95f, 0.2f, 0.25f, 1});
-  Image* head = Panel(meterObj->transform(), "Head", kMidX - 200, 1150, 14, 48, {1, 1, 1, 1});
+  Panel(meterObj->transform(), "Frame", kMidX, 1080, 420, 40, {0, 0, 0, 0.35f});
+  Image* bar = Panel(meterObj->transform(), "Bar", kMidX - 200, 1080, 0, 28, {0.95f, 0.2f, 0.25f, 1});
+  Image* head = Panel(meterObj->transform(), "Head", kMidX - 200, 1080, 14, 48, {1, 1, 1, 1});
   hud->Meter->Bar = bar;
   hud->Meter->Head = head;
   meterObj->SetActive(false);
 
   GameObject* markers = GameObject::Create("Markers", p);
-  markers->transform()->SetPosition({kMidX, 1060, 0});
+  markers->transform()->SetPosition({kMidX, 985, 0});
   hud->MarkerHolder = markers->transform();
   hud->MarkerPrefabs = {engine::Resources::LoadPrefab(kLeftMarkerPrefab), engine::Resources::LoadPrefab(kRightMarkerPrefab)};
 
   // The combo popup: the number over the word.
   GameObject* combo = GameObject::Create("Combo", p);
-  combo->transform()->SetPosition({kMidX, 960, 0});
+  combo->transform()->SetPosition({kMidX, 890, 0});
   hud->ComboPopup = combo->transform();
-  hud->ComboText = Label(combo->transform(), "ComboCount", kMidX, 975, 300, 100, 90);
-  hud->TintA = Label(combo->transform(), "ComboWord", kMidX, 905, 300, 50, 40, "hud.combo");
+  hud->ComboText = Label(combo->transform(), "ComboCount", kMidX, 905, 300, 100, 90);
+  hud->TintA = Label(combo->transform(), "ComboWord", kMidX, 840, 300, 50, 40, "hud.combo");
   combo->SetActive(false);
 
   hud->ScorePopupPrefab = engine::Resources::LoadPrefab(kScorePopupPrefab);
 
   // The start panel: level and task until the first tap.
   GameObject* start = GameObject::Create("StartPanel", p);
-  start->transform()->SetPosition({kMidX, 720, 0});
+  start->transform()->SetPosition({kMidX, 660, 0});
   hud->StartPanel = start;
-  Panel(start->transform(), "Backing", kMidX, 720, 660, 330, {0, 0, 0, 0.3f});
+  Panel(start->transform(), "Backing", kMidX, 660, 660, 330, {0, 0, 0, 0.3f});
   GameObject* info = GameObject::Create("TaskInfo", start->transform());
   hud->TaskInfo = info;
-  hud->LevelText = Label(info->transform(), "Level", kMidX, 840, 620, 60, 46);
-  hud->TaskText = Label(info->transform(), "Task", kMidX, 740, 620, 110, 34);
-  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 655, 620, 50, 40);
-  hud->TintB = Label(start->transform(), "StartHint", kMidX, 590, 620, 50, 30, "hud.start_hint");
+  hud->LevelText = Label(info->transform(), "Level", kMidX, 780, 620, 60, 46);
+  hud->TaskText = Label(info->transform(), "Task", kMidX, 680, 620, 110, 34);
+  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 595, 620, 50, 40);
+  hud->TintB = Label(start->transform(), "StartHint", kMidX, 530, 620, 50, 30, "hud.start_hint");
 
   // Tap hints over the two buttons, by the kind of the next row.
   const char* holderNames[2] = {"HintsLeft", "HintsRight"};
@@ -174,7 +174,7 @@ void BuildHud(GameHud* hud, UIRoot* root) {
     star->color = {1, 0.92f, 0.3f, 0.8f};
     hud->ChestHints.list.push_back(star->gameObject());
   }
-  hud->SpecialTip = Label(p, "SpecialTip", kMidX, 1100, 640, 110, 34);
+  hud->SpecialTip = Label(p, "SpecialTip", kMidX, 995, 660, 90, 30);
   hud->SpecialTip->gameObject()->SetActive(false);
 
   for (const char* name : {GameHud::kLeftButton, GameHud::kRightButton}) {

@@ -53,6 +53,14 @@ TEST_F(HudTest, ShowPutsUpTheLevelAndItsTaskAndTheFirstInputStartsPlay) {
   EXPECT_FLOAT_EQ(hud().StartPanel->transform()->localScale().x, 1) << "a later tap leaves it";
 }
 
+TEST_F(HudTest, AFirstTapWhileTheStartPanelScalesInStillSendsItAway) {
+  round().StartRound();
+  Frames(5);
+  hud().OnFirstInput();
+  Frames(40);
+  EXPECT_FLOAT_EQ(hud().StartPanel->transform()->localScale().x, 0);
+}
+
 TEST_F(HudTest, PastTheLastLevelTheStartPanelIsLeftAlone) {
   stats().SetCurrentLevel(301);
   StartMonsterRound();
@@ -149,7 +157,7 @@ TEST_F(HudTest, PauseButtonPausesAndResumeGivesTheStateBack) {
   SetPiece(0, Left, 1);
   hud().OnLeft();
   ASSERT_EQ(gm().State, Playing);
-  engine::ui::Button* pause = engine::ui::EventSystem::Click({660, 1235});
+  engine::ui::Button* pause = engine::ui::EventSystem::Click({660, 1230});
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->gameObject()->name(), GameHud::kPauseButton);
   EXPECT_EQ(gm().State, Paused);

@@ -97,6 +97,8 @@ TEST_F(TextFitTest, EveryTextOfBothTablesFitsItsLabel) {
       }
     }
     EXPECT_GT(measured, 60) << language;
+    for (const auto& [key, where] : boxes)
+      EXPECT_TRUE(jx::LocalizedText::Instance()->get_Table()->count(key)) << language << " lacks \"" << key << "\"";
   }
 }
 
