@@ -193,14 +193,24 @@ void BuildHud(GameHud* hud, UIRoot* root) {
   Image* shade = Panel(popupPanel->transform(), "Shade", kMidX, 640, 720, 1280, {0, 0, 0, 0.55f});
   shade->raycastTarget = true;  // the round's buttons cannot be pressed through it
   shade->sortingOrder = 10;
-  Text* title = Label(popupPanel->transform(), "Title", kMidX, 800, 600, 100, 72, "pause.title");
+  Text* title = Label(popupPanel->transform(), "Title", kMidX, 960, 600, 100, 72, "pause.title");
   title->sortingOrder = 11;
-  Image* resume = Element<Image>(popupPanel->transform(), PausePopup::kResumeButton, kMidX, 600, 380, 120);
-  resume->color = {0.2f, 0.75f, 0.4f, 1};
-  resume->sortingOrder = 11;
-  ButtonOf(resume);
-  Text* resumeText = Label(resume->transform(), "Text", kMidX, 600, 360, 100, 48, "pause.resume");
-  resumeText->sortingOrder = 12;
+  GameObject* area = GameObject::Create("TaskArea", popupPanel->transform());
+  popup->TaskArea = area;
+  popup->LevelText = Label(area->transform(), "Level", kMidX, 850, 620, 60, 44);
+  popup->TaskText = Label(area->transform(), "Task", kMidX, 765, 620, 100, 34);
+  popup->ProgressText = Label(area->transform(), "Progress", kMidX, 690, 620, 50, 40);
+  for (Text* t : {popup->LevelText.get(), popup->TaskText.get(), popup->ProgressText.get()}) t->sortingOrder = 11;
+  auto action = [&](const char* name, const char* key, float y, engine::Color c) {
+    Image* b = Element<Image>(popupPanel->transform(), name, kMidX, y, 380, 110);
+    b->color = c;
+    b->sortingOrder = 11;
+    ButtonOf(b);
+    Text* t = Label(b->transform(), "Text", kMidX, y, 360, 90, 46, key);
+    t->sortingOrder = 12;
+  };
+  action(PausePopup::kResumeButton, "pause.resume", 560, {0.2f, 0.75f, 0.4f, 1});
+  action(PausePopup::kHomeButton, "pause.home", 420, {0.25f, 0.5f, 0.95f, 1});
   hud->PausePopup = popup;
   (void)root;
 }
@@ -232,6 +242,27 @@ void BuildTutorial(TutorialGuide* guide) {
     b->sprite = Sprite(left ? content::kLeftButtonSprite : content::kRightButtonSprite);
     ButtonOf(b);
   }
+}
+
+// The level's task done: over everything, the task and a new character's picture.
+void BuildTaskComplete(TaskCompletePanel* done) {
+  GameObject* panel = PanelObject(done->transform(), "TaskCompletePanel");
+  done->Panel = panel;
+  Transform* p = panel->transform();
+  Image* shade = Panel(p, "Shade", kMidX, 640, 720, 1280, {0, 0, 0, 0.6f});
+  shade->raycastTarget = true;
+  shade->sortingOrder = 20;
+  Text* title = Label(p, "Title", kMidX, 960, 660, 100, 64, "done.title");
+  Text* task = Label(p, "Task", kMidX, 850, 620, 110, 36);
+  done->TaskText = task;
+  GameObject* badge = GameObject::Create("Badge", p);
+  done->Badge = badge;
+  Text* unlocked = Label(badge->transform(), "Unlocked", kMidX, 480, 620, 60, 40, "done.new_character");
+  Image* picture = Element<Image>(p, "Picture", kMidX, 640, 160, 160);
+  picture->raycastTarget = false;
+  done->BadgeImage = picture;
+  for (engine::ui::Graphic* g : std::initializer_list<engine::ui::Graphic*>{title, task, unlocked, picture}) g->sortingOrder = 21;
+  title->color = {1, 0.92f, 0.3f, 1};
 }
 
 // The menu between rounds: the title, and the whole screen as the play button.
@@ -278,6 +309,7 @@ void BuildUi(UIRoot* root, Transform* camera) {
   root->Home = GameObject::Create("Home", ui)->AddComponent<HomeScreen>();
   BuildHome(root->Home);
   root->TaskComplete = GameObject::Create("TaskComplete", ui)->AddComponent<TaskCompletePanel>();
+  BuildTaskComplete(root->TaskComplete);
   GameObject* tutorial = GameObject::Create("Tutorial", ui);
   root->Tutorial = tutorial->AddComponent<TutorialGuide>();
   BuildTutorial(root->Tutorial);

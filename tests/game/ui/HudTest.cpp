@@ -162,7 +162,7 @@ TEST_F(HudTest, PauseButtonPausesAndResumeGivesTheStateBack) {
   EXPECT_EQ(pause->gameObject()->name(), GameHud::kPauseButton);
   EXPECT_EQ(gm().State, Paused);
   EXPECT_EQ(engine::ui::EventSystem::Click({170, 190}), nullptr) << "the round's buttons are covered";
-  ASSERT_NE(engine::ui::EventSystem::Click({360, 600}), nullptr);  // resume
+  ASSERT_NE(engine::ui::EventSystem::Click({360, 560}), nullptr);  // resume
   EXPECT_EQ(gm().State, Playing);
 }
 
