@@ -12,7 +12,10 @@
 #include "game/ui/GameHud.h"
 #include "game/ui/GameUtil.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/NumberRoller.h"
 #include "game/ui/PausePopup.h"
+#include "game/ui/RewardedVideoPopup.h"
+#include "game/ui/SettingsPopup.h"
 #include "game/ui/TaskCompletePanel.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
@@ -265,16 +268,105 @@ void BuildTaskComplete(TaskCompletePanel* done) {
   title->color = {1, 0.92f, 0.3f, 1};
 }
 
-// The menu between rounds: the title, and the whole screen as the play button.
-void BuildHome(HomeScreen* home) {
+// A button: a coloured plate with a sign or a label on it, and an optional caption below.
+Image* ButtonPlate(Transform* parent, const char* name, float x, float y, float w, float h, engine::Color c, int order,
+                   const char* sign, int signSize, const char* key = "", const char* caption = "") {
+  Image* plate = Element<Image>(parent, name, x, y, w, h);
+  plate->color = c;
+  plate->sortingOrder = order;
+  ButtonOf(plate);
+  Text* t = Label(plate->transform(), "Sign", x, y, w - 10, h - 6, signSize, key);
+  t->text = sign;
+  t->sortingOrder = order + 1;
+  if (caption[0]) {
+    Text* cap = Label(parent, "Caption", x, y - h / 2 - 24, w + 40, 40, 26, caption);
+    cap->sortingOrder = order;
+  }
+  return plate;
+}
+
+GameObject* Shade(Transform* parent, int order) {
+  Image* shade = Panel(parent, "Shade", kMidX, 640, 720, 1280, {0, 0, 0, 0.6f});
+  shade->raycastTarget = true;  // nothing behind a popup takes clicks
+  shade->sortingOrder = order;
+  return shade->gameObject();
+}
+
+SettingsPopup* BuildSettings(Transform* ui) {
+  GameObject* obj = GameObject::Create("SettingsPopup", ui);
+  auto* popup = obj->AddComponent<SettingsPopup>();
+  obj->AddComponent<jx::BackKeyHandler>();
+  GameObject* panel = PanelObject(obj->transform(), "SettingsPanel");
+  popup->Panel = panel;
+  Transform* p = panel->transform();
+  Shade(p, 30)->SetName(SettingsPopup::kButtons[0]);
+  ButtonOf(p->Find(SettingsPopup::kButtons[0])->GetComponent<Image>());
+  Image* card = Panel(p, "Card", kMidX, 680, 560, 680, {0.15f, 0.2f, 0.35f, 0.95f});
+  card->sortingOrder = 31;
+  Label(p, "Title", kMidX, 960, 500, 80, 56, "settings.title")->sortingOrder = 32;
+  const engine::Color blue{0.25f, 0.5f, 0.95f, 1};
+  Image* sound = ButtonPlate(p, SettingsPopup::kButtons[1], kMidX, 830, 420, 100, blue, 32, "", 40, "settings.sound");
+  Text* soundSign = Label(sound->transform(), "Switch", kMidX + 170, 830, 70, 70, 48);
+  soundSign->sortingOrder = 34;
+  popup->SoundImage = soundSign;
+  ButtonPlate(p, SettingsPopup::kButtons[3], kMidX, 700, 420, 100, blue, 32, "", 40, "settings.share");
+  ButtonPlate(p, SettingsPopup::kButtons[4], kMidX, 570, 420, 100, blue, 32, "", 40, "settings.more_games");
+  ButtonPlate(p, SettingsPopup::kButtons[5], kMidX, 440, 420, 100, blue, 32, "", 40, "settings.rate");
+  ButtonPlate(p, SettingsPopup::kButtons[2], 590, 975, 80, 80, {0.9f, 0.3f, 0.3f, 1}, 32, "\u2715", 44);
+  return popup;
+}
+
+RewardedVideoPopup* BuildRewardedPopup(Transform* ui) {
+  GameObject* obj = GameObject::Create("RewardedVideoPopup", ui);
+  auto* popup = obj->AddComponent<RewardedVideoPopup>();
+  obj->AddComponent<jx::BackKeyHandler>();
+  GameObject* panel = PanelObject(obj->transform(), "RewardedPanel");
+  popup->Panel = panel;
+  Transform* p = panel->transform();
+  Shade(p, 30);
+  Image* card = Panel(p, "Card", kMidX, 680, 600, 520, {0.15f, 0.2f, 0.35f, 0.95f});
+  card->sortingOrder = 31;
+  Label(p, "Title", kMidX, 870, 560, 80, 52, "video.title")->sortingOrder = 32;
+  Label(p, "Body", kMidX, 740, 560, 140, 36, "video.body")->sortingOrder = 32;
+  ButtonPlate(p, RewardedVideoPopup::kWatchButton, kMidX, 590, 360, 100, {0.95f, 0.55f, 0.15f, 1}, 32, "", 44, "video.watch");
+  ButtonPlate(p, RewardedVideoPopup::kCloseButton, kMidX, 470, 360, 80, {0.4f, 0.45f, 0.55f, 1}, 32, "", 34, "video.close");
+  return popup;
+}
+
+// The menu between rounds.
+void BuildHome(HomeScreen* home, Transform* ui) {
   GameObject* panel = PanelObject(home->transform(), "HomePanel");
   home->Panel = panel;
+  home->gameObject()->AddComponent<engine::Animator>();
   Transform* p = panel->transform();
-  Image* area = Element<Image>(p, HomeScreen::kPlayButton, kMidX, 640, 720, 1280);
-  area->color = {1, 1, 1, 0};
-  home->PlayButton = ButtonOf(area);
-  Label(p, "Title", kMidX, 1010, 680, 160, 120, "home.title");
-  Label(p, "Hint", kMidX, 300, 680, 100, 60, "home.tap_to_play");
+  Label(p, "Title", kMidX, 1090, 680, 150, 110, "home.title");
+  Image* line = Panel(p, "Underline", kMidX, 1015, 300, 6, {1, 1, 1, 1});
+  home->ThirdThemed = line;
+  home->BestText = Label(p, "Best", kMidX, 960, 600, 60, 44);
+  Text* last = Label(p, "LastScore", kMidX, 885, 400, 100, 90);
+  home->LastScoreText = last;
+  home->LastScoreRoller = last->gameObject()->AddComponent<NumberRoller>();
+  home->LevelText = Label(p, "Level", kMidX, 790, 620, 56, 40);
+  home->TaskText = Label(p, "Task", kMidX - 40, 725, 540, 80, 30);
+  home->ProgressText = Label(p, "Progress", kMidX, 660, 620, 50, 36);
+  Text* done = Label(p, "AllDone", kMidX, 725, 620, 120, 40, "home.all_done");
+  home->AllDone = done->gameObject();
+  done->gameObject()->SetActive(false);
+  Image* social = ButtonPlate(p, HomeScreen::kButtons[8], 640, 725, 84, 84, {0.95f, 0.75f, 0.2f, 1}, 0, "", 52);
+  home->TaskPicture = social->gameObject();
+  home->TaskPictureSign = social->transform()->Find("Sign")->GetComponent<Text>();
+  Image* play = ButtonPlate(p, HomeScreen::kButtons[0], kMidX, 540, 320, 140, {0.2f, 0.75f, 0.4f, 1}, 0, "", 64, "home.play");
+  home->PlayButton = play->GetComponent<engine::ui::Button>();
+  Image* video = ButtonPlate(p, HomeScreen::kButtons[7], kMidX, 400, 380, 90, {0.95f, 0.55f, 0.15f, 1}, 0, "", 36, "home.video");
+  home->RewardedVideoButton = video->gameObject();
+  video->gameObject()->SetActive(false);
+  const engine::Color plate{0.15f, 0.2f, 0.35f, 0.85f};
+  ButtonPlate(p, HomeScreen::kButtons[3], 200, 250, 120, 120, plate, 0, "\u265B", 64, "", "home.leaderboard");
+  ButtonPlate(p, HomeScreen::kButtons[4], 360, 250, 120, 120, plate, 0, "\u2605", 64, "", "home.achievements");
+  ButtonPlate(p, HomeScreen::kButtons[5], 520, 250, 120, 120, plate, 0, "\u2302", 64, "", "home.web");
+  ButtonPlate(p, HomeScreen::kButtons[6], 650, 1215, 90, 90, plate, 0, "\u2699", 60);
+  home->SettingsPopup = BuildSettings(ui);
+  home->RewardedVideoPopup = BuildRewardedPopup(ui);
 }
 
 // A plain sprite behind everything the camera shows, in the theme's background colour.
@@ -307,7 +399,7 @@ void BuildUi(UIRoot* root, Transform* camera) {
   root->Hud = GameObject::Create("Hud", ui)->AddComponent<GameHud>();
   BuildHud(root->Hud, root);
   root->Home = GameObject::Create("Home", ui)->AddComponent<HomeScreen>();
-  BuildHome(root->Home);
+  BuildHome(root->Home, ui);
   root->TaskComplete = GameObject::Create("TaskComplete", ui)->AddComponent<TaskCompletePanel>();
   BuildTaskComplete(root->TaskComplete);
   GameObject* tutorial = GameObject::Create("Tutorial", ui);

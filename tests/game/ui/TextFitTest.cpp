@@ -10,7 +10,11 @@
 #include "Assets/JXGameCore/LocalizedLabel.h"
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "game/ui/GameUtil.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/PausePopup.h"
+#include "game/ui/TaskCompletePanel.h"
 #include "game/ui/TutorialGuide.h"
+#include "game/ui/UIRoot.h"
 #include "game/ui/UiScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/sdl/FontLibrary.h"
@@ -39,12 +43,21 @@ class TextFitTest : public GameSceneTest {
     });
     GameHud* hud = GameHud::Instance();
     TutorialGuide* guide = TutorialGuide::Instance();
+    UIRoot* ui = UIRoot::Instance();
+    auto* pause = dynamic_cast<PausePopup*>(hud->PausePopup.get());
     for (const auto& [key, text] : *jx::LocalizedText::Instance()->get_Table()) {
-      if (key.rfind(GameUtil::kTaskKeyPrefix, 0) == 0) out[key].push_back({"HUD task", hud->TaskText});
+      if (key.rfind(GameUtil::kTaskKeyPrefix, 0) == 0) {
+        out[key].push_back({"HUD task", hud->TaskText});
+        out[key].push_back({"pause task", pause->TaskText});
+        out[key].push_back({"home task", ui->Home->TaskText});
+        out[key].push_back({"task-complete task", ui->TaskComplete->TaskText});
+      }
       if (key.rfind("tutorial.", 0) == 0 && key != "tutorial.tap") out[key].push_back({"guide", guide->GuideText});
       if (key.rfind("hud.tip.", 0) == 0) out[key].push_back({"special tip", hud->SpecialTip});
     }
     out[GameHud::kLevelKey].push_back({"HUD level", hud->LevelText});
+    out[GameHud::kLevelKey].push_back({"home level", ui->Home->LevelText});
+    out[HomeScreen::kBestKey].push_back({"home best", ui->Home->BestText});
     return out;
   }
   // The text as shown: task descriptions with the largest target the level table gives them.
@@ -56,6 +69,7 @@ class TextFitTest : public GameSceneTest {
         if (row[0] == id) target = std::max(target, row[1]);
       return GameUtil::FormatTaskText(id, target);
     }
+    if (key == HomeScreen::kBestKey) return jx::LocalizedText::Instance()->Get(key) + HomeScreen::kLabelSeparator + "99999";
     if (key == GameHud::kLevelKey)
       return jx::LocalizedText::Instance()->Get(key) + GameHud::kLevelSeparator + "300" + GameHud::kFractionSeparator + "300";
     return jx::LocalizedLabel::Unescape(jx::LocalizedText::Instance()->Get(key));
