@@ -12,7 +12,9 @@
 #include "game/ui/GameHud.h"
 #include "game/ui/GameUtil.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/CharacterPage.h"
 #include "game/ui/NumberRoller.h"
+#include "game/ui/ThemePage.h"
 #include "game/ui/PausePopup.h"
 #include "game/ui/RewardedVideoPopup.h"
 #include "game/ui/SettingsPopup.h"
@@ -333,6 +335,52 @@ RewardedVideoPopup* BuildRewardedPopup(Transform* ui) {
   return popup;
 }
 
+// A selection page: its strip in the middle, the name, the lock notice and four buttons.
+template <class P>
+P* BuildPage(Transform* ui, const char* name, const char* titleKey) {
+  GameObject* obj = GameObject::Create(name, ui);
+  auto* page = obj->AddComponent<P>();
+  obj->AddComponent<jx::BackKeyHandler>();
+  GameObject* panel = PanelObject(obj->transform(), "PagePanel");
+  page->Panel = panel;
+  Transform* p = panel->transform();
+  Image* back = Panel(p, "Backing", kMidX, 640, 720, 1280, {0.08f, 0.1f, 0.2f, 0.92f});
+  back->sortingOrder = 25;
+  back->raycastTarget = true;  // drags happen here; the game behind takes no clicks
+  Label(p, "Title", kMidX, 1120, 600, 90, 60, titleKey)->sortingOrder = 26;
+  GameObject* strip = GameObject::Create("Strip", p);
+  strip->transform()->SetPosition({kMidX, 700, 0});
+  page->Container = strip->transform();
+  page->NameLabel = Label(p, "Name", kMidX, 480, 600, 70, 48);
+  page->NameLabel->sortingOrder = 26;
+  GameObject* lock = GameObject::Create("LockNotice", p);
+  page->LockNotice = lock;
+  page->LockText = Label(lock->transform(), "Text", kMidX, 410, 640, 60, 32);
+  page->LockText->sortingOrder = 26;
+  page->LockText->color = {1, 0.75f, 0.3f, 1};
+  Image* confirm = ButtonPlate(p, SelectionPage::kConfirmButton, kMidX, 290, 320, 110, page->ConfirmColours[0], 26, "", 52,
+                               "page.confirm");
+  page->ConfirmImage = confirm;
+  page->ConfirmButton = confirm->GetComponent<engine::ui::Button>();
+  const engine::Color plate{0.25f, 0.35f, 0.6f, 1};
+  ButtonPlate(p, SelectionPage::kPreviousButton, 90, 700, 100, 140, plate, 26, "\u25C0", 56);
+  ButtonPlate(p, SelectionPage::kNextButton, 630, 700, 100, 140, plate, 26, "\u25B6", 56);
+  ButtonPlate(p, SelectionPage::kCloseButton, 640, 1200, 90, 90, {0.9f, 0.3f, 0.3f, 1}, 26, "\u2715", 48);
+  return page;
+}
+
+// A red dot with a count on a button's corner.
+GameObject* Badge(Transform* parent, float x, float y, engine::Ref<Text>& count) {
+  Image* dot = Panel(parent, "Badge", x, y, 44, 44, {0.95f, 0.2f, 0.25f, 1});
+  dot->sortingOrder = 2;
+  Text* n = Element<Text>(dot->transform(), "Count", x, y, 44, 44);
+  n->fontSize = 28;
+  n->sortingOrder = 3;
+  count = n;
+  dot->gameObject()->SetActive(false);
+  return dot->gameObject();
+}
+
 // The menu between rounds.
 void BuildHome(HomeScreen* home, Transform* ui) {
   GameObject* panel = PanelObject(home->transform(), "HomePanel");
@@ -361,9 +409,15 @@ void BuildHome(HomeScreen* home, Transform* ui) {
   home->RewardedVideoButton = video->gameObject();
   video->gameObject()->SetActive(false);
   const engine::Color plate{0.15f, 0.2f, 0.35f, 0.85f};
-  ButtonPlate(p, HomeScreen::kButtons[3], 200, 250, 120, 120, plate, 0, "\u265B", 64, "", "home.leaderboard");
-  ButtonPlate(p, HomeScreen::kButtons[4], 360, 250, 120, 120, plate, 0, "\u2605", 64, "", "home.achievements");
-  ButtonPlate(p, HomeScreen::kButtons[5], 520, 250, 120, 120, plate, 0, "\u2302", 64, "", "home.web");
+  ButtonPlate(p, HomeScreen::kButtons[1], 100, 250, 110, 110, plate, 0, "\u263A", 64, "", "home.characters");
+  ButtonPlate(p, HomeScreen::kButtons[2], 230, 250, 110, 110, plate, 0, "\u25D0", 64, "", "home.themes");
+  ButtonPlate(p, HomeScreen::kButtons[3], 360, 250, 110, 110, plate, 0, "\u265B", 64, "", "home.leaderboard");
+  ButtonPlate(p, HomeScreen::kButtons[4], 490, 250, 110, 110, plate, 0, "\u2605", 64, "", "home.achievements");
+  ButtonPlate(p, HomeScreen::kButtons[5], 620, 250, 110, 110, plate, 0, "\u2302", 64, "", "home.web");
+  home->CharacterBadge = Badge(p, 145, 295, home->CharacterBadgeCount);
+  home->ThemeBadge = Badge(p, 275, 295, home->ThemeBadgeCount);
+  home->CharacterPage = BuildPage<CharacterPage>(ui, "CharacterPage", "page.characters");
+  home->ThemePage = BuildPage<ThemePage>(ui, "ThemePage", "page.themes");
   ButtonPlate(p, HomeScreen::kButtons[6], 650, 1215, 90, 90, plate, 0, "\u2699", 60);
   home->SettingsPopup = BuildSettings(ui);
   home->RewardedVideoPopup = BuildRewardedPopup(ui);

@@ -10,7 +10,9 @@
 #include "Assets/JXGameCore/LocalizedLabel.h"
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "game/ui/GameUtil.h"
+#include "game/ui/CharacterPage.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/ThemePage.h"
 #include "game/ui/PausePopup.h"
 #include "game/ui/TaskCompletePanel.h"
 #include "game/ui/TutorialGuide.h"
@@ -54,6 +56,12 @@ class TextFitTest : public GameSceneTest {
       }
       if (key.rfind("tutorial.", 0) == 0 && key != "tutorial.tap") out[key].push_back({"guide", guide->GuideText});
       if (key.rfind("hud.tip.", 0) == 0) out[key].push_back({"special tip", hud->SpecialTip});
+      auto* characters = static_cast<SelectionPage*>(ui->Home->CharacterPage.get());
+      auto* themes = static_cast<SelectionPage*>(ui->Home->ThemePage.get());
+      if (key.rfind(CharacterPage::kNameKeyPrefix, 0) == 0) out[key].push_back({"character name", characters->NameLabel});
+      if (key.rfind(ThemePage::kNameKeyPrefix, 0) == 0) out[key].push_back({"theme name", themes->NameLabel});
+      if (key == CharacterPage::kLockKey) out[key].push_back({"character lock", characters->LockText});
+      if (key == ThemePage::kLockKey) out[key].push_back({"theme lock", themes->LockText});
     }
     out[GameHud::kLevelKey].push_back({"HUD level", hud->LevelText});
     out[GameHud::kLevelKey].push_back({"home level", ui->Home->LevelText});
@@ -69,6 +77,8 @@ class TextFitTest : public GameSceneTest {
         if (row[0] == id) target = std::max(target, row[1]);
       return GameUtil::FormatTaskText(id, target);
     }
+    if (key == CharacterPage::kLockKey || key == ThemePage::kLockKey)
+      return jx::LocalizedText::Instance()->Get(key, SelectionPage::kLockPlaceholder, "299");
     if (key == HomeScreen::kBestKey) return jx::LocalizedText::Instance()->Get(key) + HomeScreen::kLabelSeparator + "99999";
     if (key == GameHud::kLevelKey)
       return jx::LocalizedText::Instance()->Get(key) + GameHud::kLevelSeparator + "300" + GameHud::kFractionSeparator + "300";
