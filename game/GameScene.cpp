@@ -28,6 +28,7 @@
 #include "game/round/TileCrumbler.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UiScene.h"
 #include "game/content/ContentNames.h"
 #include "game/content/RegisterContent.h"
@@ -152,6 +153,8 @@ void BuildGameScene() {
   auto* roster = catalog->AddComponent<CharacterRoster>();
   roster->Entries = Characters();
   roster->PlayerPrefab = engine::Resources::LoadPrefab(kPlayerPrefab);
+
+  GameObject::Create("Ads")->AddComponent<AdManager>();
 
   GameObject* ui = GameObject::Create("UI");
   BuildUi(ui->AddComponent<UIRoot>(), camObj->transform());

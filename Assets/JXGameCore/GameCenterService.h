@@ -13,6 +13,9 @@ class GameCenterService : public Singleton<GameCenterService> {
     lastScore = score;
     lastLeaderboard = leaderboard;
   }
+  void ShowLeaderboard() { ++leaderboardsShown; }
+  void ShowAchievements() { ++achievementsShown; }
+  int leaderboardsShown = 0, achievementsShown = 0;
   int authentications = 0;
   int lastScore = 0;
   std::string lastLeaderboard;

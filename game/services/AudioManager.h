@@ -3,7 +3,7 @@
 
 namespace game {
 
-enum class MusicState : int { Off = 0, Menu = 1, Game = 2 };
+enum class MusicState : int { Off = 0, Menu = 1, Game = 2, SingleTrack = 3, Hold = 4 };
 
 // Music and sound effects of the game.
 class AudioManager : public jx::Singleton<AudioManager> {

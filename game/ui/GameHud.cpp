@@ -57,8 +57,9 @@ engine::Vector3 CanvasPointOf(engine::Vector3 world) {
   return {p.x, p.y, 0};
 }
 
-// The tip stands this far (canvas units, about half a world unit) below, then above, the meter.
-constexpr float kTipOffset = 50;
+// The tip stands this far (canvas units, about half a world unit at the special monster's zoom)
+// below, then above, the meter.
+constexpr float kTipOffset = 85;
 
 }  // namespace
 
@@ -160,7 +161,11 @@ void GameHud::OnRight() {
 void GameHud::OnFirstInput() {
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->State != Ready) return;
-  if (StartPanel) tween::DOScale(StartPanel->transform(), {0, 0, 0}, 0.1f).SetEase(tween::Ease::InBack);
+  if (StartPanel) {
+    // A tap while the panel still scales in would leave it standing once its own tween ends.
+    tween::Kill(StartPanel->transform());
+    tween::DOScale(StartPanel->transform(), {0, 0, 0}, 0.1f).SetEase(tween::Ease::InBack);
+  }
   if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Game);
   gm->State = Playing;
 }

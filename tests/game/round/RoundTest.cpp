@@ -185,14 +185,14 @@ TEST_F(GameSceneTest, MenuPlayButtonStartsARoundAndTheHudButtonsTap) {
   gm().Config->ChestDistanceMin = 1000;
   gm().Config->ChestDistanceMax = 1001;
   ASSERT_EQ(gm().State, Idle);
-  ASSERT_NE(engine::ui::EventSystem::Click({360, 640}), nullptr);  // anywhere on the menu
+  ASSERT_NE(engine::ui::EventSystem::Click({360, 540}), nullptr);  // the menu's play button
   EXPECT_EQ(gm().State, Ready);
   SetPiece(0, Left, 1);
   RowData* first = next();
   EXPECT_NE(engine::ui::EventSystem::Click({170, 190}), nullptr);  // the left button
   EXPECT_NE(next(), first);
   EXPECT_EQ(gm().State, Playing);
-  EXPECT_EQ(engine::ui::EventSystem::Click({360, 640}), nullptr);  // the menu is gone
+  EXPECT_EQ(engine::ui::EventSystem::Click({360, 540}), nullptr);  // the menu is gone
 }
 
 }  // namespace
