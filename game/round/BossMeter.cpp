@@ -19,13 +19,13 @@ void BossMeter::Show() {
   if (Shown) return;
   Shown = true;
   gameObject()->SetActive(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kMeterLoop);
+  if (AudioManager* audio = AudioManager::Instance) AudioManager::PlaySound(audio->MeterSource);
 }
 
 void BossMeter::Hide() {
   Shown = false;
   gameObject()->SetActive(false);
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound(AudioManager::kMeterLoop);
+  if (AudioManager* audio = AudioManager::Instance) AudioManager::StopSound(audio->MeterSource);
 }
 
 }  // namespace game

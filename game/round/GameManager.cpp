@@ -47,7 +47,7 @@ void GameManager::Awake() {
     LocalStats* stats = LocalStats::Instance();
     theme->LoadTheme(stats ? stats->get_Theme() : 0);
   }
-  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->Authenticate();
+  jx::GameCenterService::Authenticate();
   const int lang = jx::PlatformProxy::GetSystemLanguage();
   if (lang == 6 || lang == 40) jx::LocalizedText::Load(kChineseTextTable);
 }

@@ -143,7 +143,7 @@ void Monster::OnCleared() {
     if (hud && hud->Meter) hud->Meter->Hide();
     if (hud) hud->ClearSequenceMarkers();
     if (gm) gm->AddScore(10);
-    if (auto* audio = AudioManager::Instance()) audio->PlaySpecialClearSound();
+    if (AudioManager* audio = AudioManager::Instance) audio->PlaySpecialClearSound();
     ReportTask(1011);
     ReportTask(1013);
     if (character == 21) ReportTask(1034);
@@ -153,14 +153,14 @@ void Monster::OnCleared() {
     if (stats) {
       const int n = stats->GetSpecialsDefeated() + 1;
       stats->SetSpecialsDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, n);
+      if (AchievementReporter* r = AchievementReporter::Instance()) r->ReportProgress(AchievementReporter::kSpecialMonsters, n);
     }
   } else {
     if (gm) gm->AddScore(gm->DoubleScore ? InitialHits * 2 : InitialHits);
     if (stats) {
       const int n = stats->GetMonstersDefeated() + 1;
       stats->SetMonstersDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kMonsters, n);
+      if (AchievementReporter* r = AchievementReporter::Instance()) r->ReportProgress(AchievementReporter::kMonsters, n);
     }
   }
   if (gm) gm->SetKills(gm->get_Kills() + 1);

@@ -11,6 +11,7 @@
 #include "game/round/StageBuilder.h"
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
+#include "game/services/AudioManager.h"
 
 namespace game {
 
@@ -105,7 +106,9 @@ engine::IEnumerator GameHud::SpecialTip() {
 
 void GameHud::OnFirstInput() {
   GameManager* gm = GameManager::Instance;
-  if (gm && gm->State == Ready) gm->State = Playing;
+  if (!gm || gm->State != Ready) return;
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::InGame);
+  gm->State = Playing;
 }
 
 }  // namespace game

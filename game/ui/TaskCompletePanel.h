@@ -1,4 +1,5 @@
 #pragma once
+#include "game/services/AudioManager.h"
 #include "platform/engine/MonoBehaviour.h"
 
 namespace game {
@@ -6,7 +7,10 @@ namespace game {
 // Shown when the level's task is done.
 class TaskCompletePanel : public engine::MonoBehaviour {
  public:
-  void Show() { ++shown; }
+  void Show() {
+    ++shown;
+    if (AudioManager* audio = AudioManager::Instance) audio->PlayLevelCompleteSound();
+  }
   int shown = 0;
 };
 

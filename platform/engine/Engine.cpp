@@ -11,6 +11,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SendMessage.h"
+#include "platform/engine/Social.h"
 
 namespace engine {
 namespace {
@@ -597,6 +598,7 @@ void Engine::Quit() {
     if (b.awoken_) b.OnApplicationQuit();
   });
   PlayerPrefs::Save();
+  Social::Flush();
   quit_ = true;
   DestroyEverything();
 }
@@ -604,7 +606,10 @@ void Engine::Quit() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (paused) PlayerPrefs::Save();
+  if (paused) {
+    PlayerPrefs::Save();
+    Social::Flush();
+  }
   ForEachBehaviour([&](MonoBehaviour& b) {
     if (b.awoken_) b.OnApplicationPause(paused);
   });
