@@ -2,18 +2,19 @@
 
 #include "Assets/JXGameCore/GameCenterService.h"
 #include "game/round/FollowCamera.h"
-#include "game/ui/GameHud.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
-#include "game/ui/UIRoot.h"
+#include "game/ui/GameHud.h"
 #include "game/services/AudioManager.h"
-#include "platform/tween/TweenKit.h"
+#include "game/ui/UIRoot.h"
+#include "game/ui/UiSounds.h"
 #include "platform/engine/Input.h"
+#include "platform/tween/TweenKit.h"
 
 namespace game {
 
-void HomeScreen::Show() {
+void HomeScreen::OnShow() {
   ++shown;
   if (Panel) Panel->SetActive(true);
   if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::Menu);
@@ -25,18 +26,22 @@ void HomeScreen::Show() {
   }
 }
 
-void HomeScreen::Hide() {
+void HomeScreen::OnHide() {
   if (Panel) Panel->SetActive(false);
 }
 
+void HomeScreen::OnButtonClick(engine::GameObject* button) {
+  PlayUiSound(kClickSound);
+  if (button->name() == kPlayButton) OnPlay();
+  else LogUnknownButton(button->name());
+}
+
 void HomeScreen::OnPlay() {
-  AudioManager* audio = AudioManager::Instance;
-  if (audio) audio->PlayClickSound();
   GameManager* gm = GameManager::Instance;
   if (!gm || !gm->Round || gm->State == Playing) return;
   Hide();
   gm->Round->StartRound();
-  if (audio) {
+  if (AudioManager* audio = AudioManager::Instance) {
     audio->PlayStartSound();
     audio->SetMusicState(MusicState::Hold);
     tween::DOFade(audio->MusicSource, 0, 0.5f);
