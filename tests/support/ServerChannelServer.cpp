@@ -39,12 +39,12 @@ std::vector<uint8_t> Md5(const std::string& salt, const uint8_t* body, std::size
   return digest;
 }
 
-// A key and a certificate for 127.0.0.1 and localhost, signed by themselves.
+// A key and a certificate for the names, signed by themselves.
 struct SelfSigned {
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
 
-  SelfSigned() {
+  explicit SelfSigned(const std::string& names) {
     key = EVP_EC_gen("P-256");
     cert = X509_new();
     if (!key || !cert) throw std::runtime_error("no key for the test certificate");
@@ -54,13 +54,13 @@ struct SelfSigned {
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("tapclimb test"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, names.c_str()},
                               std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
       X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
       X509_add_ext(cert, ext, -1);
@@ -135,9 +135,9 @@ jx::Value ServerChannelServer::DefaultReply(const jx::Value& envelope) {
   return jx::Value::MakeArray({header, results});
 }
 
-ServerChannelServer::ServerChannelServer(Transport transport) : transport_(transport) {
+ServerChannelServer::ServerChannelServer(Transport transport, const std::string& names) : transport_(transport) {
   if (transport == Transport::Https) {
-    SelfSigned identity;
+    SelfSigned identity(names);
     certificatePem_ = identity.Pem();
     http_ = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
   } else {

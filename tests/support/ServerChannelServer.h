@@ -41,7 +41,9 @@ class ServerChannelServer {
   };
   using Responder = std::function<Reply(const Request&)>;
 
-  explicit ServerChannelServer(Transport transport = Transport::Http);
+  // names: the subject alternative names of an HTTPS server's certificate.
+  explicit ServerChannelServer(Transport transport = Transport::Http,
+                               const std::string& names = "IP:127.0.0.1,DNS:localhost");
   ~ServerChannelServer();
   ServerChannelServer(const ServerChannelServer&) = delete;
   ServerChannelServer& operator=(const ServerChannelServer&) = delete;

@@ -181,26 +181,65 @@ TEST(ServerChannelHttpTest, NoResponseCompletesWithZeroAndAnEmptyObject) {
   EXPECT_TRUE(engine::Debug::Contains("got no response"));
 }
 
+// The certificate of an HTTPS server, written where the kit can read it, for as long as it lives.
+class TrustedAuthority {
+ public:
+  explicit TrustedAuthority(const std::string& pem)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("tapclimb-ca-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()))) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "ca.pem") << pem;
+    http::HTTPManager::Instance().SetCaFile(dir_ / "ca.pem");
+  }
+  ~TrustedAuthority() {
+    http::HTTPManager::Instance().SetCaFile({});
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 TEST(ServerChannelHttpTest, HttpsNeedsTheServersAuthority) {
   ServerChannelServer server(ServerChannelServer::Transport::Https);
   ServerSession session;
-  auto& kit = http::HTTPManager::Instance();
-  kit.SetCaFile({});
   Outcome o = PostAndWait(server.Url(), session);
   EXPECT_EQ(o.code, 0) << "a self-signed certificate is refused";
   EXPECT_EQ(o.text, "{}");
   EXPECT_TRUE(server.Requests().empty());
-
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("tapclimb-ca-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "ca.pem") << server.CertificatePem();
-  kit.SetCaFile(dir / "ca.pem");
-  o = PostAndWait(server.Url(), session);
-  kit.SetCaFile({});
-  std::filesystem::remove_all(dir);
+  {
+    TrustedAuthority ca(server.CertificatePem());
+    o = PostAndWait(server.Url(), session);
+  }
   EXPECT_EQ(o.code, 200);
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(ServerChannelHttpTest, HttpsChecksTheHostName) {
+  ServerChannelServer server(ServerChannelServer::Transport::Https, "DNS:elsewhere.example");
+  TrustedAuthority ca(server.CertificatePem());
+  ServerSession session;
+  Outcome o = PostAndWait(server.Url(), session);
+  EXPECT_EQ(o.code, 0) << "a trusted certificate for another name is refused";
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(ServerChannelHttpTest, ReplyBodiesAreBounded) {
+  ServerChannelServer server;
+  server.SetResponder([](const ServerChannelServer::Request& r) {
+    ServerChannelServer::Reply reply{200, ServerChannelServer::FrameReply(ServerChannelServer::DefaultReply(r.envelope))};
+    reply.body.resize(4096, 0x20);  // bytes after the zlib stream
+    return reply;
+  });
+  auto& kit = http::HTTPManager::Instance();
+  kit.SetMaxResponseSize(1024);
+  engine::Debug::ClearCaptured();
+  ServerSession session;
+  Outcome o = PostAndWait(server.Url(), session);
+  kit.SetMaxResponseSize(http::HTTPManager::kDefaultMaxResponseSize);
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.text, "{}");
+  EXPECT_TRUE(engine::Debug::Contains("larger than 1024 bytes"));
 }
 
 }  // namespace
