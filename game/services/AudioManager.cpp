@@ -4,6 +4,7 @@
 #include "game/data/LocalStats.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/tween/TweenKit.h"
 
 namespace game {
 
@@ -37,6 +38,8 @@ void AudioManager::Update() {
     return;
   }
   if (music->isPlaying() || State == MusicState::Hold) return;
+  // A fade left running from the last state (the play button's) would silence the new clip.
+  tween::Kill(music);
   music->SetVolume(kMusicVolume);
   Clip clip;
   if (State == MusicState::Menu && !MenuMusic.empty())

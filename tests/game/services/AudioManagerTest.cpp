@@ -11,6 +11,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/tween/TweenKit.h"
 
 using namespace game;
 using engine::AudioClip;
@@ -115,6 +116,19 @@ TEST_F(AudioManagerTest, EachStateRunsItsPlaylistAndEveryChangeStopsTheMusic) {
   EXPECT_FALSE(music().isPlaying());
   Frames(120);
   EXPECT_FALSE(music().isPlaying());
+}
+
+TEST_F(AudioManagerTest, AFadeOfTheLastStateDoesNotSilenceTheNextClip) {
+  audio_->SetMusicState(MusicState::Menu);
+  Frames(1);
+  // The play button fades the menu music out and holds; a quick first tap ends the hold.
+  tween::DOFade(audio_->MusicSource, 0, 0.5f);
+  audio_->SetMusicState(MusicState::Hold);
+  Frames(6);
+  audio_->SetMusicState(MusicState::InGame);
+  Frames(40);
+  EXPECT_TRUE(music().isPlaying());
+  EXPECT_FLOAT_EQ(music().volume(), AudioManager::kMusicVolume);
 }
 
 TEST_F(AudioManagerTest, TheSoundSettingSilencesMusicAndEffects) {
