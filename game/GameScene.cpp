@@ -26,12 +26,14 @@
 #include "game/data/ThemePalette.h"
 #include "game/round/Tile.h"
 #include "game/round/TileCrumbler.h"
+#include "game/services/AudioManager.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UiScene.h"
 #include "game/content/ContentNames.h"
 #include "game/content/RegisterContent.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -132,6 +134,41 @@ std::vector<CharacterEntry> Characters() {
   return out;
 }
 
+// The sound component, its sources (one object each, like a scene holds them) and their clips.
+void BuildAudio() {
+  GameObject* go = GameObject::Create("Audio");
+  auto* audio = go->AddComponent<AudioManager>();
+  auto clip = [](std::string_view name) { return engine::Resources::LoadClip(std::string(name)); };
+  auto source = [&](const char* name, std::string_view clipName = {}) {
+    auto* s = GameObject::Create(name, go->transform())->AddComponent<engine::AudioSource>();
+    if (!clipName.empty()) s->clip = clip(clipName);
+    return engine::Ref<engine::AudioSource>(s);
+  };
+  // Taps can come faster than a hit sound lasts: a few sources per side.
+  constexpr int kHitSources = 3;
+  audio->MusicSource = source("Music");
+  audio->ClickSource = source("Click", content::kClickClip);
+  audio->SpecialAlertSource = source("SpecialAlert", content::kSpecialAlertClip);
+  audio->SpecialClearSource = source("SpecialClear");
+  audio->MeterSource = source("Meter", content::kMeterLoopClip);
+  audio->MeterSource->loop = true;
+  for (int i = 0; i < kHitSources; ++i) {
+    audio->RightHitSources.push_back(source("RightHit", content::kRightHitClip));
+    audio->LeftHitSources.push_back(source("LeftHit", content::kLeftHitClip));
+  }
+  audio->MissSource = source("Miss", content::kMissClip);
+  audio->StartSource = source("Start");
+  audio->DeathSourceA = source("DeathA");
+  audio->DeathSourceB = source("DeathB");
+  audio->ComboSource = source("Combo");
+  audio->SpecialClearClips = {clip(content::kSpecialClearClip)};
+  audio->StartClips = {clip(content::kStartClip)};
+  audio->DeathClipsA = {clip(content::kDeathClipA)};
+  audio->DeathClipsB = {clip(content::kDeathClipB)};
+  audio->ComboClips = {clip(content::kComboClip)};
+  audio->LevelCompleteSource = source("LevelComplete", content::kLevelCompleteClip);
+}
+
 }  // namespace
 
 void BuildGameScene() {
@@ -146,6 +183,8 @@ void BuildGameScene() {
   cam->orthographicSize = 6.5f;
   cam->backgroundColor = ThemePalette::Defaults()[0].Background;
   camObj->AddComponent<FollowCamera>();
+
+  BuildAudio();
 
   GameObject* catalog = GameObject::Create("Catalog");
   auto* themes = catalog->AddComponent<ThemeCatalog>();

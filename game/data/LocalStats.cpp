@@ -80,7 +80,7 @@ void LocalStats::SubmitBest(int score) {
     SetInt(kBestScore, score);
     best = score;
   }
-  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
+  jx::GameCenterService::ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
 }
 
 bool LocalStats::GetSoundOn() const { return GetBool(kSoundOn, true); }

@@ -48,7 +48,7 @@ void GameManager::Awake() {
     LocalStats* stats = LocalStats::Instance();
     theme->LoadTheme(stats ? stats->get_Theme() : 0);
   }
-  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->Authenticate();
+  jx::GameCenterService::Authenticate();
   const int lang = jx::PlatformProxy::GetSystemLanguage();
   if (lang == static_cast<int>(engine::SystemLanguage::Chinese) ||
       lang == static_cast<int>(engine::SystemLanguage::ChineseSimplified))

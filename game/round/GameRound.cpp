@@ -73,7 +73,7 @@ void GameRound::OnInput(int direction) {
   if (!row) return;  // the tutorial's scripted stage can run out of rows: nothing to hit
   const engine::Ref<RowData> keep = row;
   const bool hit = row->TryHit(direction);
-  AudioManager* audio = AudioManager::Instance();
+  AudioManager* audio = AudioManager::Instance;
   const float now = engine::Time::time();
   if (hit) {
     if (audio) {
@@ -105,7 +105,7 @@ void GameRound::OnInput(int direction) {
     }
   } else {
     if (Player* p = CurrentPlayer()) p->OnMiss(row->Position);
-    if (audio) audio->PlaySound(AudioManager::kWrongTap);
+    if (audio) AudioManager::PlaySound(audio->MissSource);
     gm->SetCombo(0);
     LastTapTime = 0;
   }
@@ -128,7 +128,7 @@ void GameRound::AdvanceRow(RowData* row, int direction) {
   if (next->Kind == MonsterRow) {
     if (hud) hud->ShowMonsterHints();
     if (next->Monster && next->Monster->Type == Special) {
-      if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kSpecialAlert);
+      if (AudioManager* audio = AudioManager::Instance) AudioManager::PlaySound(audio->SpecialAlertSource);
       ZoomTo(4.25f, true);
       LocalStats* stats = LocalStats::Instance();
       if (stats && stats->GetSpecialTipPending() && hud) hud->ShowSpecialTip();
@@ -187,7 +187,9 @@ void GameRound::StartRound() {
   Task(TaskId::RoundStarted);
   const int character = stats ? stats->get_Character() : 0;
   if (const int task = TaskOfChoice(kRoundWithCharacterTasks, character)) Task(task);
-  if (stats) AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
+  if (stats)
+    if (AchievementReporter* r = AchievementReporter::Instance())
+      r->ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
 }
 
 void GameRound::End() {

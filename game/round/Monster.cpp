@@ -143,15 +143,19 @@ void Monster::OnCleared() {
     if (hud && hud->Meter) hud->Meter->Hide();
     if (hud) hud->ClearSequenceMarkers();
     if (gm) gm->AddScore(10);
-    if (auto* audio = AudioManager::Instance()) audio->PlaySpecialClearSound();
+    if (auto* audio = AudioManager::Instance) audio->PlaySpecialClearSound();
     ReportTask(TaskId::SpecialCleared);
     ReportTask(TaskId::SpecialsInTotal);
     if (const int task = TaskOfChoice(kSpecialWithCharacterTasks, character)) ReportTask(task);
     if (stats && stats->GetSpecialTipPending() && hud) hud->HideSpecialTip();
-    if (stats) AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, stats->AddSpecialDefeated());
+    if (stats)
+      if (AchievementReporter* r = AchievementReporter::Instance())
+        r->ReportProgress(AchievementReporter::kSpecialMonsters, stats->AddSpecialDefeated());
   } else {
     if (gm) gm->AddScore(gm->DoubleScore ? InitialHits * 2 : InitialHits);
-    if (stats) AchievementReporter::ReportProgress(AchievementReporter::kMonsters, stats->AddMonstersDefeated());
+    if (stats)
+      if (AchievementReporter* r = AchievementReporter::Instance())
+        r->ReportProgress(AchievementReporter::kMonsters, stats->AddMonstersDefeated());
   }
   if (gm) gm->SetKills(gm->get_Kills() + 1);
   if (ThemeResources* theme = ThemeResources::Instance()) {

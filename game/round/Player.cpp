@@ -60,7 +60,7 @@ void Player::Hit(int damage, bool forced) {
   seq.Append(tween::DOScale(transform(), {0, 0, 0}, 0.2f).SetDelay(0.5f).SetEase(tween::Ease::InBack));
   if (gm) gm->State = Dead;
   StartCoroutine(DeathSequence());
-  if (AudioManager* audio = AudioManager::Instance()) {
+  if (AudioManager* audio = AudioManager::Instance) {
     audio->SetMusicState(MusicState::Off);
     audio->PlayDeathSoundA();
     audio->PlayDeathSoundB();

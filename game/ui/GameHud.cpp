@@ -166,7 +166,7 @@ void GameHud::OnFirstInput() {
     tween::Kill(StartPanel->transform());
     tween::DOScale(StartPanel->transform(), {0, 0, 0}, 0.1f).SetEase(tween::Ease::InBack);
   }
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Game);
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::InGame);
   gm->State = Playing;
 }
 

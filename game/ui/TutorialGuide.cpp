@@ -52,7 +52,7 @@ void TutorialGuide::OnShow() {
   if (GameManager* gm = GameManager::Instance()) gm->State = Tutorial;
   ShowHint(false);
   ShowIntro();
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Menu);
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::Menu);
 }
 
 void TutorialGuide::OnHide() {

@@ -143,6 +143,8 @@ KeyCode SdlBackend::KeyCodeFor(SDL_Keycode key) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_a: return KeyCode::A;
+    case SDLK_l: return KeyCode::L;
     case SDLK_F11: return KeyCode::F11;
     case SDLK_F12: return KeyCode::F12;
     default: return KeyCode::None;

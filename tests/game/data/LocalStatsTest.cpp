@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Assets/JXGameCore/GameCenterService.h"
+#include "platform/engine/Social.h"
 #include "DataFixture.h"
 #include "game/data/CharacterRoster.h"
 #include "game/data/ThemeCatalog.h"
@@ -107,13 +108,14 @@ TEST_F(LocalStatsTest, EveryValueComesBackAfterARelaunchUnderItsOwnKey) {
 
 TEST_F(LocalStatsTest, SubmitBestKeepsTheLargerAndReportsTheStoredBestEveryTime) {
   LocalStats& s = stats();
-  jx::GameCenterService& gc = *jx::GameCenterService::Instance();
   std::vector<int> reported;
   auto submit = [&](int score) {
-    gc.lastScore = -1;
+    const size_t before = engine::Social::scoreReports().size();
     s.SubmitBest(score);
-    reported.push_back(gc.lastScore);
-    EXPECT_EQ(gc.lastLeaderboard, game::GameLinks::Get(game::GameLinks::kLeaderboard));
+    const auto& reports = engine::Social::scoreReports();
+    ASSERT_EQ(reports.size(), before + 1) << "one report per submission";
+    reported.push_back(static_cast<int>(reports.back().value));
+    EXPECT_EQ(reports.back().leaderboardId, game::GameLinks::Get(game::GameLinks::kLeaderboard));
   };
   submit(0);  // equal to the default: nothing stored
   EXPECT_FALSE(PlayerPrefs::HasKey(LocalStats::kKeys[0]));

@@ -95,6 +95,7 @@ TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
   engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
   engine::Ref<RowData> chestRow = stage().PendingRows[1];
   chest->Reward = ExtraHeart;
+  SetPiece(0, Right, 1);
   TapRight();  // the monster; the chest is next and armed
   ASSERT_EQ(next(), chestRow.get());
   chest->Timer = 0.001f;
