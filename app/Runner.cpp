@@ -12,6 +12,7 @@
 
 #include "game/Autoplay.h"
 #include "game/GameScene.h"
+#include "native/platform/AppDelegateHooks.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -63,6 +64,8 @@ std::optional<int> RunWindow(const Options&) {
   engine::Engine e;
   e.SetTargetFrameRate(kFrameRate);
   e.LoadScene(game::BuildGameScene);
+  native::UnityAppController::didFinishLaunchingWithOptions();
+  native::UnityAppController::ForwardFocusChanges();
   e.Run(*backend);
   return 0;
 }

@@ -73,10 +73,11 @@ measure() {
 sleep 3  # start-up and the stage's entrance are over
 measure idle
 
-# A round: the first tap starts it, then taps alternate sides every 0.15 s until the
-# measurement ends (a wrong side costs a heart; the round may end and a tap starts the next).
+# A round: Return starts it, then taps alternate sides every 0.15 s until the measurement ends
+# (a wrong side costs a heart; when a round ends, the next Return starts another).
 (
   while :; do
+    xdotool key --window "$window" Return
     xdotool key --window "$window" Right
     sleep 0.15
     xdotool key --window "$window" Left

@@ -56,8 +56,7 @@ int WantedSide(RowData* row) {
   if (row->Kind == ChestRow) return Direction::Right;
   if (row->Kind != MonsterRow || !row->Monster) return -1;
   Monster* m = row->Monster;
-  if (m->Type == Right) return Direction::Right;
-  if (m->Type == Left) return Direction::Left;
+  if (const int side = SideOfMonsterType(m->Type); side >= 0) return side;
   BossSequence* seq = row->Sequence;
   if (!seq || !seq->Pattern || seq->Pattern->empty()) return -1;  // wait for the pattern
   return (*seq->Pattern)[static_cast<size_t>(seq->Progress)] ? Direction::Right : Direction::Left;
@@ -77,40 +76,21 @@ class Session {
       started_ = true;  // the first frame builds the scene
       return;
     }
-    GameManager* gm = GameManager::Instance;
-    if (!tutorialChecked_) {
-      // A first launch opens the tutorial: the player taps through it, and its end leaves a
-      // round waiting for the first tap.
-      tutorialChecked_ = true;
-      inTutorial_ = TutorialGuide::Instance() && gm->State == Tutorial;
-      start_ = e.time();
-      nextTap_ = start_;
+    GameManager* gm = GameManager::Instance();
+    if (gm->State == Tutorial) {
+      TutorialStep(e);
+      return;
     }
     if (inTutorial_) {
-      if (releasePending_) {  // a press lasts one frame
-        releasePending_ = false;
-        engine::Input::InjectMouseButton(0, false);
-        return;
-      }
-      if (gm->State == Tutorial && e.time() - start_ < o_.maxRoundSeconds) {
-        TutorialGuide* guide = TutorialGuide::Instance();
-        if (guide && guide->get_WaitingForTap()) {
-          engine::Input::InjectMouseButton(0, true);
-          releasePending_ = true;
-        } else if (e.time() >= nextTap_) {
-          player_.Tap(gm);
-          nextTap_ += static_cast<float>(o_.tapDelay);
-        }
-        return;
-      }
       inTutorial_ = false;
       out_ << "tutorial: " << (gm->State == Ready ? "done" : "not finished") << "\n" << std::flush;
     }
     for (;;) {
       if (!playing_) {
+        // The tutorial's end leaves a round waiting for the first tap; otherwise a finished round
+        // returns to the menu, where the player presses the play button.
         if (gm->State != Ready) {
-          if (gm->State != Idle) return;  // a finished round returns to the menu
-          // The player presses the menu's play button.
+          if (gm->State != Idle) return;
           if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
           else gm->Round->StartRound();
         }
@@ -145,6 +125,28 @@ class Session {
   const AutoplayTotals& totals() const { return totals_; }
 
  private:
+  // A first launch opens the tutorial: the player taps through its texts and plays its steps.
+  void TutorialStep(engine::Engine& e) {
+    if (!inTutorial_) {
+      inTutorial_ = true;
+      tutorialStart_ = e.time();
+      nextTap_ = tutorialStart_;
+    }
+    if (mouseDown_) {
+      engine::Input::InjectMouseButton(0, false);
+      mouseDown_ = false;
+      return;
+    }
+    TutorialGuide* guide = TutorialGuide::Instance();
+    if (guide && guide->get_WaitingForTap()) {
+      engine::Input::InjectMouseButton(0, true);
+      mouseDown_ = true;
+    } else if (e.time() >= nextTap_) {
+      player_.Tap(GameManager::Instance());
+      nextTap_ += static_cast<float>(o_.tapDelay);
+    }
+  }
+
   void EndRound(engine::Engine& e, GameManager& gm, bool cut) {
     const double seconds = e.time() - start_;
     char line[160];
@@ -176,9 +178,9 @@ class Session {
   Autoplayer player_;
   AutoplayTotals totals_;
   bool started_ = false;
-  bool tutorialChecked_ = false;
   bool inTutorial_ = false;
-  bool releasePending_ = false;
+  bool mouseDown_ = false;
+  float tutorialStart_ = 0;
   bool playing_ = false;
   int round_ = 1;
   float start_ = 0;

@@ -177,9 +177,9 @@ void BM_GameRoundFrame(benchmark::State& state) {
   {
     Engine e;
     e.LoadScene(game::BuildGameScene);
-    game::GameManager& gm = *game::GameManager::Instance;
+    game::GameManager& gm = *game::GameManager::Instance();
     auto frame = [&](long long f) {
-      if (game::Player* p = game::CharacterRoster::Instance->Player) p->Health = 1000000;
+      if (game::Player* p = game::CharacterRoster::Instance()->Player) p->Health = 1000000;
       if (gm.State == game::Idle) gm.Round->StartRound();
       if (f % 9 == 0 && (gm.State == game::Ready || gm.State == game::Playing)) {
         const int side = game::WantedSide(gm.Stage->PeekNextRow());

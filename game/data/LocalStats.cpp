@@ -3,7 +3,11 @@
 #include <climits>
 #include <string>
 
+#include "Assets/JXGameCore/GameCenterService.h"
 #include "game/content/ContentNames.h"
+#include "game/data/CharacterRoster.h"
+#include "game/data/ThemeCatalog.h"
+#include "game/ui/GameLinks.h"
 #include "game/data/ThemePalette.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -59,10 +63,11 @@ int GetChoice(Key k, int count, bool& warned) {
   return 0;
 }
 
-int Resolve(int stored, const std::function<int()>& countUnlocked) {
+template <class Catalogue>
+int Resolve(int stored) {
   if (stored != LocalStats::kRandomChoice) return stored;
-  const int unlocked = countUnlocked ? countUnlocked() : 1;
-  return engine::Random::Range(0, unlocked);
+  const Catalogue* catalogue = Catalogue::Instance();
+  return engine::Random::Range(0, catalogue ? catalogue->CountUnlocked() : 1);
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ void LocalStats::SubmitBest(int score) {
     SetInt(kBestScore, score);
     best = score;
   }
-  if (ReportBestScore) ReportBestScore(best);
+  jx::GameCenterService::ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
 }
 
 bool LocalStats::GetSoundOn() const { return GetBool(kSoundOn, true); }
@@ -110,12 +115,12 @@ int LocalStats::AddMonstersDefeated() { return Increment(kMonstersDefeated); }
 int LocalStats::AddSpecialDefeated() { return Increment(kSpecialsDefeated); }
 
 int LocalStats::ResolveCharacter() {
-  Character = Resolve(GetCharacter(), CountUnlockedCharacters);
+  Character = Resolve<CharacterRoster>(GetCharacter());
   return Character;
 }
 
 int LocalStats::ResolveTheme() {
-  Theme = Resolve(GetTheme(), CountUnlockedThemes);
+  Theme = Resolve<ThemeCatalog>(GetTheme());
   return Theme;
 }
 

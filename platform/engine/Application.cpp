@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include "platform/engine/Debug.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -68,6 +70,20 @@ int Application::targetFrameRate() { return Engine::Current().targetFrameRate();
 void Application::SetTargetFrameRate(int fps) { Engine::Current().SetTargetFrameRate(fps); }
 bool Application::isPlaying() { return Engine::TryCurrent() != nullptr; }
 void Application::Quit() { Engine::Current().RequestQuit(); }
+
+namespace {
+std::string& LastUrl() {
+  static std::string url;
+  return url;
+}
+}  // namespace
+
+void Application::OpenURL(const std::string& url) {
+  LastUrl() = url;
+  Debug::Log("open link: " + url);
+}
+
+const std::string& Application::lastOpenedURL() { return LastUrl(); }
 
 int Screen::width() { return g_width; }
 int Screen::height() { return g_height; }

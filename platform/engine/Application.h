@@ -25,6 +25,9 @@ struct Application {
   static void SetTargetFrameRate(int fps);
   static bool isPlaying();
   static void Quit();
+  // Hands a link to the system; on the desktop it is written to the log (the last one is kept).
+  static void OpenURL(const std::string& url);
+  static const std::string& lastOpenedURL();
 };
 
 // Size of the game's screen in pixels; set by the backend.

@@ -11,6 +11,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SendMessage.h"
+#include "platform/engine/Social.h"
 
 namespace engine {
 namespace {
@@ -605,6 +606,7 @@ void Engine::Quit() {
     if (b.awoken_) b.OnApplicationQuit();
   });
   PlayerPrefs::Save();
+  Social::Flush();
   quit_ = true;
   DestroyEverything();
 }
@@ -612,7 +614,10 @@ void Engine::Quit() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (paused) PlayerPrefs::SaveInBackground();  // off the frame: the writer thread does it
+  if (paused) {
+    PlayerPrefs::SaveInBackground();  // off the frame: the writer thread does it
+    Social::Flush();
+  }
   ForEachBehaviour([&](MonoBehaviour& b) {
     if (b.awoken_) b.OnApplicationPause(paused);
   });

@@ -1,5 +1,7 @@
 #include "platform/os/Image.h"
 
+#include "platform/os/DataFolder.h"
+
 #include <png.h>
 // libjpeg's header needs the standard ones first.
 #include <cstdio>

@@ -95,6 +95,7 @@ TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
   engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
   engine::Ref<RowData> chestRow = stage().PendingRows[1];
   chest->Reward = ExtraHeart;
+  SetPiece(0, Right, 1);
   TapRight();  // the monster; the chest is next and armed
   ASSERT_EQ(next(), chestRow.get());
   chest->Timer = 0.001f;
@@ -120,6 +121,7 @@ TEST_F(RoundTest, RoundStartAndEndCountTasks) {
 TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
   engine::PlayerPrefs::SetInt("player.theme", 9);
   engine::PlayerPrefs::SetInt("player.character", 32);
+  engine::PlayerPrefs::SetInt(LocalStats::kKeys[0], 1);  // a returning player: the home screen
   Restart();
   jx::ResetSingletonsForTests();
   eng().LoadScene(BuildGameScene);
@@ -184,14 +186,14 @@ TEST_F(GameSceneTest, MenuPlayButtonStartsARoundAndTheHudButtonsTap) {
   gm().Config->ChestDistanceMin = 1000;
   gm().Config->ChestDistanceMax = 1001;
   ASSERT_EQ(gm().State, Idle);
-  ASSERT_NE(engine::ui::EventSystem::Click({360, 640}), nullptr);  // anywhere on the menu
+  ASSERT_NE(engine::ui::EventSystem::Click({360, 540}), nullptr);  // the menu's play button
   EXPECT_EQ(gm().State, Ready);
   SetPiece(0, Left, 1);
   RowData* first = next();
   EXPECT_NE(engine::ui::EventSystem::Click({170, 190}), nullptr);  // the left button
   EXPECT_NE(next(), first);
   EXPECT_EQ(gm().State, Playing);
-  EXPECT_EQ(engine::ui::EventSystem::Click({360, 640}), nullptr);  // the menu is gone
+  EXPECT_EQ(engine::ui::EventSystem::Click({360, 540}), nullptr);  // the menu is gone
 }
 
 }  // namespace
