@@ -38,6 +38,37 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+long AreaOf(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long>(r.w) * r.h; }
+
+// Adds a rectangle to a few separate ones (two things changing far apart are drawn as two small
+// parts, not as all that lies between them): merged with those it overlaps, or, when there are
+// already enough, with the one that grows least by it.
+void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+  constexpr size_t kMostAreas = 4;
+  if (Empty(r)) return;
+  for (size_t i = 0; i < areas.size();) {
+    if (SDL_HasIntersection(&areas[i], &r)) {
+      r = Union(r, areas[i]);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // grown, it may now overlap one it missed
+    } else {
+      ++i;
+    }
+  }
+  if (areas.size() < kMostAreas) {
+    areas.push_back(r);
+    return;
+  }
+  size_t best = 0;
+  long least = -1;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const long growth = AreaOf(Union(areas[i], r)) - AreaOf(areas[i]);
+    if (least < 0 || growth < least) least = growth, best = i;
+  }
+  // It may now overlap another: that part is drawn twice, the same both times.
+  areas[best] = Union(areas[best], r);
+}
+
 }  // namespace
 
 bool SceneRenderer::DrawItem::operator==(const DrawItem& o) const {
@@ -159,7 +190,10 @@ void SceneRenderer::Render() {
     SDL_RenderClear(renderer_);
   }
   Render(vp);
-  if (whole && bars) damage_ = {0, 0, w, h};
+  if (whole && bars) {
+    damage_ = {0, 0, w, h};
+    areas_.assign(1, damage_);
+  }
 }
 
 SceneRenderer::Kind SceneRenderer::KindOf(const Component& c) {
@@ -239,29 +273,32 @@ void SceneRenderer::Add(DrawItem&& item) {
   items_.push_back(std::move(item));
 }
 
-SDL_Rect SceneRenderer::Damage(const Letterbox::Viewport& vp, SDL_Color background) {
+void SceneRenderer::Damage(const Letterbox::Viewport& vp, SDL_Color background) {
+  areas_.clear();
   const SDL_Rect all{vp.x, vp.y, vp.w, vp.h};
   const Letterbox::Viewport& l = lastViewport_;
   if (!incremental_ || invalid_ || vp.x != l.x || vp.y != l.y || vp.w != l.w || vp.h != l.h ||
-      !SameColor(background, lastBackground_))
-    return all;
+      !SameColor(background, lastBackground_)) {
+    areas_.push_back(all);
+    return;
+  }
   // A pixel is drawn as before when every item that may touch it is as before, in its place in
   // the list: only the places of the items that differ need drawing.
-  SDL_Rect d = pending_;
+  AddArea(areas_, Intersection(pending_, all));
   const size_t n = std::max(items_.size(), lastItems_.size());
   for (size_t i = 0; i < n; ++i) {
     const DrawItem* now = i < items_.size() ? &items_[i] : nullptr;
     const DrawItem* was = i < lastItems_.size() ? &lastItems_[i] : nullptr;
     if (now && was && *now == *was) continue;
-    if (now) d = Union(d, now->bounds);
-    if (was) d = Union(d, was->bounds);
+    if (now) AddArea(areas_, Intersection(now->bounds, all));
+    if (was) AddArea(areas_, Intersection(was->bounds, all));
   }
-  return Intersection(d, all);
 }
 
 void SceneRenderer::Render(const Letterbox::Viewport& vp) {
   stats_ = {};
   damage_ = {0, 0, 0, 0};
+  areas_.clear();
   if (vp.w <= 0 || vp.h <= 0) return;
   Collect();
   items_.clear();
@@ -270,12 +307,12 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
   for (const ui::Graphic* g : graphics_) ListGraphic(*g, vp);
   SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color::black());
   bg.a = 255;
-  const SDL_Rect area = Damage(vp, bg);
+  Damage(vp, bg);
   lastViewport_ = vp;
   lastBackground_ = bg;
   invalid_ = false;
   pending_ = {0, 0, 0, 0};
-  if (!Empty(area)) {
+  for (const SDL_Rect& area : areas_) {
     SDL_RenderSetClipRect(renderer_, &area);
     // The background is opaque: written, not blended (the same pixels for far less work).
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -284,9 +321,9 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const DrawItem& item : items_)
       if (SDL_HasIntersection(&item.bounds, &area)) Draw(item);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    damage_ = Union(damage_, area);
   }
-  damage_ = area;
+  if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(items_, lastItems_);
   if (!incremental_) lastItems_.clear();  // nothing compares against it; textures are not held
   texts_.EndFrame();

@@ -49,7 +49,9 @@ class SceneRenderer {
   // The target's pixels are no longer what was drawn (a new or uncovered window): the next
   // frame draws everything.
   void Invalidate() { invalid_ = true; }
-  // What the last Render drew, in output pixels; empty when it drew nothing.
+  // What the last Render drew, in output pixels: the parts, and the rectangle around them
+  // (empty when it drew nothing).
+  const std::vector<SDL_Rect>& damageAreas() const { return areas_; }
   const SDL_Rect& damage() const { return damage_; }
 
   struct FrameStats {
@@ -93,8 +95,8 @@ class SceneRenderer {
   void ListSprites(const Letterbox::Viewport& vp);
   void ListGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp);
   void Add(DrawItem&& item);
-  // The part of the viewport whose picture differs from the last frame's.
-  SDL_Rect Damage(const Letterbox::Viewport& vp, SDL_Color background);
+  // The parts of the viewport whose picture differs from the last frame's, into areas_.
+  void Damage(const Letterbox::Viewport& vp, SDL_Color background);
   void Draw(const DrawItem& item);
   // Draws a quad; false when a cached copy of it is still to be made (next frame draws it again).
   bool DrawQuad(const DrawItem& item);
@@ -118,6 +120,7 @@ class SceneRenderer {
   SDL_Color lastBackground_{};
   SDL_Rect pending_{0, 0, 0, 0};  // to be drawn again next frame
   SDL_Rect damage_{0, 0, 0, 0};
+  std::vector<SDL_Rect> areas_;
   FrameStats stats_;
 };
 

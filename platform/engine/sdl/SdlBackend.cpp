@@ -124,7 +124,8 @@ void SdlBackend::Render(Engine&) {
   if (changed.w <= 0 || changed.h <= 0) return;  // the window shows this frame already
   if (windowSurface_) {
     SDL_RenderFlush(renderer_);  // the renderer batches its work
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    const auto& parts = scene_->damageAreas();
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
   } else {
     SDL_RenderPresent(renderer_);
   }

@@ -380,7 +380,7 @@ class IncrementalRenderTest : public RenderTest {
 
 TEST_F(IncrementalRenderTest, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsPlace) {
   auto* red = AddSprite("red", Color(1, 0, 0), {-2, 3, 0});
-  AddSprite("green", Color(0, 1, 0), {2, -3, 0});
+  auto* green = AddSprite("green", Color(0, 1, 0), {2, -3, 0});
   Draw();
   EXPECT_EQ(Damage().w * Damage().h, kW * kH) << "the first frame is drawn whole";
   Draw();
@@ -393,6 +393,15 @@ TEST_F(IncrementalRenderTest, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsPlace
   EXPECT_GE(Damage().x, 100);
   EXPECT_LE(Damage().x + Damage().w, 270);
   EXPECT_LE(Damage().h, 110);
+
+  // Two changes far apart: two small parts, not the whole stretch between them.
+  red->transform()->SetPosition({-2, 3, 0});
+  green->transform()->SetPosition({2.5f, -3, 0});
+  EXPECT_EQ(Differences(), 0);
+  long drawn = 0;
+  for (const SDL_Rect& r : renderer_->damageAreas()) drawn += static_cast<long>(r.w) * r.h;
+  EXPECT_EQ(renderer_->damageAreas().size(), 2u);
+  EXPECT_LT(drawn, 2 * 160 * 110);
 
   renderer_->Invalidate();  // an uncovered window
   Draw();
