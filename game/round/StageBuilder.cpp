@@ -309,12 +309,22 @@ void StageBuilder::TrimBehind(int q) {
 
 void StageBuilder::TrimBlocks() {
   if (Blocks.empty() || Blocks.size() % 10 != 0) return;
+  GameManager* gm = GameManager::Instance();
   std::vector<engine::Ref<engine::GameObject>> keep;
   for (auto& b : Blocks) {
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
-    if (first && OffScreenLeft(first->position())) engine::Destroy(b.get());
-    else keep.push_back(b);
+    if (first && OffScreenLeft(first->position())) {
+      // Its tiles go back to the pool for the next rows; the block goes with the rest.
+      if (gm && gm->Pool) {
+        parked_.assign(b->transform()->children().begin(), b->transform()->children().end());
+        for (engine::Transform* c : parked_)
+          if (c->GetComponent<Tile>()) gm->Pool->ReturnTile(c->gameObject());
+      }
+      engine::Destroy(b.get());
+    } else {
+      keep.push_back(b);
+    }
   }
   Blocks = std::move(keep);
 }
@@ -377,10 +387,18 @@ void StageBuilder::StartPrewarm() { StartCoroutine(Prewarm()); }
 
 engine::IEnumerator StageBuilder::Prewarm() {
   co_yield nullptr;
-  for (int i = 0; i < 20; ++i) {
+  // Enough tiles, each with both looks, that a detour in steady play finds them all in the pool.
+  for (int i = 0; i < kPrewarmTiles; ++i) {
     GameManager* gm = GameManager::Instance();
-    if (TilePrefab && gm && gm->Pool)
-      gm->Pool->ReturnTile(engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{}));
+    if (TilePrefab && gm && gm->Pool) {
+      engine::GameObject* obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
+      if (auto* tile = obj->GetComponent<Tile>()) {
+        tile->SetParity(0);
+        tile->SetParity(1);
+        tile->SetParity(-1);  // parked without a look shown
+      }
+      gm->Pool->ReturnTile(obj);
+    }
     co_yield nullptr;
   }
 }

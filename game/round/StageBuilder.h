@@ -21,6 +21,7 @@ class StageBuilder : public engine::MonoBehaviour {
   static constexpr const char* kBlockName = "Block";
   static constexpr const char* kPieceSetName = "PieceSet";
   static constexpr int kRowsAhead = 30;
+  static constexpr int kPrewarmTiles = 64;
 
   const engine::Prefab* TilePrefab = nullptr;
   engine::Ref<engine::Transform> StageRoot;
@@ -69,6 +70,7 @@ class StageBuilder : public engine::MonoBehaviour {
   engine::IEnumerator Prewarm();
 
   engine::Coroutine activation_;
+  std::vector<engine::Transform*> parked_;  // a trimmed block's children, reused between trims
 };
 
 }  // namespace game

@@ -404,11 +404,18 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 // ---- frame ----------------------------------------------------------------------------------
 
 void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  // The two lists keep their storage from one frame to the next; a nested call (a Start that
+  // loads a scene) finds the spares taken and only allocates its own.
+  static thread_local std::vector<Ref<MonoBehaviour>> sparePending, spareLater;
+  std::vector<Ref<MonoBehaviour>> pending, later;
+  pending.swap(sparePending);
+  later.swap(spareLater);
   // Starts may create behaviours whose Start also belongs before this frame's updates.
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
-    std::vector<Ref<MonoBehaviour>> pending;
+    pending.clear();
     pending.swap(pendingStart_);
-    std::vector<Ref<MonoBehaviour>> later;
+    later.clear();
     for (auto& r : pending) {
       MonoBehaviour* b = r.get();
       if (!b || b->started_) continue;
@@ -424,6 +431,10 @@ void Engine::RunStarts() {
     pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
     if (!more) break;
   }
+  pending.clear();
+  later.clear();
+  sparePending.swap(pending);
+  spareLater.swap(later);
 }
 
 void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
