@@ -26,6 +26,7 @@ struct Loaded {
 std::mutex g_mutex;
 std::filesystem::path g_path;
 Loaded g_loaded;
+std::uint64_t g_generation = 1;
 
 std::filesystem::path PathLocked() { return g_path.empty() ? Keychain::DefaultPath() : g_path; }
 
@@ -39,6 +40,7 @@ bool IsUsable(const Json& item) {
 Json& ItemsLocked() {
   const std::filesystem::path path = PathLocked();
   if (g_loaded.valid && g_loaded.path == path) return g_loaded.items;
+  ++g_generation;
   g_loaded = Loaded{};
   g_loaded.valid = true;
   g_loaded.path = path;
@@ -118,6 +120,13 @@ void Keychain::SetPath(const std::filesystem::path& path) {
 void Keychain::ForgetLoaded() {
   std::lock_guard lock(g_mutex);
   g_loaded = Loaded{};
+  ++g_generation;
+}
+
+std::uint64_t Keychain::Generation() {
+  std::lock_guard lock(g_mutex);
+  ItemsLocked();  // a new path or a first read changes it
+  return g_generation;
 }
 
 std::optional<std::string> Keychain::CopyGenericPassword(std::string_view service,
@@ -146,6 +155,7 @@ bool Keychain::AddGenericPassword(std::string_view service, std::string_view acc
                   {"v_Data", Json::binary(std::vector<std::uint8_t>(data.begin(), data.end()))}});
   if (!SaveLocked(next)) return false;
   items = std::move(next);
+  ++g_generation;
   return true;
 }
 
@@ -158,6 +168,7 @@ bool Keychain::DeleteGenericPassword(std::string_view service, std::string_view 
   if (kept.size() == items.size()) return false;
   if (!SaveLocked(kept)) return false;
   items = std::move(kept);
+  ++g_generation;
   return true;
 }
 

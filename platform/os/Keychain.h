@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class Keychain {
   static bool AddGenericPassword(std::string_view service, std::string_view account,
                                  std::string_view data, std::string_view accessible);
   static bool DeleteGenericPassword(std::string_view service, std::string_view account);
+
+  // Changes whenever what the keychain holds may have changed (a write of this process, a new
+  // path, a reload), so that a caller may keep what it decoded from an item until then.
+  static std::uint64_t Generation();
 };
 
 }  // namespace os

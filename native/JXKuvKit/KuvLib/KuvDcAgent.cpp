@@ -130,9 +130,10 @@ void KuvDcAgent::dcAsyncFile() { KuvDcDataQueue::getInstance().setDataToFile(); 
 
 bool KuvDcAgent::sleepUnlessStopped(double seconds) {
   std::unique_lock lock(conditionMutex_);
-  // This wait answers the stop only: a signal for new events is not taken here.
+  // This wait answers the stop only, on a condition of its own: a signal for new events neither
+  // ends it nor wakes the thread.
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!stop_ && std::chrono::steady_clock::now() < until) condition_.wait_until(lock, until);
+  while (!stop_ && std::chrono::steady_clock::now() < until) stopCondition_.wait_until(lock, until);
   return !stop_;
 }
 
@@ -181,6 +182,7 @@ void KuvDcAgent::stopWorker() {
     stop_ = true;
   }
   condition_.notify_all();
+  stopCondition_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 

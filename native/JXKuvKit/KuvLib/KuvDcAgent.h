@@ -173,6 +173,7 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
   // dcSendCondition: the lock and condition the worker waits on.
   mutable std::mutex conditionMutex_;
   std::condition_variable condition_;
+  std::condition_variable stopCondition_;  // the stop, for the worker's sleeps
   bool waiting_ = false;
   bool stop_ = false;
 

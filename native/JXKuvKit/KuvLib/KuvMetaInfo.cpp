@@ -92,7 +92,14 @@ std::optional<std::string> KuvMetaInfo::getDeviceIdFromKeychain() {
 }
 
 std::string KuvMetaInfo::getUdid() {
-  if (auto id = getDeviceIdFromKeychain(); id && !id->empty()) return *id;
+  // What was decoded stays until the keychain may hold something else.
+  const std::uint64_t generation = os::Keychain::Generation();
+  if (udid_ && udidGeneration_ == generation) return *udid_;
+  if (auto id = getDeviceIdFromKeychain(); id && !id->empty()) {
+    udid_ = *id;
+    udidGeneration_ = generation;
+    return *id;
+  }
   const std::string name = getDeviceKeyName();
   std::string id = os::NewUuidText();
   os::Keychain::DeleteGenericPassword(name, name);
