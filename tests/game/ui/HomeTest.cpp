@@ -6,6 +6,7 @@
 #include "Assets/JXGameCore/GameCenterService.h"
 #include "platform/engine/Social.h"
 #include "game/data/CharacterRoster.h"
+#include "game/data/ThemeCatalog.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/GameLinks.h"
 #include "game/ui/GameUtil.h"
@@ -56,7 +57,7 @@ TEST_F(HomeTest, ShowsTheLevelItsTaskTheScoresAndTheBadges) {
   stats().SetCurrentLevel(13);  // three characters unlocked at level 13
   stats().SetTaskCounter(4);
   stats().SetSeenCharacters(1);
-  stats().SetSeenThemes(LocalStats::CountUnlockedThemes ? LocalStats::CountUnlockedThemes() : 1);
+  stats().SetSeenThemes(ThemeCatalog::Instance() ? ThemeCatalog::Instance()->CountUnlocked() : 1);
   stats().SubmitBest(57);
   gm().Score = 12;
   home().Show();
@@ -88,7 +89,7 @@ TEST_F(HomeTest, PlayStartsARoundUnlessOneIsBeingPlayed) {
   gm().State = Idle;
   PressHome(0);
   EXPECT_EQ(gm().State, Ready);
-  EXPECT_EQ(AudioManager::Instance->musicState(), MusicState::Hold);
+  EXPECT_EQ(AudioManager::Instance->get_MusicState(), MusicState::Hold);
   Frames(70);
   EXPECT_FALSE(home().Panel->activeSelf()) << "gone a second later";
 }
