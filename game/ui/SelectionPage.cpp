@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 constexpr float kUnit = 100;          // canvas units of one spacing step
-constexpr float kNearest = 100;       // an item within this of the centre can be the current one
+constexpr float kNearest = 100 * kUnit;  // an item within this of the centre can be the current one
 constexpr float kScaleMax = 1.35f, kScaleMin = 0.8f, kScaleRange = 115;
 std::string Text(const std::string& key) {
   jx::LocalizedText* texts = jx::LocalizedText::Instance();
