@@ -52,6 +52,8 @@ void SelectionPage::BuildItems() {
     auto* image = go->AddComponent<engine::ui::Image>();
     image->raycastTarget = false;
     Dress(image, item);
+    for (auto* g : go->GetComponentsInChildren<engine::ui::Graphic>(true))
+      g->sortingOrder = ItemSortingOrder + (g == image ? 0 : 1);
     return go;
   };
   engine::GameObject* random = make(kRandomItemName, 0);

@@ -254,7 +254,7 @@ void BuildTaskComplete(TaskCompletePanel* done) {
   GameObject* panel = PanelObject(done->transform(), "TaskCompletePanel");
   done->Panel = panel;
   Transform* p = panel->transform();
-  Image* shade = Panel(p, "Shade", kMidX, 640, 720, 1280, {0, 0, 0, 0.6f});
+  Image* shade = Panel(p, "Shade", kMidX, 640, 720, 1280, {0.05f, 0.07f, 0.15f, 0.9f});
   shade->raycastTarget = true;
   shade->sortingOrder = 20;
   Text* title = Label(p, "Title", kMidX, 960, 660, 100, 64, "done.title");
@@ -351,6 +351,7 @@ P* BuildPage(Transform* ui, const char* name, const char* titleKey) {
   GameObject* strip = GameObject::Create("Strip", p);
   strip->transform()->SetPosition({kMidX, 700, 0});
   page->Container = strip->transform();
+  page->ItemSortingOrder = 26;
   page->NameLabel = Label(p, "Name", kMidX, 480, 600, 70, 48);
   page->NameLabel->sortingOrder = 26;
   GameObject* lock = GameObject::Create("LockNotice", p);
