@@ -10,6 +10,7 @@
 #include "game/ui/HomeScreen.h"
 #include "game/ui/TutorialGuide.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/Button.h"
 #include "game/ui/UIRoot.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
@@ -98,6 +99,15 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
     GameManager* gm = GameManager::Instance;
     if (gm->State != Ready) {
       while (gm->State != Idle) step();  // a finished round returns to the menu
+      // A level that asks for a rating, a share or a look at the other game: the player presses
+      // the task's button and waits for the level to complete and the menu to come back.
+      for (int guard = 0; guard < 3; ++guard) {
+        UIRoot* ui = UIRoot::Instance();
+        HomeScreen* home = ui ? ui->Home.get() : nullptr;
+        if (!home || !home->TaskPicture || !home->TaskPicture->activeInHierarchy()) break;
+        if (auto* b = home->TaskPicture->GetComponent<engine::ui::Button>()) b->Click();
+        for (int f = 0; f < 60 * 4; ++f) step();
+      }
       // The player presses the menu's play button.
       if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
       else gm->Round->StartRound();
