@@ -151,15 +151,15 @@ void BuildHud(GameHud* hud, UIRoot* root) {
 
   // The start panel: level and task until the first tap.
   GameObject* start = GameObject::Create("StartPanel", p);
-  start->transform()->SetPosition({kMidX, 660, 0});
+  start->transform()->SetPosition({kMidX, 870, 0});
   hud->StartPanel = start;
-  Panel(start->transform(), "Backing", kMidX, 660, 660, 330, {0, 0, 0, 0.3f});
+  Panel(start->transform(), "Backing", kMidX, 870, 660, 290, {0, 0, 0, 0.3f});
   GameObject* info = GameObject::Create("TaskInfo", start->transform());
   hud->TaskInfo = info;
-  hud->LevelText = Label(info->transform(), "Level", kMidX, 780, 620, 60, 46);
-  hud->TaskText = Label(info->transform(), "Task", kMidX, 680, 620, 110, 34);
-  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 595, 620, 50, 40);
-  hud->TintB = Label(start->transform(), "StartHint", kMidX, 530, 620, 50, 30, "hud.start_hint");
+  hud->LevelText = Label(info->transform(), "Level", kMidX, 975, 620, 60, 46);
+  hud->TaskText = Label(info->transform(), "Task", kMidX, 885, 620, 110, 34);
+  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 800, 620, 50, 40);
+  hud->TintB = Label(start->transform(), "StartHint", kMidX, 750, 620, 40, 30, "hud.start_hint");
 
   // Tap hints over the two buttons, by the kind of the next row.
   const char* holderNames[2] = {"HintsLeft", "HintsRight"};
