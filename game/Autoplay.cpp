@@ -10,6 +10,7 @@
 #include "game/ui/HomeScreen.h"
 #include "game/ui/TutorialGuide.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/Button.h"
 #include "game/ui/UIRoot.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
@@ -90,7 +91,12 @@ class Session {
         // The tutorial's end leaves a round waiting for the first tap; otherwise a finished round
         // returns to the menu, where the player presses the play button.
         if (gm->State != Ready) {
-          if (gm->State != Idle) return;
+          if (gm->State != Idle || e.time() < waitUntil_) return;
+          if (PressSocialTask()) {
+            waitUntil_ = e.time() + kSocialTaskWait;
+            return;
+          }
+          socialPresses_ = 0;
           if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
           else gm->Round->StartRound();
         }
@@ -125,6 +131,23 @@ class Session {
   const AutoplayTotals& totals() const { return totals_; }
 
  private:
+  // Time for a social task's level to complete and the menu to come back.
+  static constexpr float kSocialTaskWait = 4.0f;
+
+  // A level that asks for a rating, a share or a look at the other game: the player presses the
+  // task's button (a few times at most) before the next round.
+  bool PressSocialTask() {
+    if (socialPresses_ >= 3) return false;
+    UIRoot* ui = UIRoot::Instance();
+    HomeScreen* home = ui ? ui->Home.get() : nullptr;
+    if (!home || !home->TaskPicture || !home->TaskPicture->activeInHierarchy()) return false;
+    auto* button = home->TaskPicture->GetComponent<engine::ui::Button>();
+    if (!button) return false;
+    button->Click();
+    ++socialPresses_;
+    return true;
+  }
+
   // A first launch opens the tutorial: the player taps through its texts and plays its steps.
   void TutorialStep(engine::Engine& e) {
     if (!inTutorial_) {
@@ -178,6 +201,8 @@ class Session {
   Autoplayer player_;
   AutoplayTotals totals_;
   bool started_ = false;
+  int socialPresses_ = 0;
+  float waitUntil_ = 0;
   bool inTutorial_ = false;
   bool mouseDown_ = false;
   float tutorialStart_ = 0;

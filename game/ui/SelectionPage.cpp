@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 constexpr float kUnit = 100;          // canvas units of one spacing step
-constexpr float kNearest = 100;       // an item within this of the centre can be the current one
+constexpr float kNearest = 100 * kUnit;  // an item within this of the centre can be the current one
 constexpr float kScaleMax = 1.35f, kScaleMin = 0.8f, kScaleRange = 115;
 std::string Text(const std::string& key) {
   jx::LocalizedText* texts = jx::LocalizedText::Instance();
@@ -52,6 +52,8 @@ void SelectionPage::BuildItems() {
     auto* image = go->AddComponent<engine::ui::Image>();
     image->raycastTarget = false;
     Dress(image, item);
+    for (auto* g : go->GetComponentsInChildren<engine::ui::Graphic>(true))
+      g->sortingOrder = ItemSortingOrder + (g == image ? 0 : 1);
     return go;
   };
   engine::GameObject* random = make(kRandomItemName, 0);

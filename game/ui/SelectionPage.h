@@ -37,6 +37,7 @@ class SelectionPage : public jx::UIPanel {
   engine::Color ConfirmColours[2] = {{0.2f, 0.75f, 0.4f, 1}, {0.45f, 0.45f, 0.5f, 1}};
   engine::Color LockedTint{0.25f, 0.25f, 0.3f, 1};
   float Spacing = 1;  // items stand Spacing × 100 units apart
+  int ItemSortingOrder = 0;  // items draw over the page's backing
   bool Built = false;
   bool Dragging = false;
   float PressX = 0, LastX = 0;

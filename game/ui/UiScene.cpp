@@ -151,15 +151,15 @@ void BuildHud(GameHud* hud, UIRoot* root) {
 
   // The start panel: level and task until the first tap.
   GameObject* start = GameObject::Create("StartPanel", p);
-  start->transform()->SetPosition({kMidX, 660, 0});
+  start->transform()->SetPosition({kMidX, 870, 0});
   hud->StartPanel = start;
-  Panel(start->transform(), "Backing", kMidX, 660, 660, 330, {0, 0, 0, 0.3f});
+  Panel(start->transform(), "Backing", kMidX, 870, 660, 290, {0, 0, 0, 0.3f});
   GameObject* info = GameObject::Create("TaskInfo", start->transform());
   hud->TaskInfo = info;
-  hud->LevelText = Label(info->transform(), "Level", kMidX, 780, 620, 60, 46);
-  hud->TaskText = Label(info->transform(), "Task", kMidX, 680, 620, 110, 34);
-  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 595, 620, 50, 40);
-  hud->TintB = Label(start->transform(), "StartHint", kMidX, 530, 620, 50, 30, "hud.start_hint");
+  hud->LevelText = Label(info->transform(), "Level", kMidX, 975, 620, 60, 46);
+  hud->TaskText = Label(info->transform(), "Task", kMidX, 885, 620, 110, 34);
+  hud->ProgressText = Label(info->transform(), "Progress", kMidX, 800, 620, 50, 40);
+  hud->TintB = Label(start->transform(), "StartHint", kMidX, 750, 620, 40, 30, "hud.start_hint");
 
   // Tap hints over the two buttons, by the kind of the next row.
   const char* holderNames[2] = {"HintsLeft", "HintsRight"};
@@ -254,7 +254,7 @@ void BuildTaskComplete(TaskCompletePanel* done) {
   GameObject* panel = PanelObject(done->transform(), "TaskCompletePanel");
   done->Panel = panel;
   Transform* p = panel->transform();
-  Image* shade = Panel(p, "Shade", kMidX, 640, 720, 1280, {0, 0, 0, 0.6f});
+  Image* shade = Panel(p, "Shade", kMidX, 640, 720, 1280, {0.05f, 0.07f, 0.15f, 0.9f});
   shade->raycastTarget = true;
   shade->sortingOrder = 20;
   Text* title = Label(p, "Title", kMidX, 960, 660, 100, 64, "done.title");
@@ -351,6 +351,7 @@ P* BuildPage(Transform* ui, const char* name, const char* titleKey) {
   GameObject* strip = GameObject::Create("Strip", p);
   strip->transform()->SetPosition({kMidX, 700, 0});
   page->Container = strip->transform();
+  page->ItemSortingOrder = 26;
   page->NameLabel = Label(p, "Name", kMidX, 480, 600, 70, 48);
   page->NameLabel->sortingOrder = 26;
   GameObject* lock = GameObject::Create("LockNotice", p);

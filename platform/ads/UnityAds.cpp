@@ -21,7 +21,7 @@ State& state() {
 void Advertisement::Initialize(const std::string&, bool) {
   if (state().initialized) return;
   state().initialized = true;
-  state().readyAt = engine::Time::time() + AdsRuntime::kLoadSeconds;
+  state().readyAt = engine::Time::time();  // offline, the first video is there at once
 }
 
 bool Advertisement::isInitialized() { return state().initialized; }

@@ -20,7 +20,7 @@ class Advertisement {
 
   static void Initialize(const std::string& gameId, bool testMode);
   static bool isInitialized();
-  // Ready once initialised and the first video has loaded (never while loads fail).
+  // Ready once initialised, and again a moment after each show (never while loads fail).
   static bool IsReady();
   static void Show(const ShowOptions& options);
   static int shows();

@@ -13,6 +13,8 @@
 #include "game/round/ChestSpawner.h"
 #include "game/data/DifficultyConfig.h"
 #include "game/ui/GameHud.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/UIRoot.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
 #include "game/GameScene.h"
@@ -88,6 +90,8 @@ class GameSceneTest : public EngineTest {
   game::LocalStats& stats() { return *game::LocalStats::Instance(); }
 
   void StartRound() {
+    // As the menu's play button does: the menu goes (within a second) and the round starts.
+    if (game::UIRoot* ui = game::UIRoot::Instance(); ui && ui->Home) ui->Home->Hide();
     round().StartRound();
     Frames(70);  // the stage appears and becomes active after a second
   }

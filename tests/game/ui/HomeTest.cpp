@@ -168,11 +168,14 @@ TEST_F(HomeTest, TheRewardedVideoMutesUntilItsResultAndOnlyAFinishedOneCompletes
 }
 
 TEST_F(HomeTest, NoVideoReadyMeansNoCallback) {
-  int results = 0;
-  AdManager::Instance()->ShowUnityAd({[&](ads::ShowResult) { ++results; }});
-  Frames(60);
-  EXPECT_EQ(results, 0);
-  EXPECT_EQ(ads::Advertisement::shows(), 0);
+  int first = 0, second = 0;
+  AdManager::Instance()->ShowUnityAd({[&](ads::ShowResult) { ++first; }});
+  ASSERT_TRUE(ads::AdsRuntime::Get().cardShown());
+  AdManager::Instance()->ShowUnityAd({[&](ads::ShowResult) { ++second; }});  // none ready while one plays
+  Frames(60 * 5 + 5);
+  EXPECT_EQ(first, 1) << "once";
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(ads::Advertisement::shows(), 1);
 }
 
 TEST_F(HomeTest, PauseKeepsTheStateItFoundAndHomeLeavesAnIdleStage) {
