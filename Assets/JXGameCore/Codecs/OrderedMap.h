@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 
 namespace jx {
@@ -19,8 +20,8 @@ template <class V>
 class OrderedMap {
  public:
   using Entry = std::pair<std::string, V>;
-  using const_iterator = typename std::vector<Entry>::const_iterator;
-  using iterator = typename std::vector<Entry>::iterator;
+  using const_iterator = typename std::vector<Entry, PoolAllocator<Entry>>::const_iterator;
+  using iterator = typename std::vector<Entry, PoolAllocator<Entry>>::iterator;
 
   size_t Count() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
@@ -115,11 +116,12 @@ class OrderedMap {
     return static_cast<uint32_t>(h);
   }
 
-  // Equal names have equal tags: the length and the first eight bytes.
+  // Equal names have equal tags: the length and the first and last bytes (fixed loads, no copy).
   static uint64_t Tag(std::string_view key) {
-    uint64_t w = 0;
-    std::memcpy(&w, key.data(), key.size() < 8 ? key.size() : 8);
-    return w ^ (uint64_t{key.size()} * 0x9E3779B97F4A7C15ull);
+    if (key.empty()) return 0;
+    auto first = static_cast<unsigned char>(key.front());
+    auto last = static_cast<unsigned char>(key.back());
+    return uint64_t{key.size()} | (uint64_t{first} << 48) | (uint64_t{last} << 56);
   }
 
   // Small maps search linearly and never look at the hash.
@@ -164,15 +166,15 @@ class OrderedMap {
 
   // Slots keep each entry's hash, so growing never hashes a name again.
   void Grow(size_t slots) {
-    std::vector<uint64_t> old = std::move(index_);
+    std::vector<uint64_t, PoolAllocator<uint64_t>> old = std::move(index_);
     index_.assign(slots, 0);
     for (uint64_t e : old) {
       if (e != 0) Insert(static_cast<uint32_t>(e >> 32), (e & 0xFFFFFFFFu) - 1);
     }
   }
 
-  std::vector<Entry> entries_;
-  std::vector<uint64_t> index_;  // hash << 32 | (entry number + 1), 0 = free; a power of two long
+  std::vector<Entry, PoolAllocator<Entry>> entries_;
+  std::vector<uint64_t, PoolAllocator<uint64_t>> index_;  // hash << 32 | (entry number + 1), 0 = free; a power of two long
 };
 
 }  // namespace jx

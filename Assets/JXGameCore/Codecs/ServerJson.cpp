@@ -81,10 +81,9 @@ struct Parser {
       if (token == T::CurlyClose) {
         ++pos;
         std::vector<ValueMap::Entry>& gathered = members[static_cast<size_t>(depth)];
-        ValueMap map;
-        map.Reserve(gathered.size());
-        for (auto& [name, v] : gathered) map.Set(std::move(name), std::move(v));
-        return Value::MakeMap(std::move(map));
+        Value map = Value::MakeMap();
+        map.Entries().SetAll(gathered);  // a repeated name keeps the last value in the first one's place
+        return map;
       }
       // Whatever the token, its first character is taken as the opening quote of the name.
       std::string name;
