@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -81,8 +83,12 @@ class OrderedMap {
         }
       }
       if (unique) {
-        entries_.reserve(more.size());
-        for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
+        if constexpr (std::is_same_v<K, std::string>) {
+          entries_.assign(std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        } else {
+          entries_.reserve(more.size());
+          for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
+        }
         return;
       }
     }

@@ -156,7 +156,13 @@ struct Parser {
         return Read::Ok;
       }
       if (c >= 0x80) {
-        Utf8::CopyOne(out, s, pos);
+        // Text outside ASCII comes in runs: copy the valid part of the run at once (a character
+        // never holds a quote or a backslash byte), and repair what follows it one at a time.
+        size_t end = T::UnescapedRunEnd(s, pos);
+        size_t valid = Utf8::ValidLength(s.data() + pos, end - pos);
+        out.append(s.data() + pos, valid);
+        pos += valid;
+        if (pos < end) Utf8::CopyOne(out, s, pos);
         continue;
       }
       // A backslash.

@@ -176,5 +176,28 @@ TEST(ServerJsonTest, DeepNestingFailsCleanly) {
   EXPECT_TRUE(ok);
 }
 
+// Text outside ASCII is copied in runs up to the next quote or backslash: a run longer than the
+// scanner's 16-byte step, invalid bytes inside a run and at its edges, a character cut off by the
+// closing quote, and escapes right after such text.
+TEST(ServerJsonTest, RawTextOutsideAscii) {
+  struct Case {
+    const char* json;
+    const char* text;
+  } cases[] = {
+      {"\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\"",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88"},
+      {"\"\xC3\xA9\xFF\xC3\xA9\"", "\xC3\xA9\xEF\xBF\xBD\xC3\xA9"},
+      {"\"\xC3\xA9\xE2\x82\"", "\xC3\xA9\xEF\xBF\xBD"},  // a character cut off by the quote
+      {"\"\xC3\\n\xC3\xA9\\u0041\"", "\xEF\xBF\xBD\n\xC3\xA9" "A"},
+      {"\"a\xC3\xA9\\\"b\"", "a\xC3\xA9\"b"},
+  };
+  for (const auto& c : cases) {
+    bool ok = false;
+    Value v = ServerJson::Decode(c.json, ok);
+    EXPECT_TRUE(ok) << c.json;
+    EXPECT_EQ(v, Value(c.text)) << c.json;
+  }
+}
+
 }  // namespace
 }  // namespace jx
