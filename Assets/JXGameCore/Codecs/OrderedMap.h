@@ -92,6 +92,13 @@ class OrderedMap {
         return;
       }
     }
+    if (entries_.empty() && more.size() >= kIndexFrom) {
+      // Big from the start: index at once, so that no name is searched linearly.
+      entries_.reserve(more.size());
+      size_t slots = kIndexFrom * 4;
+      while (slots < more.size() * 2) slots *= 2;
+      Grow(slots);
+    }
     for (auto& [name, value] : more) Set(std::string(std::move(name)), std::move(value));
   }
 

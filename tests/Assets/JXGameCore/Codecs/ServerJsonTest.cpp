@@ -199,5 +199,19 @@ TEST(ServerJsonTest, RawTextOutsideAscii) {
   }
 }
 
+// Small and big objects (the big ones indexed from the start) treat a repeated name alike.
+TEST(ServerJsonTest, RepeatedNameInSmallAndBigObjects) {
+  for (int members : {3, 31, 32, 40, 300}) {
+    std::string json = "{";
+    for (int i = 0; i < members; ++i) json += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    json += "\"m1\":-1}";
+    Value m = ServerJson::Decode(json);
+    ASSERT_EQ(m.Entries().Count(), static_cast<size_t>(members)) << members;
+    EXPECT_EQ(m.Entries().At(1).first, "m1");
+    EXPECT_EQ(m.Entries().At(1).second, Value(-1.0)) << members;
+    EXPECT_EQ(m.Entries().Get("m" + std::to_string(members - 1)), Value(members - 1.0)) << members;
+  }
+}
+
 }  // namespace
 }  // namespace jx
