@@ -76,7 +76,7 @@ Value Amf0::ReadValue(ByteStream& s, bool& end) {
 std::shared_ptr<AmfObject> Amf0::ReadObject(ByteStream& s) {
   ByteStream::Nesting nesting(s);
   size_t at = s.Position();
-  auto object = std::make_shared<AmfObject>();
+  auto object = MakePooled<AmfObject>();
   for (;;) {
     if (s.AtEnd()) {
       throw CodecError(CodecError::Kind::Truncated, "input ends inside the members of the object" + At(at));

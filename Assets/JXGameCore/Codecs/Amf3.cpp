@@ -25,6 +25,25 @@ std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
                                                   " levels (does it contain itself?)");
 }
 
+// The readers' errors, out of line so that their messages cost the hot paths nothing.
+// "<what><n><unit> at offset <at> where only <remaining><rest>"
+[[noreturn, gnu::noinline, gnu::cold]] void Truncated(const char* what, size_t n, const char* unit, size_t at,
+                                                     size_t remaining, const char* rest) {
+  throw CodecError(CodecError::Kind::Truncated, std::string(what) + std::to_string(n) + unit + At(at) +
+                                                    " where only " + std::to_string(remaining) + rest);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void EndsInside(const char* what, size_t at) {
+  throw CodecError(CodecError::Kind::Truncated, std::string("input ends inside the ") + what + At(at));
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void BadReference(const char* what, size_t index, size_t at, size_t count,
+                                                        const char* table) {
+  throw CodecError(CodecError::Kind::IndexOutOfRange, std::string(what) + " reference " + std::to_string(index) +
+                                                          At(at) + " beyond the " + std::to_string(count) + " " +
+                                                          table + " read");
+}
+
 void CheckLength(size_t n, const char* what) {
   if (n > kMaxInlineLength) {
     throw CodecError(CodecError::Kind::Unwritable,
@@ -104,10 +123,7 @@ std::string_view Amf3::ReadStringView(ByteStream& s, Amf3ReadContext& context) {
   if (h & 1) {
     size_t n = h >> 1;
     if (n == 0) return {};
-    if (n > s.Remaining()) {
-      throw CodecError(CodecError::Kind::Truncated, "a text of " + std::to_string(n) + " bytes" + At(at) +
-                                                        " where only " + std::to_string(s.Remaining()) + " remain");
-    }
+    if (n > s.Remaining()) Truncated("a text of ", n, " bytes", at, s.Remaining(), " remain");
     const char* p = reinterpret_cast<const char*>(s.Take(n));
     std::string_view text(p, n);
     if (Utf8::ValidLength(p, n) != n) {
@@ -119,11 +135,7 @@ std::string_view Amf3::ReadStringView(ByteStream& s, Amf3ReadContext& context) {
     return text;
   }
   size_t index = h >> 1;
-  if (index >= context.Strings.size()) {
-    throw CodecError(CodecError::Kind::IndexOutOfRange, "string reference " + std::to_string(index) + At(at) +
-                                                            " beyond the " + std::to_string(context.Strings.size()) +
-                                                            " texts read");
-  }
+  if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
   std::string_view text = context.Strings[index];
   s.Charge(text.size());  // every reference makes another copy
   return text;
@@ -133,17 +145,11 @@ std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& conte
   ByteStream::Nesting nesting(s);
   size_t at = s.Position();
   size_t dense = ReadU29(s) >> 1;  // always inline: arrays take no place in the object table
-  if (dense > s.Remaining()) {
-    throw CodecError(CodecError::Kind::Truncated, "an array of " + std::to_string(dense) + " elements" + At(at) +
-                                                      " where only " + std::to_string(s.Remaining()) +
-                                                      " bytes remain");
-  }
+  if (dense > s.Remaining()) Truncated("an array of ", dense, " elements", at, s.Remaining(), " bytes remain");
   s.Charge(dense * kValueUnits);
-  auto array = std::make_shared<Amf3Array>();
+  auto array = MakePooled<Amf3Array>();
   for (;;) {
-    if (s.AtEnd()) {
-      throw CodecError(CodecError::Kind::Truncated, "input ends inside the named part of the array" + At(at));
-    }
+    if (s.AtEnd()) EndsInside("named part of the array", at);
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
     s.Charge(kMemberUnits + name.size());
@@ -163,11 +169,7 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   uint32_t f = ReadU29(s);
   if (IsReference(f)) {
     size_t index = f >> 1;
-    if (index >= context.Objects.size()) {
-      throw CodecError(CodecError::Kind::IndexOutOfRange, "object reference " + std::to_string(index) + At(at) +
-                                                              " beyond the " + std::to_string(context.Objects.size()) +
-                                                              " objects read");
-    }
+    if (index >= context.Objects.size()) BadReference("object", index, at, context.Objects.size(), "objects");
     s.Charge(context.ObjectWeights[index]);
     return context.Objects[index];
   }
@@ -177,11 +179,7 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
     traits.IsDynamic = (f & 8) != 0;
     traits.ClassName = std::string(ReadStringView(s, context));
     size_t sealed = f >> 4;
-    if (sealed > s.Remaining()) {
-      throw CodecError(CodecError::Kind::Truncated, "traits of " + std::to_string(sealed) + " members" + At(at) +
-                                                        " where only " + std::to_string(s.Remaining()) +
-                                                        " bytes remain");
-    }
+    if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
     traits.MemberNames.reserve(sealed);
     for (size_t i = 0; i < sealed; ++i) traits.MemberNames.emplace_back(ReadStringView(s, context));
     context.Traits.push_back(std::move(traits));
@@ -189,28 +187,24 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   } else {
     traitsIndex = f >> 2;
     if (traitsIndex >= context.Traits.size()) {
-      throw CodecError(CodecError::Kind::IndexOutOfRange, "traits reference " + std::to_string(traitsIndex) + At(at) +
-                                                              " beyond the " + std::to_string(context.Traits.size()) +
-                                                              " traits read");
+      BadReference("traits", traitsIndex, at, context.Traits.size(), "traits");
     }
   }
   uint64_t before = s.BudgetLeft();
   const size_t depth = static_cast<size_t>(s.Depth());
   if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
   context.MemberScratch[depth].clear();
-  // The tables may grow (and move) while members are read: reach them by index.
-  size_t sealed = context.Traits[traitsIndex].MemberNames.size();
-  for (size_t i = 0; i < sealed; ++i) {
-    s.Charge(kMemberUnits + context.Traits[traitsIndex].MemberNames[i].size());
-    std::string_view name = context.Traits[traitsIndex].MemberNames[i];
+  // The traits stay put while nested reads add more (a deque grows without moving its elements);
+  // the scratch buffers may move: reach them by index.
+  const Amf3Traits& traits = context.Traits[traitsIndex];
+  for (const std::string& name : traits.MemberNames) {
+    s.Charge(kMemberUnits + name.size());
     Value v = ReadValue(s, context);
     context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
-  if (context.Traits[traitsIndex].IsDynamic) {
+  if (traits.IsDynamic) {
     for (;;) {
-      if (s.AtEnd()) {
-        throw CodecError(CodecError::Kind::Truncated, "input ends inside the members of the object" + At(at));
-      }
+      if (s.AtEnd()) EndsInside("members of the object", at);
       std::string_view name = ReadStringView(s, context);
       if (name.empty()) break;
       s.Charge(kMemberUnits + name.size());
@@ -218,7 +212,7 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  auto object = std::make_shared<AmfObject>(context.Traits[traitsIndex].ClassName);
+  auto object = MakePooled<AmfObject>(traits.ClassName);
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   members.Reserve(gathered.size());

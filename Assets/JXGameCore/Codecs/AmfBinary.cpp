@@ -33,9 +33,14 @@ void AmfBinary::WriteInt32(ByteStream& s, int32_t v) {
 }
 
 double AmfBinary::ReadDouble(ByteStream& s) {
+  uint64_t u = 0;
+  if (s.Remaining() >= 8) {  // one load where the bytes are all there
+    std::memcpy(&u, s.Take(8), 8);
+    if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
+    return std::bit_cast<double>(u);
+  }
   uint8_t b[8];
   s.Read(b, 8);
-  uint64_t u = 0;
   for (uint8_t x : b) u = (u << 8) | x;
   return std::bit_cast<double>(u);
 }

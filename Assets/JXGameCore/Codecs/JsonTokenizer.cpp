@@ -51,6 +51,23 @@ size_t JsonTokenizer::PlainRunEnd(std::string_view s, size_t pos) {
   return pos;
 }
 
+size_t JsonTokenizer::UnescapedRunEnd(std::string_view s, size_t pos) {
+  const size_t n = s.size();
+  const char* d = s.data();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  while (pos + 16 <= n) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n && d[pos] != '"' && d[pos] != '\\') ++pos;
+  return pos;
+}
+
 namespace {
 
 struct TokenTable {

@@ -34,6 +34,8 @@ class JsonTokenizer {
   }
   // End of the run of characters other than the quotation mark, the backslash and non-ASCII bytes.
   static size_t PlainRunEnd(std::string_view s, size_t pos);
+  // End of the run of characters other than the quotation mark and the backslash.
+  static size_t UnescapedRunEnd(std::string_view s, size_t pos);
   // The token at pos (white space skipped) without consuming it; keywords need their letters.
   static int Peek(std::string_view s, size_t pos) {
     pos = SkipWhite(s, pos);

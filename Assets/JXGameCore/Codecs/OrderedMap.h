@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 
 namespace jx {
@@ -19,8 +22,8 @@ template <class V>
 class OrderedMap {
  public:
   using Entry = std::pair<std::string, V>;
-  using const_iterator = typename std::vector<Entry>::const_iterator;
-  using iterator = typename std::vector<Entry>::iterator;
+  using const_iterator = typename std::vector<Entry, PoolAllocator<Entry>>::const_iterator;
+  using iterator = typename std::vector<Entry, PoolAllocator<Entry>>::iterator;
 
   size_t Count() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
@@ -80,10 +83,21 @@ class OrderedMap {
         }
       }
       if (unique) {
-        entries_.reserve(more.size());
-        for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
+        if constexpr (std::is_same_v<K, std::string>) {
+          entries_.assign(std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        } else {
+          entries_.reserve(more.size());
+          for (auto& [name, value] : more) entries_.emplace_back(std::string(std::move(name)), std::move(value));
+        }
         return;
       }
+    }
+    if (entries_.empty() && more.size() >= kIndexFrom) {
+      // Big from the start: index at once, so that no name is searched linearly.
+      entries_.reserve(more.size());
+      size_t slots = kIndexFrom * 4;
+      while (slots < more.size() * 2) slots *= 2;
+      Grow(slots);
     }
     for (auto& [name, value] : more) Set(std::string(std::move(name)), std::move(value));
   }
@@ -115,11 +129,12 @@ class OrderedMap {
     return static_cast<uint32_t>(h);
   }
 
-  // Equal names have equal tags: the length and the first eight bytes.
+  // Equal names have equal tags: the length and the first and last bytes (fixed loads, no copy).
   static uint64_t Tag(std::string_view key) {
-    uint64_t w = 0;
-    std::memcpy(&w, key.data(), key.size() < 8 ? key.size() : 8);
-    return w ^ (uint64_t{key.size()} * 0x9E3779B97F4A7C15ull);
+    if (key.empty()) return 0;
+    auto first = static_cast<unsigned char>(key.front());
+    auto last = static_cast<unsigned char>(key.back());
+    return uint64_t{key.size()} | (uint64_t{first} << 48) | (uint64_t{last} << 56);
   }
 
   // Small maps search linearly and never look at the hash.
@@ -164,15 +179,15 @@ class OrderedMap {
 
   // Slots keep each entry's hash, so growing never hashes a name again.
   void Grow(size_t slots) {
-    std::vector<uint64_t> old = std::move(index_);
+    std::vector<uint64_t, PoolAllocator<uint64_t>> old = std::move(index_);
     index_.assign(slots, 0);
     for (uint64_t e : old) {
       if (e != 0) Insert(static_cast<uint32_t>(e >> 32), (e & 0xFFFFFFFFu) - 1);
     }
   }
 
-  std::vector<Entry> entries_;
-  std::vector<uint64_t> index_;  // hash << 32 | (entry number + 1), 0 = free; a power of two long
+  std::vector<Entry, PoolAllocator<Entry>> entries_;
+  std::vector<uint64_t, PoolAllocator<uint64_t>> index_;  // hash << 32 | (entry number + 1), 0 = free; a power of two long
 };
 
 }  // namespace jx

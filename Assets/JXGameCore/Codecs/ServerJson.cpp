@@ -81,10 +81,9 @@ struct Parser {
       if (token == T::CurlyClose) {
         ++pos;
         std::vector<ValueMap::Entry>& gathered = members[static_cast<size_t>(depth)];
-        ValueMap map;
-        map.Reserve(gathered.size());
-        for (auto& [name, v] : gathered) map.Set(std::move(name), std::move(v));
-        return Value::MakeMap(std::move(map));
+        Value map = Value::MakeMap();
+        map.Entries().SetAll(gathered);  // a repeated name keeps the last value in the first one's place
+        return map;
       }
       // Whatever the token, its first character is taken as the opening quote of the name.
       std::string name;
@@ -157,7 +156,13 @@ struct Parser {
         return Read::Ok;
       }
       if (c >= 0x80) {
-        Utf8::CopyOne(out, s, pos);
+        // Text outside ASCII comes in runs: copy the valid part of the run at once (a character
+        // never holds a quote or a backslash byte), and repair what follows it one at a time.
+        size_t end = T::UnescapedRunEnd(s, pos);
+        size_t valid = Utf8::ValidLength(s.data() + pos, end - pos);
+        out.append(s.data() + pos, valid);
+        pos += valid;
+        if (pos < end) Utf8::CopyOne(out, s, pos);
         continue;
       }
       // A backslash.

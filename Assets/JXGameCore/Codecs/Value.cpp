@@ -39,7 +39,7 @@ Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Amf3Array) {
 Value Value::MakeArray(ValueList items) {
   Value v;
   v.kind_ = Kind::Array;
-  Construct(v.list_, std::make_shared<ValueList>(std::move(items)));
+  Construct(v.list_, MakePooled<ValueList>(std::move(items)));
   return v;
 }
 
@@ -58,7 +58,7 @@ Value Value::MakeArrayList(ValueList items) {
 Value Value::MakeMap(ValueMap entries) {
   Value v;
   v.kind_ = Kind::Map;
-  Construct(v.map_, std::make_shared<ValueMap>(std::move(entries)));
+  Construct(v.map_, MakePooled<ValueMap>(std::move(entries)));
   return v;
 }
 
@@ -71,19 +71,19 @@ Value Value::MakeHashTable(ValueMap entries) {
 Value Value::MakeTextMap(TextMap entries) {
   Value v;
   v.kind_ = Kind::TextMap;
-  Construct(v.textMap_, std::make_shared<TextMap>(std::move(entries)));
+  Construct(v.textMap_, MakePooled<TextMap>(std::move(entries)));
   return v;
 }
 
 Value Value::MakeBytes(std::vector<uint8_t> bytes) {
   Value v;
   v.kind_ = Kind::Bytes;
-  Construct(v.bytes_, std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+  Construct(v.bytes_, MakePooled<std::vector<uint8_t>>(std::move(bytes)));
   return v;
 }
 
 Value Value::MakeObject(std::string className) {
-  return Value(std::make_shared<AmfObject>(std::move(className)));
+  return Value(MakePooled<AmfObject>(std::move(className)));
 }
 
 Value& Value::operator=(const Value& other) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/OrderedMap.h"
 
 namespace jx {
@@ -15,7 +16,7 @@ class AmfObject;
 class Amf3Array;
 class Value;
 
-using ValueList = std::vector<Value>;
+using ValueList = std::vector<Value, PoolAllocator<Value>>;
 using ValueMap = OrderedMap<Value>;
 using TextMap = OrderedMap<std::string>;
 

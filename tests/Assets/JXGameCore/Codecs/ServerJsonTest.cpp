@@ -176,5 +176,42 @@ TEST(ServerJsonTest, DeepNestingFailsCleanly) {
   EXPECT_TRUE(ok);
 }
 
+// Text outside ASCII is copied in runs up to the next quote or backslash: a run longer than the
+// scanner's 16-byte step, invalid bytes inside a run and at its edges, a character cut off by the
+// closing quote, and escapes right after such text.
+TEST(ServerJsonTest, RawTextOutsideAscii) {
+  struct Case {
+    const char* json;
+    const char* text;
+  } cases[] = {
+      {"\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\"",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88"},
+      {"\"\xC3\xA9\xFF\xC3\xA9\"", "\xC3\xA9\xEF\xBF\xBD\xC3\xA9"},
+      {"\"\xC3\xA9\xE2\x82\"", "\xC3\xA9\xEF\xBF\xBD"},  // a character cut off by the quote
+      {"\"\xC3\\n\xC3\xA9\\u0041\"", "\xEF\xBF\xBD\n\xC3\xA9" "A"},
+      {"\"a\xC3\xA9\\\"b\"", "a\xC3\xA9\"b"},
+  };
+  for (const auto& c : cases) {
+    bool ok = false;
+    Value v = ServerJson::Decode(c.json, ok);
+    EXPECT_TRUE(ok) << c.json;
+    EXPECT_EQ(v, Value(c.text)) << c.json;
+  }
+}
+
+// Small and big objects (the big ones indexed from the start) treat a repeated name alike.
+TEST(ServerJsonTest, RepeatedNameInSmallAndBigObjects) {
+  for (int members : {3, 31, 32, 40, 300}) {
+    std::string json = "{";
+    for (int i = 0; i < members; ++i) json += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    json += "\"m1\":-1}";
+    Value m = ServerJson::Decode(json);
+    ASSERT_EQ(m.Entries().Count(), static_cast<size_t>(members)) << members;
+    EXPECT_EQ(m.Entries().At(1).first, "m1");
+    EXPECT_EQ(m.Entries().At(1).second, Value(-1.0)) << members;
+    EXPECT_EQ(m.Entries().Get("m" + std::to_string(members - 1)), Value(members - 1.0)) << members;
+  }
+}
+
 }  // namespace
 }  // namespace jx
