@@ -122,7 +122,7 @@ TEST_F(ReferenceFrameTest, TheHomeScreen) {
 }
 
 TEST_F(ReferenceFrameTest, ARoundInPlay) {
-  round().StartRound();
+  StartRound();  // as the menu's play button starts it
   // Taps at a quick player's pace: the camera climbs, monsters fall with their effects, the
   // path extends and crumbles behind.
   DrawnFrames(400, 9);
