@@ -40,7 +40,7 @@ void JXIOSPlatformProxy::share(const std::string& text, const std::string& image
   std::optional<os::Image> image = os::Image::FromFile(imagePath);
   if (!image) image = os::Image::Named(kDefaultShareImage);
   if (!image) {
-    os::Log("share: no picture to share (neither " + imagePath + " nor " + kDefaultShareImage + ")");
+    os::LogWarning("share: no picture to share (neither " + imagePath + " nor " + kDefaultShareImage + ")");
     return;
   }
   os::ShareSheet sheet({text, std::move(image), url});
@@ -65,7 +65,7 @@ std::string JXIOSPlatformProxy::StoreLink(const std::string& identifier) {
 void JXIOSPlatformProxy::openAppWithIdentifier(const std::string& identifier, bool isInAppOpen) {
   // The id becomes part of an address that leaves the process: only a number is let through.
   if (!IsApplicationId(identifier)) {
-    os::Log("open app: refused the identifier '" + identifier.substr(0, 64) + "' (not a numeric application id)");
+    os::LogWarning("open app: refused the identifier '" + identifier.substr(0, 64) + "' (not a numeric application id)");
     return;
   }
   // The desktop has no store inside the application nor a store application: both show the

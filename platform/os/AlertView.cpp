@@ -30,7 +30,7 @@ void AlertView::Present() {
   if (Desktop* desktop = Desktop::Current()) {
     index = desktop->ShowMessageBox({title_, message_, buttons_, 0});
     if (index < 0 || index >= count) {
-      Log("alert: the message box could not be shown; answered with the settings");
+      LogWarning("alert: the message box could not be shown; answered with the settings");
       index = -1;
     }
   }

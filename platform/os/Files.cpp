@@ -112,7 +112,7 @@ std::filesystem::path SetAsideDamaged(const std::filesystem::path& path, std::st
   }
   std::filesystem::rename(path, aside, ec);
   if (ec) {
-    Log("damaged file " + path.string() + " (" + std::string(why) +
+    LogWarning("damaged file " + path.string() + " (" + std::string(why) +
         ") could not be set aside: " + ec.message());
     return {};
   }

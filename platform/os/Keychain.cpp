@@ -46,7 +46,7 @@ Json& ItemsLocked() {
   g_loaded.path = path;
   if (path.empty()) {
     g_loaded.memoryOnly = true;
-    Log("keychain: neither HOME nor XDG_CONFIG_HOME nor TAPCLIMB_KEYCHAIN is set; items are kept "
+    LogWarning("keychain: neither HOME nor XDG_CONFIG_HOME nor TAPCLIMB_KEYCHAIN is set; items are kept "
         "in memory for this run only");
     return g_loaded.items;
   }
@@ -54,7 +54,7 @@ Json& ItemsLocked() {
   if (read.status == FileRead::Status::Missing) return g_loaded.items;
   if (read.status == FileRead::Status::Unreadable) {
     g_loaded.memoryOnly = true;
-    Log("keychain " + path.string() + " cannot be read (" + read.reason +
+    LogWarning("keychain " + path.string() + " cannot be read (" + read.reason +
         "); it is left as it is and items are kept in memory for this run only");
     return g_loaded.items;
   }
@@ -65,7 +65,7 @@ Json& ItemsLocked() {
   }
   for (std::size_t i = 0; i < items->size(); ++i)
     if (!IsUsable((*items)[i]))
-      Log("keychain item " + std::to_string(i) + " skipped: its service or account is not a text");
+      LogWarning("keychain item " + std::to_string(i) + " skipped: its service or account is not a text");
   g_loaded.items = std::move(*items);
   return g_loaded.items;
 }
@@ -85,7 +85,7 @@ bool SaveLocked(const Json& items) {
   if (!bytes || !WriteFileAtomic(path, *bytes,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  &error)) {
-    Log("keychain could not be written: " + error);
+    LogWarning("keychain could not be written: " + error);
     return false;
   }
   return true;

@@ -61,7 +61,7 @@ std::filesystem::path Outbox::Record(std::string_view kind, const nlohmann::json
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   auto fail = [&](const std::string& why) {
-    Log("outbox: cannot record a " + std::string(kind) + " entry: " + why);
+    LogWarning("outbox: cannot record a " + std::string(kind) + " entry: " + why);
     return std::filesystem::path();
   };
   const std::filesystem::path temp = folder / (".new-" + std::to_string(::getpid()));

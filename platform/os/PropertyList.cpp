@@ -175,7 +175,7 @@ std::optional<Json> FromNode(plist_t node, int depth) {
 
 bool WithinDepth(const Json& value) {
   if (DepthOf(value, kMaxPropertyListDepth) <= kMaxPropertyListDepth) return true;
-  Log("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
+  LogWarning("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
       " levels");
   return false;
 }

@@ -17,7 +17,7 @@ std::shared_ptr<const nlohmann::json> Read(const std::filesystem::path& path) {
   auto empty = std::make_shared<const nlohmann::json>(nlohmann::json::object());
   const auto bytes = ReadFile(path);
   if (!bytes) {
-    Log("settings file " + path.string() + " not found; using built-in defaults");
+    LogWarning("settings file " + path.string() + " not found; using built-in defaults");
     return empty;
   }
   auto parsed = nlohmann::json::parse(*bytes, nullptr, false);

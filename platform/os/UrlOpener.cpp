@@ -60,7 +60,7 @@ void UrlOpener::SetProgramForTests(const std::filesystem::path& program) {
 
 bool UrlOpener::Open(const std::string& url) {
   if (!IsOpenable(url)) {
-    Log("open url: refused (not a plain http or https address): " + std::string(url.substr(0, 200)));
+    LogWarning("open url: refused (not a plain http or https address): " + std::string(url.substr(0, 200)));
     return false;
   }
   std::filesystem::path program;
@@ -80,7 +80,7 @@ bool UrlOpener::Open(const std::string& url) {
                      ? ::posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ)
                      : ::posix_spawnp(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    Log("open url: cannot start " + name + ": " + std::strerror(rc));
+    LogWarning("open url: cannot start " + name + ": " + std::strerror(rc));
     return false;
   }
   Log("open url: " + url + " handed to " + name);

@@ -31,7 +31,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
   if (read.status == FileRead::Status::Missing) return;
   if (read.status == FileRead::Status::Unreadable) {
     memoryOnly_ = true;
-    Log("user defaults " + file_.string() + " cannot be read (" + read.reason +
+    LogWarning("user defaults " + file_.string() + " cannot be read (" + read.reason +
         "); the file is left as it is and defaults are kept in memory for this run only");
     return;
   }
@@ -86,7 +86,7 @@ bool UserDefaults::WriteLocked() {
   if (!bytes || !WriteFileAtomic(file_, *bytes,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  &error)) {
-    Log("user defaults could not be written to " + file_.string() + ": " + error);
+    LogWarning("user defaults could not be written to " + file_.string() + ": " + error);
     return false;
   }
   dirty_ = false;

@@ -16,7 +16,7 @@ std::string g_appId;
 
 bool WXApi::registerApp(const std::string& appId) {
   if (appId.empty()) {
-    os::Log("WXApi: registerApp refused an empty application id");
+    os::LogWarning("WXApi: registerApp refused an empty application id");
     return false;
   }
   std::lock_guard lock(g_mutex);

@@ -15,7 +15,7 @@ std::optional<Dictionary> JsonOperation::jsonDecode(std::optional<std::string_vi
   auto parsed = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
   if (depthOf(parsed) > kMaxDepth) {
-    os::Log("JSON text refused: nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    os::LogWarning("JSON text refused: nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return std::nullopt;
   }
   return parsed;

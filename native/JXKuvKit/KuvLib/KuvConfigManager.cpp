@@ -202,7 +202,7 @@ void KuvConfigManager::handleReply(const std::optional<std::string>& data) {
   if (version && configStored) {
     const std::string text = JsonOperation::description(*version);
     if (text.size() > kMaxVersionLength) {
-      os::Log("config version of " + std::to_string(text.size()) + " characters refused");
+      os::LogWarning("config version of " + std::to_string(text.size()) + " characters refused");
     } else if (!text.empty()) {
       Dictionary stored = {{"version", text}};
       KuvLocalSetting::getInstance().setStringValueByKey(kCacheVersionKey, stored);

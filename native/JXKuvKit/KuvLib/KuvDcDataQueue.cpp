@@ -153,7 +153,7 @@ std::optional<std::string> KuvDcDataQueue::queueFileBytes(const std::vector<std:
 void KuvDcDataQueue::initDcFile() {
   const auto docs = os::DocumentsFolder();
   if (!docs) {
-    os::Log("Documents folder not found; the analytics queue is kept in memory only");
+    os::LogWarning("Documents folder not found; the analytics queue is kept in memory only");
     dcFile_.clear();
     return;
   }
@@ -167,7 +167,7 @@ void KuvDcDataQueue::initDcFile() {
                           &error))
     KuvFileUtil::addSkipBackupAttributeToItemAtPath(dcFile_);
   else
-    os::Log("analytics queue file could not be created: " + error);
+    os::LogWarning("analytics queue file could not be created: " + error);
 }
 
 void KuvDcDataQueue::getDataFromFile() {
@@ -288,7 +288,7 @@ bool KuvDcDataQueue::writeLocked() {
   if (!bytes || !os::WriteFileAtomic(dcFile_, *bytes, std::filesystem::perms::owner_read |
                                                           std::filesystem::perms::owner_write,
                                      &error)) {
-    if (!error.empty()) os::Log("analytics queue file could not be written: " + error);
+    if (!error.empty()) os::LogWarning("analytics queue file could not be written: " + error);
     return false;
   }
   return true;

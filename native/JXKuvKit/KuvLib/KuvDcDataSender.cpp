@@ -68,7 +68,7 @@ bool KuvDcDataSender::sendRequestWithDeflate(Network& network, const std::string
   const auto encoded = deflateAndBase64(params);
   if (!encoded) {
     // Neither a body without the batch nor a removal: the batch waits for the next pass.
-    os::Log("analytics batch not sent: the compressor could not be set up");
+    os::LogWarning("analytics batch not sent: the compressor could not be set up");
     return false;
   }
   return network.sendRequestSyncGzPost(url, Network::urlencode(*encoded));

@@ -45,7 +45,7 @@ bool KuvLocalSetting::setStringValueByKey(int key, const Dictionary& value) {
   if (!bytes || !os::WriteFileAtomic(*file, *bytes,
                            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                            &error)) {
-    os::Log("config archive " + file->filename().string() + " could not be written: " + error);
+    os::LogWarning("config archive " + file->filename().string() + " could not be written: " + error);
     return false;
   }
   KuvFileUtil::addSkipBackupAttributeToItemAtPath(file->string());
