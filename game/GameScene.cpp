@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Assets/JXGameCore/GameCenterService.h"
-#include "Assets/JXGameCore/GameServiceSdk.h"
 #include "game/round/BossMeter.h"
 #include "game/data/CharacterRoster.h"
 #include "game/round/Chest.h"
@@ -28,13 +26,14 @@
 #include "game/data/ThemePalette.h"
 #include "game/round/Tile.h"
 #include "game/round/TileCrumbler.h"
+#include "game/services/AudioManager.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UiScene.h"
-#include "game/ui/GameLinks.h"
 #include "game/content/ContentNames.h"
 #include "game/content/RegisterContent.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -135,19 +134,39 @@ std::vector<CharacterEntry> Characters() {
   return out;
 }
 
-// The data classes reach the scene's components through these.
-void WireSeams() {
-  DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
-  LocalStats::CountUnlockedCharacters = [] {
-    return CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
+// The sound component, its sources (one object each, like a scene holds them) and their clips.
+void BuildAudio() {
+  GameObject* go = GameObject::Create("Audio");
+  auto* audio = go->AddComponent<AudioManager>();
+  auto clip = [](std::string_view name) { return engine::Resources::LoadClip(std::string(name)); };
+  auto source = [&](const char* name, std::string_view clipName = {}) {
+    auto* s = GameObject::Create(name, go->transform())->AddComponent<engine::AudioSource>();
+    if (!clipName.empty()) s->clip = clip(clipName);
+    return engine::Ref<engine::AudioSource>(s);
   };
-  LocalStats::CountUnlockedThemes = [] { return ThemeCatalog::Instance ? ThemeCatalog::Instance->CountUnlocked() : 1; };
-  TaskProgress::TrackEvent = [](const std::string& category, const std::string& name, const std::string& status) {
-    jx::GameServiceSdk::TrackEvent(category, name, status);
-  };
-  LocalStats::ReportBestScore = [](int best) {
-    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
-  };
+  // Taps can come faster than a hit sound lasts: a few sources per side.
+  constexpr int kHitSources = 3;
+  audio->MusicSource = source("Music");
+  audio->ClickSource = source("Click", content::kClickClip);
+  audio->SpecialAlertSource = source("SpecialAlert", content::kSpecialAlertClip);
+  audio->SpecialClearSource = source("SpecialClear");
+  audio->MeterSource = source("Meter", content::kMeterLoopClip);
+  audio->MeterSource->loop = true;
+  for (int i = 0; i < kHitSources; ++i) {
+    audio->RightHitSources.push_back(source("RightHit", content::kRightHitClip));
+    audio->LeftHitSources.push_back(source("LeftHit", content::kLeftHitClip));
+  }
+  audio->MissSource = source("Miss", content::kMissClip);
+  audio->StartSource = source("Start");
+  audio->DeathSourceA = source("DeathA");
+  audio->DeathSourceB = source("DeathB");
+  audio->ComboSource = source("Combo");
+  audio->SpecialClearClips = {clip(content::kSpecialClearClip)};
+  audio->StartClips = {clip(content::kStartClip)};
+  audio->DeathClipsA = {clip(content::kDeathClipA)};
+  audio->DeathClipsB = {clip(content::kDeathClipB)};
+  audio->ComboClips = {clip(content::kComboClip)};
+  audio->LevelCompleteSource = source("LevelComplete", content::kLevelCompleteClip);
 }
 
 }  // namespace
@@ -155,7 +174,6 @@ void WireSeams() {
 void BuildGameScene() {
   content::RegisterContent();
   RegisterPrefabs();
-  WireSeams();
   TaskProgress::LoadTaskTable();  // a damaged table shows at launch, not at the first event
 
   GameObject* camObj = GameObject::Create("Main Camera");
@@ -165,6 +183,8 @@ void BuildGameScene() {
   cam->orthographicSize = 6.5f;
   cam->backgroundColor = ThemePalette::Defaults()[0].Background;
   camObj->AddComponent<FollowCamera>();
+
+  BuildAudio();
 
   GameObject* catalog = GameObject::Create("Catalog");
   auto* themes = catalog->AddComponent<ThemeCatalog>();

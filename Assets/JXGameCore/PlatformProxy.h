@@ -1,28 +1,70 @@
 #pragma once
+// The device services the engine does not give: the system language, the share sheet, another
+// application's store page, local notifications, a native dialog with its answer, and screen
+// recording. The static calls reach the one PlatformProxy singleton, whose platform object (made
+// on first use, kept for the life of the process) talks to the native platform proxy.
+//
+//   jx::PlatformProxy::Share("Climb with me!", "", "https://...");
+//   jx::PlatformProxy::ShowDialog([](int button) { ... }, "Title", "Message", "Cancel", "OK", "");
+//
+// After the application's quit message every call does nothing and answers a neutral value
+// (false, the engine's own language).
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/engine/Application.h"
+#include "Assets/JXGameCore/DateTime.h"
+#include "Assets/JXGameCore/Singleton.h"
 
 namespace jx {
 
-// Facts and services of the phone platform.
-class PlatformProxy {
+class PlatformProxyPlatform;
+
+class PlatformProxy : public Singleton<PlatformProxy> {
  public:
-  static int GetSystemLanguage() { return static_cast<int>(engine::Application::systemLanguage()); }
-  // The system share sheet with a text, a picture file (may be empty) and a link.
-  static void Share(const std::string& text, const std::string& imagePath, const std::string& url) {
-    lastShare() = text + "|" + imagePath + "|" + url;
-  }
-  // The store page of an application, inside the game or in the store.
-  static void OpenApp(const std::string& appId, bool inApp) { lastOpenedApp() = appId + (inApp ? "|in" : "|out"); }
-  static std::string& lastShare() {
-    static std::string s;
-    return s;
-  }
-  static std::string& lastOpenedApp() {
-    static std::string s;
-    return s;
-  }
+  // The method the native side's dialog answer is sent to.
+  static constexpr const char* kCallbackMethod = "JXPlatformProxyCallback";
+  // The object that carries the singleton; dialogs name it so that their answer comes back here.
+  static std::string CarrierName();
+
+  PlatformProxy();
+  ~PlatformProxy() override;
+
+  static void ClearNotifications();
+  // Nothing is scheduled unless the fire date (local time) lies after now.
+  static void ScheduleNotification(const std::string& text, const DateTime& fireDate, bool repeatDaily);
+  // Today at hour:00:00 local time; an hour already passed today schedules nothing.
+  static void ScheduleDailyNotification(const std::string& text, int hour, bool repeatDaily);
+  static void Share(const std::string& text, const std::string& imagePath, const std::string& url);
+  static void OpenApp(const std::string& identifier, bool inApplication);
+  static void RegisterNotificationSettings();
+  // The callback gets the pressed button: 0 cancel, 1 the first other, 2 the second. It replaces
+  // any earlier one and stays stored, so every later answer reaches it. An empty first other
+  // label leaves out the second as well.
+  static void ShowDialog(std::function<void(int)> callback, const std::string& title,
+                         const std::string& message, const std::string& cancel,
+                         const std::string& other1, const std::string& other2);
+  static void StartRecording();
+  static void StopRecording();
+  static void ShowRecording();
+  static bool IsRecordingAvailable();
+  // The engine's language value (Application::systemLanguage), or 41 (traditional Chinese) when
+  // the device's current language says so.
+  static int GetSystemLanguage();
+
+  // The receiver of the native side's messages: "dialog,<button>".
+  void JXPlatformProxyCallback(const std::string& message);
+
+  void Awake() override;
+
+  // The platform object, made on first use. Tests put a recording one in place before.
+  PlatformProxyPlatform& Platform();
+  void SetPlatformForTests(std::unique_ptr<PlatformProxyPlatform> platform);
+
+ private:
+  bool platformMade_ = false;
+  std::unique_ptr<PlatformProxyPlatform> platform_;
+  std::function<void(int)> dialogCallback_;
 };
 
 }  // namespace jx

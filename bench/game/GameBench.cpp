@@ -48,7 +48,7 @@ struct Scene {
     jx::ResetSingletonsForTests();
     std::filesystem::remove_all(dir);
   }
-  game::GameManager& gm() { return *game::GameManager::Instance; }
+  game::GameManager& gm() { return *game::GameManager::Instance(); }
   std::filesystem::path dir;
   std::unique_ptr<engine::Engine> e;
 };
@@ -60,7 +60,7 @@ void TapCorrect(game::GameManager& gm) {
 }
 
 void KeepAlive() {
-  if (game::Player* p = game::CharacterRoster::Instance->Player) p->Health = 1000000;
+  if (game::Player* p = game::CharacterRoster::Instance()->Player) p->Health = 1000000;
 }
 
 // One extension of the path as the climb asks for it: between two timed extensions the player
@@ -79,7 +79,7 @@ void PathExtension(benchmark::State& state, int turnChance) {
   for (auto _ : state) {
     state.PauseTiming();
     stage.Active = false;
-    game::Player* p = game::CharacterRoster::Instance->Player;
+    game::Player* p = game::CharacterRoster::Instance()->Player;
     auto climb = [&] {
       for (int f = 0; f < 20000 && static_cast<int>(stage.Rows.size()) - p->RowIndex >= 30; ++f) {
         KeepAlive();

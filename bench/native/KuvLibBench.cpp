@@ -1,6 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "native/JXKuvKit/JXKuvKitProxy.h"
 #include "native/JXKuvKit/KuvLib/JsonOperation.h"
+#include "native/JXKuvKit/KuvLib/KuvDcAgent.h"
+#include "native/JXKuvKit/KuvLib/KuvDcConfig.h"
+#include "native/JXKuvKit/KuvLib/KuvDcDataQueue.h"
+#include "native/JXKuvKit/KuvLib/KuvDcDataSender.h"
 #include "native/JXKuvKit/KuvLib/KuvMetaInfo.h"
 #include "native/JXKuvKit/KuvLib/KuvSecretUtils.h"
 #include "platform/os/Log.h"
@@ -81,6 +90,86 @@ void BM_EventMetadataFields(benchmark::State& state) {
   kuv::KuvMetaInfo::releaseInstance();
 }
 BENCHMARK(BM_EventMetadataFields);
+
+// A user-track event as a button handler sends it, on the main thread, with 10,000 events queued
+// and the worker started (polling a collector it cannot reach, so nothing leaves the queue).
+// Reports the 50th and 99th percentile of single calls.
+void BM_KuvKitDc101With10000Queued(benchmark::State& state) {
+  tc::test::TestSandbox sandbox;
+  os::SetLogSink([](std::string_view) {});
+  kuv::KuvDcAgent::getInstance().dcStart("wicket_pebblequest_prod", "apple", 2);
+  kuv::KuvDcAgent::getInstance().initWithUrl("");
+  for (int i = 0; i < 10000; ++i) KuvKitDc101("home", "play", "");
+  std::vector<double> ns;
+  ns.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    KuvKitDc101("home", "play", "");
+    ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    // Keep the queue near 10,000 events.
+    if (ns.size() % 1000 == 0) {
+      state.PauseTiming();
+      auto& q = kuv::KuvDcDataQueue::getInstance();
+      for (int i = 0; i < 1000; ++i) {
+        q.getSendData();
+        q.delSendData();
+      }
+      state.ResumeTiming();
+    }
+  }
+  std::sort(ns.begin(), ns.end());
+  state.counters["p50_us"] = ns[ns.size() / 2] / 1000.0;
+  state.counters["p99_us"] = ns[ns.size() * 99 / 100] / 1000.0;
+  kuv::JXKuvKitProxy::releaseInstance();
+  kuv::KuvDcAgent::releaseInstance();
+  kuv::KuvDcDataQueue::releaseInstance();
+  kuv::KuvDcConfig::releaseInstance();
+  kuv::KuvMetaInfo::releaseInstance();
+  os::SetLogSink({});
+}
+BENCHMARK(BM_KuvKitDc101With10000Queued)->Iterations(20000);
+
+// A batch text of at least 40960 characters of realistic events.
+std::string Batch40960() {
+  std::string batch;
+  for (int i = 0; batch.size() < 40960; ++i) {
+    kuv::Dictionary e = {{"category", "home"}, {"sub_category", "play" + std::to_string(i)},
+                         {"dcsdkver", "1.0.0"}, {"time", "20261219174200"}, {"udid", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                         {"_user_id", "6F9619FF-8B86-D011-B42D-00C04FC964FF20261219174200"}, {"_ac_type", "101"}};
+    batch += (i ? "," : "") + kuv::JsonOperation::jsonEncode(e);
+  }
+  return batch;
+}
+
+// The compressed body of one batch: deflate, Base64, URL-encoding.
+void BM_EncodeBatch40960(benchmark::State& state) {
+  const std::string batch = Batch40960();
+  for (auto _ : state) {
+    auto body = kuv::KuvDcDataSender::compressedBody("wicket_pebblequest_prod", batch);
+    benchmark::DoNotOptimize(body);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * batch.size()));
+}
+BENCHMARK(BM_EncodeBatch40960)->Unit(benchmark::kMicrosecond);
+
+// Saving a queue of 2 MiB of characters (the 5-second save of a full queue).
+void BM_Save2MiBQueue(benchmark::State& state) {
+  tc::test::TestSandbox sandbox;
+  os::SetLogSink([](std::string_view) {});
+  auto& q = kuv::KuvDcDataQueue::getInstance();
+  const std::string batch = Batch40960();
+  const std::string entry = batch.substr(0, batch.find("},{") + 1);
+  while (q.contentSize() + entry.size() < kuv::KuvDcDataQueue::kCap) q.push(entry);
+  for (auto _ : state) {
+    q.setIsUpdate(true);
+    benchmark::DoNotOptimize(q.setDataToFile());
+  }
+  state.counters["entries"] = static_cast<double>(q.count());
+  state.counters["chars"] = static_cast<double>(q.contentSize());
+  kuv::KuvDcDataQueue::releaseInstance();
+  os::SetLogSink({});
+}
+BENCHMARK(BM_Save2MiBQueue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -135,13 +135,41 @@ void LookAnimation::Update() {
   if (fallen || idle) SetEnabled(false);
 }
 
+const std::vector<LookAnimation::Part>& LookAnimation::Parts() {
+  if (!partsGathered_) {
+    partsGathered_ = true;
+    for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      parts_.push_back({r, r->color, r->gameObject()->name() == kBodyPartName});
+  }
+  return parts_;
+}
+
 void LookAnimation::SetAlpha(float a) {
-  for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->color.a = a;
+  for (const Part& p : Parts())
+    if (p.renderer) p.renderer->color.a = a;
+}
+
+void LookAnimation::Restore() {
+  if (auto* anim = GetComponent<engine::Animator>())
+    for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
+      anim->ResetTrigger(std::string(trigger));
+  engine::Transform* t = transform();
+  if (moving_) {
+    t->SetLocalPosition(home_);
+    t->SetLocalEulerAngles(homeEuler_);
+  }
+  t->SetLocalScale({1, 1, 1});
+  moving_ = false;
+  fallAt_ = attackAt_ = hitAt_ = warnAt_ = -1;
+  fallAway_ = false;
+  if (partsGathered_)
+    for (const Part& p : parts_)
+      if (p.renderer) p.renderer->color = p.color;
 }
 
 void LookAnimation::SetBodyTint(engine::Color c) {
-  for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
-    if (r->gameObject()->name() == kBodyPartName) r->color = {c.r, c.g, c.b, r->color.a};
+  for (const Part& p : Parts())
+    if (p.body && p.renderer) p.renderer->color = {c.r, c.g, c.b, p.renderer->color.a};
 }
 
 }  // namespace content

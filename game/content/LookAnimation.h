@@ -1,6 +1,10 @@
 #pragma once
+#include <vector>
+
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SpriteRenderer.h"
 
 namespace content {
 
@@ -22,10 +26,23 @@ class LookAnimation : public engine::MonoBehaviour {
 
   void Start() override;
   void Update() override;
+  // Back to the look as it was built, for a look that is used again: no move, fall or warning
+  // under way, no trigger pending, every renderer in its own colour.
+  void Restore();
 
  private:
   void SetAlpha(float a);
   void SetBodyTint(engine::Color c);
+  // The look's renderers with their colour as built, gathered at the first need: a look's
+  // parts do not change once it is built.
+  struct Part {
+    engine::Ref<engine::SpriteRenderer> renderer;
+    engine::Color color;
+    bool body;
+  };
+  const std::vector<Part>& Parts();
+  std::vector<Part> parts_;
+  bool partsGathered_ = false;
 
   float age_ = 0;
   float phase_ = 0;

@@ -12,7 +12,7 @@
 namespace game {
 
 void CharacterRoster::Awake() {
-  Instance = this;
+  instance_ = this;
   Thresholds.clear();
   int sum = 0;
   for (const CharacterEntry& e : Entries) Thresholds.push_back(sum += e.LevelStep);
@@ -30,7 +30,7 @@ int CharacterRoster::CountUnlocked() const {
 void CharacterRoster::Spawn() {
   LocalStats* stats = LocalStats::Instance();
   const int c = stats ? stats->get_Character() : 0;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   StageBuilder* stage = gm ? gm->Stage.get() : nullptr;
   const engine::Vector3 at = stage && stage->StartAnchor ? stage->StartAnchor->position() : engine::Vector3{};
   PlayerObject = PlayerPrefab ? engine::Instantiate(*PlayerPrefab, at, engine::Quaternion{}) : nullptr;

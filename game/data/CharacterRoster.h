@@ -20,7 +20,8 @@ struct CharacterEntry {
 // The playable characters: unlock levels, hearts, and the player object of the run.
 class CharacterRoster : public engine::MonoBehaviour {
  public:
-  static inline engine::Ref<CharacterRoster> Instance;
+  // Set when the component wakes; null before that and once it is destroyed.
+  static CharacterRoster* Instance() { return instance_; }
 
   const engine::Prefab* PlayerPrefab = nullptr;
   engine::Ref<engine::GameObject> PlayerObject;
@@ -33,6 +34,9 @@ class CharacterRoster : public engine::MonoBehaviour {
   void Spawn();
   void Respawn();
   void Despawn();
+
+ private:
+  static inline engine::Ref<CharacterRoster> instance_;
 };
 
 }  // namespace game

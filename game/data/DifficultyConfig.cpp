@@ -10,6 +10,7 @@
 #include <optional>
 #include <variant>
 
+#include "game/round/GameManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
@@ -101,7 +102,8 @@ std::optional<std::string> ReadTheme(const nlohmann::json& in, DifficultyConfig&
 
 int DifficultyConfig::ScoreLevel() const {
   if (ScorePerLevel == 0) return 0;
-  const std::int64_t score = ScoreSource ? ScoreSource() : 0;
+  const GameManager* gm = GameManager::Instance();
+  const std::int64_t score = gm ? gm->get_Score() : 0;
   return ClampToInt(score / ScorePerLevel);
 }
 

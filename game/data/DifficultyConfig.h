@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,8 @@ class DifficultyConfig : public engine::MonoBehaviour {
   float MeterMax = 100.0f;
   float MeterRate = 0.03f;
 
-  // Where the current score comes from (the game manager's score); unset reads as 0.
-  static inline std::function<int()> ScoreSource;
-
-  // score / ScorePerLevel, truncated; 0 when ScorePerLevel is 0. Computed afresh on every call.
+  // The game manager's score / ScorePerLevel, truncated; 0 when ScorePerLevel is 0 or there is no
+  // game manager. Computed afresh on every call.
   int ScoreLevel() const;
 
   int PickDirection() const;              // 0 Right or 1 Left

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <functional>
 
 #include "Assets/JXGameCore/Singleton.h"
 
@@ -31,18 +30,14 @@ class LocalStats : public jx::Singleton<LocalStats> {
   // A stored character or theme of -1 means a random unlocked one each run.
   static constexpr int kRandomChoice = -1;
 
-  // The unlocked counts of the character roster and the theme catalogue; unset reads as 1.
-  static inline std::function<int()> CountUnlockedCharacters;
-  static inline std::function<int()> CountUnlockedThemes;
-  // Reports the best score to the leaderboard; unset reports nothing.
-  static inline std::function<void(int best)> ReportBestScore;
 
   // The run's character and theme, >= 0 once resolved; 0 until then.
   int Character = 0;
   int Theme = 0;
 
   int GetBestScore() const;
-  // Keeps the larger of the stored best and score, then reports the stored best (every call).
+  // Keeps the larger of the stored best and score, then reports the stored best to the game
+  // centre's leaderboard of the game links (every call).
   void SubmitBest(int score);
 
   bool GetSoundOn() const;
@@ -51,6 +46,7 @@ class LocalStats : public jx::Singleton<LocalStats> {
   void SetCurrentLevel(int level);
   int GetTaskCounter() const;
   void SetTaskCounter(int counter);
+  // The stored choices: -1 (random) or an index of the content; any other stored value reads as 0.
   int GetCharacter() const;
   void SetCharacter(int character);
   int GetTheme() const;
@@ -77,11 +73,18 @@ class LocalStats : public jx::Singleton<LocalStats> {
   int AddMonstersDefeated();
   int AddSpecialDefeated();
 
-  // The stored choice, or a random unlocked one when it is -1; kept as the run's value.
+  // The stored choice, or a random unlocked one when it is -1 (counted by the character roster
+  // and the theme catalogue of the scene; without one, only the first counts); kept as the
+  // run's value.
   int ResolveCharacter();
   int ResolveTheme();
   int get_Character() const { return Character; }
   int get_Theme() const { return Theme; }
+
+ private:
+  // A stored choice out of range is reported once per run.
+  mutable bool characterWarned_ = false;
+  mutable bool themeWarned_ = false;
 };
 
 }  // namespace game

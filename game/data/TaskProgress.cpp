@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Assets/JXGameCore/GameServiceSdk.h"
 #include "game/data/LocalStats.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
@@ -136,7 +137,7 @@ void TaskProgress::CompleteLevel() {
   LocalStats* stats = LocalStats::Instance();
   if (!stats) return;
   const int level = stats->GetCurrentLevel();
-  if (TrackEvent) TrackEvent(kLevelEventCategory, kLevelEventPrefix + std::to_string(level), "");
+  jx::GameServiceSdk::TrackEvent(kLevelEventCategory, kLevelEventPrefix + std::to_string(level), "");
   stats->SetCurrentLevel(level < INT_MAX ? level + 1 : level);
   stats->SetTaskCounter(0);
 }

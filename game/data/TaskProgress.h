@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 
 #include "Assets/JXGameCore/Singleton.h"
@@ -21,9 +20,6 @@ class TaskProgress : public jx::Singleton<TaskProgress> {
 
   using TaskRow = std::array<int, 2>;  // task id, target count
   using Table = std::array<TaskRow, kLevelCount>;
-
-  // Sends an analytics event (category, name, status); unset sends nothing.
-  static inline std::function<void(const std::string&, const std::string&, const std::string&)> TrackEvent;
 
   // Tasks that count across rounds: totals, and events that happen at most once per round.
   // Every other task starts again from 0 at each round start.
@@ -46,7 +42,8 @@ class TaskProgress : public jx::Singleton<TaskProgress> {
   bool IsCurrentTaskComplete() const;
   // At every round start, before anything of the round is counted.
   void ResetRoundTasks();
-  // Raises the level by one and starts its counter at 0; the callers decide when.
+  // Raises the level by one, starts its counter at 0 and sends the level's analytics event; the
+  // callers decide when.
   static void CompleteLevel();
 
  private:

@@ -15,12 +15,16 @@ struct ThemeEntry {
 // The theme list and how many unlocked characters open each theme.
 class ThemeCatalog : public engine::MonoBehaviour {
  public:
-  static inline engine::Ref<ThemeCatalog> Instance;
+  // Set when the component wakes; null before that and once it is destroyed.
+  static ThemeCatalog* Instance() { return instance_; }
   std::vector<ThemeEntry> Entries;
   std::vector<int> Thresholds;
 
   void Awake() override;
   int CountUnlocked() const;
+
+ private:
+  static inline engine::Ref<ThemeCatalog> instance_;
 };
 
 }  // namespace game

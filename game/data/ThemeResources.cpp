@@ -9,6 +9,7 @@ std::string ThemeResources::ThemedName(int theme, std::string_view role) {
 }
 
 void ThemeResources::LoadTheme(int theme) {
+  ++Generation;
   TileLooks.clear();
   Init();
   auto load = [theme](std::string_view role) { return engine::Resources::LoadPrefab(ThemedName(theme, role)); };

@@ -20,6 +20,10 @@ class ThemeResources : public jx::Singleton<ThemeResources> {
   const engine::Prefab* SpecialMonsterLook = nullptr;
   const engine::Prefab* HitEffect = nullptr;
 
+  // Counts the loads: looks built before the last one belong to a theme left behind (and may have
+  // been faded out with their old stage), so they are built anew rather than used again.
+  int Generation = 0;
+
   void Init() { TileLooks = {}; }
   void LoadTheme(int theme);
 

@@ -48,14 +48,14 @@ void BossMeter::Show() {
   if (Shown) return;
   Shown = true;
   gameObject()->SetActive(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kMeterLoop);
+  if (AudioManager* audio = AudioManager::Instance) AudioManager::PlaySound(audio->MeterSource);
   SetScoreActive(false);
 }
 
 void BossMeter::Hide() {
   Shown = false;
   gameObject()->SetActive(false);
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound(AudioManager::kMeterLoop);
+  if (AudioManager* audio = AudioManager::Instance) AudioManager::StopSound(audio->MeterSource);
   SetScoreActive(true);
 }
 

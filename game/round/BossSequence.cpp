@@ -13,6 +13,7 @@
 #include "game/round/Monster.h"
 #include "game/round/Player.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -32,7 +33,7 @@ void CollectParts(engine::Transform* t, std::vector<engine::Ref<engine::SpriteRe
 }
 
 int SpecialsPlaced() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   return gm && gm->Enemies ? gm->Enemies->Specials : 0;
 }
 }  // namespace
@@ -47,7 +48,7 @@ void BossSequence::Start() {
 void BossSequence::Configure() {
   Active = false;
   Meter = 0;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->Config) {
     MeterMax = gm->Config->GetMeterMax();
     MeterRate = gm->Config->GetMeterRate();
@@ -93,7 +94,7 @@ void BossSequence::OnInput(int direction) {
     if (hud) hud->ClearSequenceMarkers();
     Pattern.reset();
     StartCoroutine(NextPatternLater());
-    Player* player = CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+    Player* player = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
     if (player && player->HeavyEffectRight && Monster && Monster->Row) {
       engine::GameObject* fx = engine::Instantiate(*player->HeavyEffectRight, Monster->Row->Position, engine::Quaternion{});
       fx->transform()->SetLocalScale({1, 1, 1});
@@ -124,19 +125,19 @@ void BossSequence::Complete(int n) {
     if (LocalStats* stats = LocalStats::Instance()) stats->SetSpecialTipPending(false);
   }
   if (TaskProgress* tasks = TaskProgress::Instance()) {
-    tasks->Add(1014, 1);
-    tasks->Add(1015, 1);
+    tasks->Add(TaskId::PatternCompleted, 1);
+    tasks->Add(TaskId::PatternsInTotal, 1);
   }
 }
 
 void BossSequence::UpdateMeter() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || gm->State != Playing || !Active || Waiting) return;
   Meter += MeterRate;  // per frame: the game runs at a fixed 60 frames per second
   GameHud* hud = GameHud::Instance();
   if (hud && hud->Meter) hud->Meter->SetValue(Meter / MeterMax);
   if (Meter >= MeterMax) {
-    if (Player* p = CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr) p->Hit(10000, true);
+    if (Player* p = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr) p->Hit(10000, true);
     if (Monster && Monster->get_Anim()) Monster->get_Anim()->SetTrigger(Player::kAttackTrigger);
     Active = false;
   }

@@ -15,7 +15,7 @@ void Chest::Attack() {
   // The chest opened by itself: no reward, the player just moves on.
   Opened = true;
   SetHits(0);
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Round || !gm->Stage) return;
   if (RowData* next = gm->Stage->PeekNextRow()) gm->Round->AdvanceRow(next, Direction::Auto);
 }

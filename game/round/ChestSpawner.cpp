@@ -19,7 +19,7 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
   engine::GameObject* obj = engine::Instantiate(*ChestPrefab, p, engine::Quaternion{});
   obj->transform()->SetParent(Holder, true);
 
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   const int reward = gm && gm->Config ? gm->Config->PickChestReward() : ExtraHeart;
   auto* chest = obj->GetComponent<Chest>();
   auto* row = obj->GetComponent<RowData>();
@@ -43,13 +43,13 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
 
 void ChestSpawner::Reset() {
   Armed = false;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Threshold = gm && gm->Config ? gm->Config->RollChestDistance() : 0;
 }
 
 void ChestSpawner::SetCount(int n) {
   Count = n;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->State != Tutorial && n > Threshold) Armed = true;
 }
 

@@ -13,7 +13,7 @@
 namespace game {
 
 RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   const engine::Vector3 p = tile->PieceAnchor ? tile->PieceAnchor->position() : tile->transform()->position();
   const int d = tile->Row ? tile->Row->Side : 0;
 
@@ -50,8 +50,8 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   monster->SetType(type);
   monster->SetHits(hits);
   monster->ResetHits();
-  if (d == 0) monster->SetFacing(1);
-  else if (d == 1) monster->SetFacing(-1);
+  if (d == Direction::Right) monster->SetFacing(1);
+  else if (d == Direction::Left) monster->SetFacing(-1);
   if (gm && gm->Chests) gm->Chests->SetCount(gm->Chests->GetCount() + 1);
   return row;
 }
@@ -68,7 +68,7 @@ void EnemySpawner::Start() { StartCoroutine(Prewarm()); }
 engine::IEnumerator EnemySpawner::Prewarm() {
   co_yield nullptr;
   for (int i = 0; i < 20; ++i) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     if (MonsterPrefab && gm && gm->Pool)
       gm->Pool->ReturnMonster(engine::Instantiate(*MonsterPrefab, engine::Vector3{}, engine::Quaternion{}));
     co_yield nullptr;

@@ -16,6 +16,7 @@
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "game/data/ThemeResources.h"
 #include "game/round/TileCrumbler.h"
 #include "game/ui/TutorialGuide.h"
@@ -27,7 +28,7 @@
 namespace game {
 
 void GameManager::Awake() {
-  Instance = this;
+  instance_ = this;
   engine::Application::SetTargetFrameRate(60);
   Round = GetComponent<GameRound>();
   Stage = GetComponent<StageBuilder>();
@@ -47,7 +48,7 @@ void GameManager::Awake() {
     LocalStats* stats = LocalStats::Instance();
     theme->LoadTheme(stats ? stats->get_Theme() : 0);
   }
-  if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->Authenticate();
+  jx::GameCenterService::Authenticate();
   const int lang = jx::PlatformProxy::GetSystemLanguage();
   if (lang == static_cast<int>(engine::SystemLanguage::Chinese) ||
       lang == static_cast<int>(engine::SystemLanguage::ChineseSimplified))
@@ -58,8 +59,8 @@ void GameManager::SetScore(int score) {
   if (State == Tutorial) return;
   const int gain = score - Score;
   if (TaskProgress* tasks = TaskProgress::Instance()) {
-    tasks->Add(1018, gain);
-    tasks->Add(1039, gain);
+    tasks->Add(TaskId::ScoreGained, gain);
+    tasks->Add(TaskId::ScoreInTotal, gain);
   }
   Score = score;
   if (GameHud* hud = GameHud::Instance()) hud->UpdateScore();
@@ -84,16 +85,16 @@ void GameManager::SetCombo(int combo) {
     if (old >= 4) {
       TaskProgress* tasks = TaskProgress::Instance();
       auto add = [tasks](int id) { if (tasks) tasks->Add(id, 1); };
-      add(1041);
-      add(1050);
+      add(TaskId::ComboAbove3);
+      add(TaskId::CombosAbove3InTotal);
       if (old >= 6) {
         engine::Debug::Log("long combo");
-        add(1042);
-        add(1051);
+        add(TaskId::ComboAbove5);
+        add(TaskId::CombosAbove5InTotal);
       }
-      if (old >= 11) { add(1043); add(1052); }
-      if (old >= 16) add(1063);
-      if (old >= 21) add(1064);
+      if (old >= 11) { add(TaskId::ComboAbove10); add(TaskId::CombosAbove10InTotal); }
+      if (old >= 16) add(TaskId::ComboAbove15);
+      if (old >= 21) add(TaskId::ComboAbove20);
       if (old >= 20) AddScore(10);
       else if (old >= 10) AddScore(5);
       else if (old >= 5) AddScore(2);

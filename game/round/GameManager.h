@@ -18,7 +18,8 @@ class GameManager : public engine::MonoBehaviour {
  public:
   static constexpr const char* kComboLogPrefix = "combo ended at ";
 
-  static inline engine::Ref<GameManager> Instance;
+  // Set when the component wakes; null before that and once it is destroyed.
+  static GameManager* Instance() { return instance_; }
 
   engine::Ref<GameRound> Round;
   engine::Ref<StageBuilder> Stage;
@@ -48,6 +49,9 @@ class GameManager : public engine::MonoBehaviour {
   void SetCombo(int combo);
   int OtherDirection() const { return Direction != 1 ? 1 : 0; }
   void ResetRound();
+
+ private:
+  static inline engine::Ref<GameManager> instance_;
 };
 
 }  // namespace game

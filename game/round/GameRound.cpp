@@ -23,6 +23,7 @@
 #include "game/round/StageBuilder.h"
 #include "game/ui/TaskCompletePanel.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "game/data/ThemeResources.h"
 #include "game/round/TileCrumbler.h"
 #include "game/ui/UIRoot.h"
@@ -30,6 +31,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TweenKit.h"
@@ -52,7 +54,7 @@ void ZoomTo(float size, bool outBack) {
 }
 
 Player* CurrentPlayer() {
-  return CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+  return CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
 }
 
 }  // namespace
@@ -65,13 +67,13 @@ void GameRound::KeyboardInput() {
 }
 
 void GameRound::OnInput(int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !(gm->State == Ready || gm->State == Playing || gm->State == Tutorial)) return;
   RowData* row = gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
   if (!row) return;  // the tutorial's scripted stage can run out of rows: nothing to hit
   const engine::Ref<RowData> keep = row;
   const bool hit = row->TryHit(direction);
-  AudioManager* audio = AudioManager::Instance();
+  AudioManager* audio = AudioManager::Instance;
   const float now = engine::Time::time();
   if (hit) {
     if (audio) {
@@ -103,7 +105,7 @@ void GameRound::OnInput(int direction) {
     }
   } else {
     if (Player* p = CurrentPlayer()) p->OnMiss(row->Position);
-    if (audio) audio->PlaySound(AudioManager::kWrongTap);
+    if (audio) AudioManager::PlaySound(audio->MissSource);
     gm->SetCombo(0);
     LastTapTime = 0;
   }
@@ -111,7 +113,7 @@ void GameRound::OnInput(int direction) {
 }
 
 void GameRound::AdvanceRow(RowData* row, int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Player* player = CurrentPlayer();
   if (player) {
     player->MoveTo(row->Position, [] {});
@@ -126,7 +128,7 @@ void GameRound::AdvanceRow(RowData* row, int direction) {
   if (next->Kind == MonsterRow) {
     if (hud) hud->ShowMonsterHints();
     if (next->Monster && next->Monster->Type == Special) {
-      if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kSpecialAlert);
+      if (AudioManager* audio = AudioManager::Instance) AudioManager::PlaySound(audio->SpecialAlertSource);
       ZoomTo(4.25f, true);
       LocalStats* stats = LocalStats::Instance();
       if (stats && stats->GetSpecialTipPending() && hud) hud->ShowSpecialTip();
@@ -143,21 +145,21 @@ void GameRound::AdvanceRow(RowData* row, int direction) {
 }
 
 void GameRound::Start() {
-  if (GameManager* gm = GameManager::Instance; gm && gm->Stage) gm->Stage->StartPrewarm();
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Stage) gm->Stage->StartPrewarm();
   ResetStage();
 }
 
 void GameRound::ResetStage() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (GameHud* hud = GameHud::Instance()) hud->HideOverlays();
   gm->Config = nullptr;
   gm->SetKills(0);
   gm->Stage->Clear();
   if (gm->Enemies) gm->Enemies->Clear();
   if (gm->Crumbler) gm->Crumbler->Reset();
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Despawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Despawn();
   gm->Stage->BuildNextChunk();
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Spawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Spawn();
   if (engine::Camera* cam = MainCamera()) tween::DOOrthoSize(cam, 6.5f, 0.35f);
   LastTapTime = 0;
   TaskProgress* tasks = TaskProgress::Instance();
@@ -170,7 +172,7 @@ void GameRound::ResetStage() {
 }
 
 void GameRound::StartRound() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (TaskProgress* tasks = TaskProgress::Instance()) tasks->ResetRoundTasks();
   gm->Score = 0;
   StartTime = engine::Time::time();
@@ -181,21 +183,19 @@ void GameRound::StartRound() {
   if (RowData* first = gm->Stage->PeekNextRow()) first->StartTimer();
   LocalStats* stats = LocalStats::Instance();
   const int theme = stats ? stats->get_Theme() : 0;
-  if (theme >= 1 && theme <= 8) Task(1001 + theme);
-  Task(1001);
+  if (const int task = TaskOfChoice(kRoundWithThemeTasks, theme)) Task(task);
+  Task(TaskId::RoundStarted);
   const int character = stats ? stats->get_Character() : 0;
-  if (character >= 3 && character <= 17 && character % 2 == 1) Task(1022 + (character - 3) / 2);
-  if (stats) {
-    const int rounds = stats->GetRoundsPlayed() + 1;
-    stats->SetRoundsPlayed(rounds);
-    AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, rounds);
-  }
+  if (const int task = TaskOfChoice(kRoundWithCharacterTasks, character)) Task(task);
+  if (stats)
+    if (AchievementReporter* r = AchievementReporter::Instance())
+      r->ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
 }
 
 void GameRound::End() {
   const int seconds = static_cast<int>(engine::Time::time() - StartTime);
-  Task(1040, seconds);
-  Task(1049, seconds);
+  Task(TaskId::SecondsSurvived, seconds);
+  Task(TaskId::SecondsInTotal, seconds);
   TaskProgress* tasks = TaskProgress::Instance();
   if (tasks && tasks->IsCurrentTaskComplete()) {
     tasks->CompleteLevel();
@@ -204,6 +204,7 @@ void GameRound::End() {
   } else {
     Finish();
   }
+  engine::PlayerPrefs::SaveInBackground();  // the round's results reach the disk now
 }
 
 engine::IEnumerator GameRound::FinishLater() {
@@ -212,7 +213,7 @@ engine::IEnumerator GameRound::FinishLater() {
 }
 
 void GameRound::Finish() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm->Score > 20 && engine::Random::Range(0, 100) < 20) {
     if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial();
     jx::GameServiceSdk::TrackEvent(kAdCategory, kInterstitialCategory, "");
@@ -227,7 +228,7 @@ void GameRound::Finish() {
 }
 
 void GameRound::ApplyTheme() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Stage) return;
   LocalStats* stats = LocalStats::Instance();
   if (ThemeResources* theme = ThemeResources::Instance()) theme->LoadTheme(stats ? stats->get_Theme() : 0);
@@ -260,11 +261,11 @@ void GameRound::ApplyTheme() {
 }
 
 void GameRound::RespawnCharacter() {
-  if (CharacterRoster::Instance) CharacterRoster::Instance->Respawn();
+  if (CharacterRoster::Instance()) CharacterRoster::Instance()->Respawn();
 }
 
 void GameRound::SetUpTutorialStage() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   gm->Stage->ScriptedTypes = {Right, Right, Right, Right, Left, Left, Left, Left, Right, Left};
   gm->Stage->BuildInitialStage();
   StartCoroutine(DecorateLater());
@@ -272,11 +273,11 @@ void GameRound::SetUpTutorialStage() {
 
 engine::IEnumerator GameRound::DecorateLater() {
   co_yield engine::WaitForSeconds(2.0f);
-  if (GameManager* gm = GameManager::Instance; gm && gm->Stage) gm->Stage->BuildPieceSet();
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Stage) gm->Stage->BuildPieceSet();
 }
 
 void GameRound::ApplyChestReward(int reward, int direction) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Player* player = CurrentPlayer();
   switch (reward) {
     case DoubleScore:
@@ -284,13 +285,13 @@ void GameRound::ApplyChestReward(int reward, int direction) {
       break;
     case ExtraHeart:
       if (player) player->SetHealth(player->get_Health() + 1);
-      Task(1047);
-      Task(1060);
+      Task(TaskId::ExtraHeartReward);
+      Task(TaskId::ExtraHeartsInTotal);
       break;
     case ChestReward::AutoRun:
       StartCoroutine(AutoRun(10));
-      Task(1045);
-      Task(1058);
+      Task(TaskId::AutoRunReward);
+      Task(TaskId::AutoRunsInTotal);
       break;
     case OneSide: {
       // Only the rows that exist: near the end of a scripted stage there can be fewer than ten.
@@ -301,32 +302,31 @@ void GameRound::ApplyChestReward(int reward, int direction) {
         if (!r || r->Kind != MonsterRow || !r->Monster) continue;
         Monster* m = r->Monster;
         if (m->Type == Special) continue;
-        if (direction == Direction::Right && m->Type != Right) m->SetType(Right);
-        else if (direction == Direction::Left && m->Type != Left) m->SetType(Left);
+        if (const int type = MonsterTypeOfSide(direction); type != NoType && m->Type != type) m->SetType(type);
         m->Hits = 1;
         m->OnHitsChanged();
         m->PlayConvertEffect();
       }
-      Task(1048);
-      Task(1061);
+      Task(TaskId::OneSideReward);
+      Task(TaskId::OneSidesInTotal);
       break;
     }
     case Shield:
       if (player) player->StartShield();
-      Task(1046);
-      Task(1059);
+      Task(TaskId::ShieldReward);
+      Task(TaskId::ShieldsInTotal);
       break;
     default:
       break;
   }
-  Task(1044);
-  Task(1056);
+  Task(TaskId::ChestReward);
+  Task(TaskId::ChestRewardsInTotal);
 }
 
 engine::IEnumerator GameRound::AutoRun(int count) {
   co_yield engine::WaitForSeconds(0.02f);
   for (int i = 0; i < count; ++i) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     RowData* next = gm && gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
     const bool special = next && next->Kind == MonsterRow && next->Monster && next->Monster->Type == Special;
     if (!special) OnInput(Direction::Auto);

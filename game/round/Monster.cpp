@@ -14,6 +14,7 @@
 #include "game/round/ObjectPool.h"
 #include "game/round/Player.h"
 #include "game/data/TaskProgress.h"
+#include "game/data/TaskIds.h"
 #include "game/data/ThemeResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -94,9 +95,8 @@ void Monster::PlayConvertEffect() {
 bool Monster::Accepts(int direction) {
   if (Type == Special) return true;
   if (direction == Direction::Auto) return Type == Right || Type == Left;
-  if (direction == Direction::Right) return Type == Right;
-  if (direction == Direction::Left) return Type == Left;
-  return false;
+  const int wanted = MonsterTypeOfSide(direction);
+  return wanted != NoType && Type == wanted;
 }
 
 void Monster::OnTimerStarted(float) {
@@ -122,7 +122,7 @@ void Monster::Attack() {
   const engine::Vector3 home = Row ? Row->Position : transform()->position();
   tween::Kill(transform());
   transform()->SetPosition(home);
-  Player* player = CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr;
+  Player* player = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
   const engine::Vector3 target = player ? player->transform()->position() : home;
   engine::Ref<Monster> self = this;
   tween::DOJump(transform(), target, 0.2f, 1, 0.1f).OnComplete([self, home] {
@@ -137,31 +137,25 @@ void Monster::Attack() {
 void Monster::OnCleared() {
   LocalStats* stats = LocalStats::Instance();
   const int character = stats ? stats->get_Character() : 0;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   GameHud* hud = GameHud::Instance();
   if (Type == Special) {
     if (hud && hud->Meter) hud->Meter->Hide();
     if (hud) hud->ClearSequenceMarkers();
     if (gm) gm->AddScore(10);
-    if (auto* audio = AudioManager::Instance()) audio->PlaySpecialClearSound();
-    ReportTask(1011);
-    ReportTask(1013);
-    if (character == 21) ReportTask(1034);
-    else if (character == 25) ReportTask(1035);
-    else if (character == 29) ReportTask(1036);
+    if (AudioManager* audio = AudioManager::Instance) audio->PlaySpecialClearSound();
+    ReportTask(TaskId::SpecialCleared);
+    ReportTask(TaskId::SpecialsInTotal);
+    if (const int task = TaskOfChoice(kSpecialWithCharacterTasks, character)) ReportTask(task);
     if (stats && stats->GetSpecialTipPending() && hud) hud->HideSpecialTip();
-    if (stats) {
-      const int n = stats->GetSpecialsDefeated() + 1;
-      stats->SetSpecialsDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, n);
-    }
+    if (stats)
+      if (AchievementReporter* r = AchievementReporter::Instance())
+        r->ReportProgress(AchievementReporter::kSpecialMonsters, stats->AddSpecialDefeated());
   } else {
     if (gm) gm->AddScore(gm->DoubleScore ? InitialHits * 2 : InitialHits);
-    if (stats) {
-      const int n = stats->GetMonstersDefeated() + 1;
-      stats->SetMonstersDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kMonsters, n);
-    }
+    if (stats)
+      if (AchievementReporter* r = AchievementReporter::Instance())
+        r->ReportProgress(AchievementReporter::kMonsters, stats->AddMonstersDefeated());
   }
   if (gm) gm->SetKills(gm->get_Kills() + 1);
   if (ThemeResources* theme = ThemeResources::Instance()) {
@@ -175,17 +169,11 @@ void Monster::OnCleared() {
   } else if (gm && gm->Pool) {
     gm->Pool->ReturnMonster(gameObject());
   }
-  ReportTask(1010);
-  ReportTask(1012);
-  if (type == Right) { ReportTask(1017); ReportTask(1020); }
-  else if (type == Left) { ReportTask(1016); ReportTask(1019); }
-  switch (character) {
-    case 19: ReportTask(1030); break;
-    case 23: ReportTask(1031); break;
-    case 27: ReportTask(1032); break;
-    case 31: ReportTask(1033); break;
-    default: break;
-  }
+  ReportTask(TaskId::MonsterCleared);
+  ReportTask(TaskId::MonstersInTotal);
+  if (type == Right) { ReportTask(TaskId::RightCleared); ReportTask(TaskId::RightInTotal); }
+  else if (type == Left) { ReportTask(TaskId::LeftCleared); ReportTask(TaskId::LeftInTotal); }
+  if (const int task = TaskOfChoice(kMonsterWithCharacterTasks, character)) ReportTask(task);
 }
 
 }  // namespace game

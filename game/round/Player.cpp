@@ -30,7 +30,7 @@ void Player::Start() {
 
 void Player::SetHealth(int h) {
   if (h < Health) ++Losses;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->State == Tutorial) {
     // The tutorial's character cannot lose hearts; its losses drive the lesson instead.
     if (TutorialGuide* guide = TutorialGuide::Instance()) {
@@ -51,7 +51,7 @@ engine::Animator* Player::CurrentModel() const {
 }
 
 void Player::Hit(int damage, bool forced) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!forced && gm && gm->Shield) return;
   SetHealth(Health - damage);
   if (engine::Animator* m = CurrentModel()) m->SetTrigger(kHitTrigger);
@@ -60,7 +60,7 @@ void Player::Hit(int damage, bool forced) {
   seq.Append(tween::DOScale(transform(), {0, 0, 0}, 0.2f).SetDelay(0.5f).SetEase(tween::Ease::InBack));
   if (gm) gm->State = Dead;
   StartCoroutine(DeathSequence());
-  if (AudioManager* audio = AudioManager::Instance()) {
+  if (AudioManager* audio = AudioManager::Instance) {
     audio->SetMusicState(MusicState::Off);
     audio->PlayDeathSoundA();
     audio->PlayDeathSoundB();
@@ -69,7 +69,7 @@ void Player::Hit(int damage, bool forced) {
 
 engine::IEnumerator Player::DeathSequence() {
   co_yield engine::WaitForSeconds(1.5f);
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->Round) gm->Round->End();
   engine::Destroy(gameObject());
 }
@@ -114,24 +114,24 @@ void Player::SetFacing(int side) {
   const bool one = side == 1;
   if (ModelSide0) ModelSide0->gameObject()->SetActive(!one);
   if (ModelSide1) ModelSide1->gameObject()->SetActive(one);
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->Camera) gm->Camera->Flip = one;
   SideSet = true;
 }
 
 void Player::StartDoubleScore() {
-  if (GameManager* gm = GameManager::Instance) gm->DoubleScore = true;
+  if (GameManager* gm = GameManager::Instance()) gm->DoubleScore = true;
   DoubleScoreTimer = 5.0f;
 }
 
 void Player::StartShield() {
-  if (GameManager* gm = GameManager::Instance) gm->Shield = true;
+  if (GameManager* gm = GameManager::Instance()) gm->Shield = true;
   ShieldTimer = 5.0f;
   if (ShieldEffect) ShieldEffect->SetActive(true);
 }
 
 void Player::UpdatePowerUps() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm) return;
   const float dt = engine::Time::deltaTime();
   if (gm->DoubleScore) {

@@ -11,7 +11,7 @@ namespace {
 // Only reached when a piece is armed outside a stage (tests); the shipped tuning starts at 2.5 s.
 constexpr float kNoConfigInterval = 2.5f;
 float AttackInterval() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   return gm && gm->Config ? gm->Config->GetAttackInterval() : kNoConfigInterval;
 }
 }  // namespace
@@ -47,7 +47,7 @@ void RowPiece::StartTimer() {
 }
 
 void RowPiece::UpdateTimer() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || gm->State != Playing || !Armed || Hits < 1) return;
   Timer -= engine::Time::deltaTime();
   if (Timer <= 0) {
@@ -57,7 +57,7 @@ void RowPiece::UpdateTimer() {
 }
 
 void RowPiece::AttackIfArmed() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm) return;
   if ((gm->State == Playing || gm->State == Tutorial) && Hits >= 1) Attack();
 }

@@ -50,7 +50,7 @@ void StageBuilder::Init() {
   Decorations.clear();
   PendingRows.clear();
   TurnCount = 0;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   LocalStats* stats = LocalStats::Instance();
   const int theme = stats ? stats->get_Theme() : 0;
   if (gm) gm->Config = theme >= 0 && theme < static_cast<int>(Configs.size()) ? Configs[static_cast<size_t>(theme)] : nullptr;
@@ -58,14 +58,14 @@ void StageBuilder::Init() {
 
 void StageBuilder::BuildNextChunk() {
   Init();
-  GameManager* gm = GameManager::Instance;
-  gm->Direction = gm->Config ? gm->Config->PickDirection() : 0;
+  GameManager* gm = GameManager::Instance();
+  gm->Direction = gm->Config ? gm->Config->PickDirection() : Direction::Right;
   BuildChunk(gm->Direction);
   if (Rows.size() > 1 && Rows[1]) StartAnchor = Rows[1]->PieceAnchor;
 }
 
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile() : nullptr;
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else obj->transform()->SetPosition(position);
@@ -84,11 +84,13 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   Tile* centre = CreateTile(parent, n % 2, direction, {});
   engine::Vector3 pos{}, sideA{}, sideB{};
   Tile* last = Rows.empty() ? nullptr : Rows.back().get();
-  if (direction == 0 || direction == 1) {
-    if (last) pos = direction == 0 ? At(last->AnchorNE) : At(last->AnchorNW);
+  // A path going right climbs to the north-east, one going left to the north-west.
+  if (direction == Direction::Right || direction == Direction::Left) {
+    const bool right = direction == Direction::Right;
+    if (last) pos = right ? At(last->AnchorNE) : At(last->AnchorNW);
     centre->transform()->SetPosition(pos);
-    sideA = direction == 0 ? At(centre->AnchorNW) : At(centre->AnchorNE);
-    sideB = direction == 0 ? At(centre->AnchorSE) : At(centre->AnchorSW);
+    sideA = right ? At(centre->AnchorNW) : At(centre->AnchorNE);
+    sideB = right ? At(centre->AnchorSE) : At(centre->AnchorSW);
   } else {
     centre->transform()->SetPosition({});
   }
@@ -115,7 +117,7 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   const float shift = static_cast<float>(k1 + k2) * 0.1f;
   const engine::Vector3 at = r3 >= 50 ? engine::Vector3{sideB.x + shift, sideB.y, sideB.z}
                                       : engine::Vector3{sideA.x - shift, sideA.y, sideA.z};
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   engine::GameObject* deco = gm && gm->Pool ? gm->Pool->GetDecoration() : nullptr;
   if (deco) deco->transform()->SetPosition(at);
   else if (DecorationPrefab) deco = engine::Instantiate(*DecorationPrefab, at, engine::Quaternion{});
@@ -133,8 +135,8 @@ void StageBuilder::PopulateRow() {
   const size_t count = Rows.size();
   if (count < 3 || count % 2 == 1) return;
   Tile* row = Rows.back();
-  GameManager* gm = GameManager::Instance;
-  if (!InTurn && row->Row && row->Row->Side == 0 && gm->Enemies && gm->Enemies->SpecialDue()) {
+  GameManager* gm = GameManager::Instance();
+  if (!InTurn && row->Row && row->Row->Side == Direction::Right && gm->Enemies && gm->Enemies->SpecialDue()) {
     BuildSpecial();
     return;
   }
@@ -155,7 +157,7 @@ void StageBuilder::PopulateRow() {
 }
 
 void StageBuilder::BuildSpecial() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   BuildRow(StageRoot, gm->Direction, true, false);
   if (RowData* piece = gm->Enemies->SpawnMonster(Rows.back(), Special)) PendingRows.push_back(piece);
   BuildRow(StageRoot, gm->Direction, true, false);
@@ -184,7 +186,7 @@ void StageBuilder::BuildChunk(int direction) {
 }
 
 void StageBuilder::BuildTurn(int d) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   engine::GameObject* block = NewBlock(kBlockName);
   InTurn = true;
   if (Rows.size() % 2 == 1) BuildRow(StageRoot, gm->Direction, true, true);
@@ -198,7 +200,7 @@ void StageBuilder::BuildTurn(int d) {
     return t;
   };
   Tile *t1, *t2, *t3;
-  if (d == 0) {
+  if (d == Direction::Right) {
     t1 = make(At(w->AnchorNE), p, base);
     t2 = make(At(t1->AnchorNE), 1 - p, base - 1);
     t3 = make(At(t2->AnchorNW), p, base - 2);
@@ -238,14 +240,14 @@ void StageBuilder::BuildPieceSet() {
 }
 
 void StageBuilder::BuildInitialStage() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   const size_t old = CrumbleTiles.size();
   for (int i = 0; i < 20; ++i) BuildRow(StageRoot, gm->Direction, true, true);
   for (size_t j = old; j < CrumbleTiles.size(); ++j)
     if (CrumbleTiles[j]) PopIn(CrumbleTiles[j]->transform(), static_cast<float>(j - old + 1) * 0.015f);
   for (size_t h = 0; h < PendingRows.size(); ++h)
     if (PendingRows[h]) PopIn(PendingRows[h]->transform(), 0.18f + static_cast<float>(h) * 0.14f);
-  StartCoroutine(Activate());
+  activation_ = StartCoroutine(Activate());
 }
 
 engine::IEnumerator StageBuilder::Activate() {
@@ -253,11 +255,11 @@ engine::IEnumerator StageBuilder::Activate() {
   Active = true;
   // A quick player (or an auto-run chest) can clear rows before the path may grow; catch up now,
   // or the last pending row would leave the round with nothing ahead.
-  if (CharacterRoster::Instance && CharacterRoster::Instance->Player) Advance(CharacterRoster::Instance->Player->RowIndex);
+  if (CharacterRoster::Instance() && CharacterRoster::Instance()->Player) Advance(CharacterRoster::Instance()->Player->RowIndex);
 }
 
 void StageBuilder::Advance(int q) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!Active || gm->State == Tutorial) return;
   TrimBehind(q);
   TrimBlocks();
@@ -292,7 +294,7 @@ void StageBuilder::PopNextRow() {
 }
 
 void StageBuilder::TrimBehind(int q) {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   std::vector<engine::Ref<Tile>> keep;
   keep.reserve(CrumbleTiles.size());
   for (auto& t : CrumbleTiles) {
@@ -307,19 +309,29 @@ void StageBuilder::TrimBehind(int q) {
 
 void StageBuilder::TrimBlocks() {
   if (Blocks.empty() || Blocks.size() % 10 != 0) return;
+  GameManager* gm = GameManager::Instance();
   std::vector<engine::Ref<engine::GameObject>> keep;
   for (auto& b : Blocks) {
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
-    if (first && OffScreenLeft(first->position())) engine::Destroy(b.get());
-    else keep.push_back(b);
+    if (first && OffScreenLeft(first->position())) {
+      // Its tiles go back to the pool for the next rows; the block goes with the rest.
+      if (gm && gm->Pool) {
+        parked_.assign(b->transform()->children().begin(), b->transform()->children().end());
+        for (engine::Transform* c : parked_)
+          if (c->GetComponent<Tile>()) gm->Pool->ReturnTile(c->gameObject());
+      }
+      engine::Destroy(b.get());
+    } else {
+      keep.push_back(b);
+    }
   }
   Blocks = std::move(keep);
 }
 
 void StageBuilder::TrimDecorations() {
   if (Decorations.empty() || Decorations.size() % 10 != 0) return;
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   std::vector<engine::Ref<engine::GameObject>> keep;
   for (auto& d : Decorations) {
     if (!d) continue;
@@ -338,7 +350,10 @@ void StageBuilder::Clear() {
   Decorations.clear();
   PendingRows.clear();
   Active = false;
-  GameManager* gm = GameManager::Instance;
+  // A round left before its path became active must not grow the stage built after it.
+  StopCoroutine(activation_);
+  activation_ = {};
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->Enemies) gm->Enemies->Clear();
   if (gm && gm->Chests) gm->Chests->Clear();
 }
@@ -372,10 +387,18 @@ void StageBuilder::StartPrewarm() { StartCoroutine(Prewarm()); }
 
 engine::IEnumerator StageBuilder::Prewarm() {
   co_yield nullptr;
-  for (int i = 0; i < 20; ++i) {
-    GameManager* gm = GameManager::Instance;
-    if (TilePrefab && gm && gm->Pool)
-      gm->Pool->ReturnTile(engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{}));
+  // Enough tiles, each with both looks, that a detour in steady play finds them all in the pool.
+  for (int i = 0; i < kPrewarmTiles; ++i) {
+    GameManager* gm = GameManager::Instance();
+    if (TilePrefab && gm && gm->Pool) {
+      engine::GameObject* obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
+      if (auto* tile = obj->GetComponent<Tile>()) {
+        tile->SetParity(0);
+        tile->SetParity(1);
+        tile->SetParity(-1);  // parked without a look shown
+      }
+      gm->Pool->ReturnTile(obj);
+    }
     co_yield nullptr;
   }
 }

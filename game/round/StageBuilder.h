@@ -21,6 +21,7 @@ class StageBuilder : public engine::MonoBehaviour {
   static constexpr const char* kBlockName = "Block";
   static constexpr const char* kPieceSetName = "PieceSet";
   static constexpr int kRowsAhead = 30;
+  static constexpr int kPrewarmTiles = 64;
 
   const engine::Prefab* TilePrefab = nullptr;
   engine::Ref<engine::Transform> StageRoot;
@@ -67,6 +68,9 @@ class StageBuilder : public engine::MonoBehaviour {
   void AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink);
   engine::IEnumerator Activate();
   engine::IEnumerator Prewarm();
+
+  engine::Coroutine activation_;
+  std::vector<engine::Transform*> parked_;  // a trimmed block's children, reused between trims
 };
 
 }  // namespace game

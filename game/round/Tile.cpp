@@ -1,6 +1,7 @@
 #include "game/round/Tile.h"
 
 #include "game/data/LocalStats.h"
+#include "game/content/LookAnimation.h"
 #include "game/data/ThemeResources.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
@@ -12,16 +13,30 @@ namespace game {
 
 void Tile::SetParity(int parity) {
   if (!VisualRoot) return;
-  for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());
+  ThemeResources* theme = ThemeResources::Instance();
+  const int generation = theme ? theme->Generation : -1;
+  if (generation != LooksGeneration) {
+    for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());
+    Looks[0] = Looks[1] = nullptr;
+    LooksGeneration = generation;
+  }
   VisualRoot->SetLocalScale({1, 1, 1});
   Visual = nullptr;
-  ThemeResources* theme = ThemeResources::Instance();
-  if (!theme || parity < 0 || parity >= static_cast<int>(theme->TileLooks.size())) return;
+  for (auto& l : Looks)
+    if (l) l->gameObject()->SetActive(false);
+  if (!theme || parity < 0 || parity >= static_cast<int>(theme->TileLooks.size()) || parity > 1) return;
   const engine::Prefab* look = theme->TileLooks[static_cast<size_t>(parity)];
   if (!look) return;
-  engine::GameObject* v = engine::Instantiate(*look, VisualRoot);
-  v->transform()->SetLocalPosition({0, 0, 0});
-  Visual = v->transform();
+  engine::Ref<engine::Transform>& slot = Looks[parity];
+  if (!slot) {
+    slot = engine::Instantiate(*look, VisualRoot)->transform();
+  } else {
+    slot->gameObject()->SetActive(true);
+    // A look that fell with its tile comes back as it was built.
+    if (auto* anim = slot->GetComponent<content::LookAnimation>()) anim->Restore();
+  }
+  slot->SetLocalPosition({0, 0, 0});
+  Visual = slot;
 }
 
 void Tile::SetSortingOrder(int order) {

@@ -17,7 +17,11 @@ class Tile : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> PieceAnchor;
   engine::Ref<engine::Transform> BlockAnchor;
   engine::Ref<RowData> Row;
-  engine::Ref<engine::Transform> Visual;
+  engine::Ref<engine::Transform> Visual;  // the look shown: one of Looks
+  // The looks of both parities, each built once for the loaded theme and then swapped in and out,
+  // so that a tile taken from the pool creates nothing.
+  engine::Ref<engine::Transform> Looks[2];
+  int LooksGeneration = -1;  // ThemeResources::Generation they were built for
 
   void SetParity(int parity);
   void SetSortingOrder(int order);

@@ -37,7 +37,7 @@ void TileCrumbler::Reset() {
 
 engine::IEnumerator TileCrumbler::ReturnAfter(engine::Ref<engine::GameObject> obj, float delay) {
   co_yield engine::WaitForSeconds(delay);
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (obj && gm && gm->Pool) gm->Pool->ReturnTile(obj);
 }
 

@@ -1,12 +1,39 @@
 #pragma once
+// Maps the game's lifetime statistics to their achievements. Reporting a statistic's count
+// sends every achievement of that statistic its progress, count / target x 100, unclamped and
+// with the completion banner on:
+//
+//   if (AchievementReporter* r = AchievementReporter::Instance())
+//     r->ReportProgress(AchievementReporter::kRoundsPlayed, rounds);
+//
+// There is no memory of what was sent: every call reports every achievement of the statistic.
+// A key outside the table reports nothing.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Assets/JXGameCore/Singleton.h"
 
 namespace game {
 
-// Reports lifetime statistics to the achievements of the game service.
-class AchievementReporter {
+class AchievementReporter : public jx::Singleton<AchievementReporter> {
  public:
-  enum Statistic : int { kRoundsPlayed = 0, kMonsters = 1, kSpecialMonsters = 2, kUnlockedCharacters = 3 };
-  static void ReportProgress(Statistic /*statistic*/, int /*count*/) {}
+  // Statistic keys.
+  static constexpr const char* kCharactersUnlocked = "characters_unlocked";
+  static constexpr const char* kRoundsPlayed = "rounds_played";
+  static constexpr const char* kMonsters = "monsters_defeated";
+  static constexpr const char* kSpecialMonsters = "specials_defeated";
+  // Keys of an entry.
+  static constexpr const char* kIdKey = "id";
+  static constexpr const char* kTargetKey = "target";
+
+  using Entry = std::unordered_map<std::string, std::string>;
+  std::unordered_map<std::string, std::vector<Entry>> Table;
+
+  void Awake() override { BuildTable(); }
+  void BuildTable();
+  static Entry CreateEntry(const std::string& id, const std::string& target);
+  void ReportProgress(const std::string& statistic, int value);
 };
 
 }  // namespace game

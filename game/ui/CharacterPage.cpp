@@ -19,11 +19,11 @@ void CharacterPage::Awake() {
 }
 
 int CharacterPage::CatalogueSize() const {
-  return CharacterRoster::Instance ? static_cast<int>(CharacterRoster::Instance->Entries.size()) : 0;
+  return CharacterRoster::Instance() ? static_cast<int>(CharacterRoster::Instance()->Entries.size()) : 0;
 }
 
 int CharacterPage::Threshold(int k) const {
-  const auto& t = CharacterRoster::Instance->Thresholds;
+  const auto& t = CharacterRoster::Instance()->Thresholds;
   return k >= 0 && k < static_cast<int>(t.size()) ? t[static_cast<size_t>(k)] : 0;
 }
 
@@ -62,12 +62,12 @@ void CharacterPage::StoreChoiceAndApply(int choice) {
   if (!stats) return;
   stats->SetCharacter(choice);
   stats->ResolveCharacter();
-  if (GameManager::Instance && GameManager::Instance->Round) GameRound::RespawnCharacter();
+  if (GameManager::Instance() && GameManager::Instance()->Round) GameRound::RespawnCharacter();
 }
 
 void CharacterPage::MarkSeen() {
-  if (LocalStats* stats = LocalStats::Instance(); stats && CharacterRoster::Instance)
-    stats->SetSeenCharacters(CharacterRoster::Instance->CountUnlocked());
+  if (LocalStats* stats = LocalStats::Instance(); stats && CharacterRoster::Instance())
+    stats->SetSeenCharacters(CharacterRoster::Instance()->CountUnlocked());
 }
 
 }  // namespace game

@@ -36,10 +36,10 @@ ThemeColors RunThemeColors() {
   return colors[static_cast<size_t>(theme >= 0 && theme < ThemePalette::kThemes ? theme : 0)];
 }
 
-Player* CurrentPlayer() { return CharacterRoster::Instance ? CharacterRoster::Instance->Player.get() : nullptr; }
+Player* CurrentPlayer() { return CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr; }
 
 BossSequence* NextSequence() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   RowData* next = gm && gm->Stage ? gm->Stage->PeekNextRow() : nullptr;
   return next ? next->Sequence.get() : nullptr;
 }
@@ -77,7 +77,7 @@ void GameHud::OnShow() {
   if (PausePopup) PausePopup->Hide();
   if (Meter) Meter->Hide();
   // During a round the camera looks ahead of the player, up the path.
-  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Camera) {
     gm->Camera->OffsetX = 1.15f;
     gm->Camera->OffsetY = 1.15f;
   }
@@ -141,41 +141,41 @@ void GameHud::OnButtonClick(engine::GameObject* button) {
     default:
       PlayUiSound(kClickSound);
       if (PausePopup) PausePopup->Show();
-      if (GameManager* gm = GameManager::Instance) gm->State = Paused;
+      if (GameManager* gm = GameManager::Instance()) gm->State = Paused;
       break;
   }
 }
 
 void GameHud::OnLeft() {
   if (Locked) return;
-  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Left);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Round) gm->Round->OnInput(Direction::Left);
   OnFirstInput();
 }
 
 void GameHud::OnRight() {
   if (Locked) return;
-  if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->OnInput(Direction::Right);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Round) gm->Round->OnInput(Direction::Right);
   OnFirstInput();
 }
 
 void GameHud::OnFirstInput() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || gm->State != Ready) return;
   if (StartPanel) {
     // A tap while the panel still scales in would leave it standing once its own tween ends.
     tween::Kill(StartPanel->transform());
     tween::DOScale(StartPanel->transform(), {0, 0, 0}, 0.1f).SetEase(tween::Ease::InBack);
   }
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Game);
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::InGame);
   gm->State = Playing;
 }
 
 void GameHud::UpdateScore() {
-  if (GameManager* gm = GameManager::Instance; gm && ScoreText) ScoreText->text = std::to_string(gm->Score);
+  if (GameManager* gm = GameManager::Instance(); gm && ScoreText) ScoreText->text = std::to_string(gm->Score);
 }
 
 void GameHud::ShowCombo() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!ComboPopup || !gm) return;
   ComboPopup->gameObject()->SetActive(true);
   if (ComboText) {

@@ -82,12 +82,12 @@ void HomeScreen::OnShow() {
     f.graphic->raycastTarget = f.raycast;
   }
   faded_.clear();
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Menu);
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::Menu);
   if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Hide();
   Refresh();
   LocalStats* stats = LocalStats::Instance();
   if (BestText) BestText->text = Text(kBestKey) + kLabelSeparator + std::to_string(stats ? stats->GetBestScore() : 0);
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (LastScoreRoller) LastScoreRoller->SetTarget(gm ? gm->Score : 0, {0.5f, 0.5f, 0.5f}, 0.75f);
   // The menu shows the player beside the title.
   if (gm && gm->Camera) {
@@ -128,16 +128,17 @@ void HomeScreen::Refresh() {
   const char* sign = row[0] == kRateTask ? "\u2605" : row[0] == kShareTask ? "\u21AA" : row[0] == kPromotedAppTask ? "\u2197" : nullptr;
   SetActive(TaskPicture, sign != nullptr);
   if (sign && TaskPictureSign) TaskPictureSign->text = sign;
-  const int characters = CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
+  const int characters = CharacterRoster::Instance() ? CharacterRoster::Instance()->CountUnlocked() : 1;
   const int newCharacters = characters - (stats ? stats->GetSeenCharacters() : 0);
   if (newCharacters < 1) {
     SetActive(CharacterBadge, false);
   } else {
     SetActive(CharacterBadge, true);
     if (CharacterBadgeCount) CharacterBadgeCount->text = std::to_string(newCharacters);
-    AchievementReporter::ReportProgress(AchievementReporter::kUnlockedCharacters, characters);
+    if (AchievementReporter* r = AchievementReporter::Instance())
+      r->ReportProgress(AchievementReporter::kCharactersUnlocked, characters);
   }
-  const int themes = ThemeCatalog::Instance ? ThemeCatalog::Instance->CountUnlocked() : 1;
+  const int themes = ThemeCatalog::Instance() ? ThemeCatalog::Instance()->CountUnlocked() : 1;
   const int newThemes = themes - (stats ? stats->GetSeenThemes() : 0);
   SetActive(ThemeBadge, newThemes >= 1);
   if (newThemes >= 1 && ThemeBadgeCount) ThemeBadgeCount->text = std::to_string(newThemes);
@@ -158,7 +159,6 @@ void HomeScreen::OnButtonClick(engine::GameObject* button) {
     return;
   }
   LocalStats* stats = LocalStats::Instance();
-  jx::GameCenterService* gc = jx::GameCenterService::Instance();
   switch (it->second) {
     case 0: OnPlay(); break;
     case 1:
@@ -170,10 +170,10 @@ void HomeScreen::OnButtonClick(engine::GameObject* button) {
       if (ThemePage) ThemePage->Show();
       break;
     case 3:
-      if (gc) gc->ShowLeaderboard();
+      jx::GameCenterService::ShowLeaderboard();
       break;
     case 4:
-      if (gc) gc->ShowAchievements();
+      jx::GameCenterService::ShowAchievements();
       break;
     case 5: engine::Application::OpenURL(GameLinks::Get(GameLinks::kWebLink)); break;
     case 6:
@@ -199,11 +199,14 @@ void HomeScreen::OnButtonClick(engine::GameObject* button) {
 }
 
 void HomeScreen::OnPlay() {
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Round || gm->State == Playing) return;
   gm->Round->StartRound();
   PlayUiSound(kStartSound);
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Hold);
+  if (AudioManager* audio = AudioManager::Instance) {
+    audio->SetMusicState(MusicState::Hold);
+    tween::DOFade(audio->MusicSource, 0, 0.5f);
+  }
   Hide();
 }
 
@@ -269,6 +272,9 @@ void HomeScreen::Update() {
   if (!Panel || !Panel->activeInHierarchy()) return;
   if (engine::Input::GetKeyDown(engine::KeyCode::Return) || engine::Input::GetKeyDown(engine::KeyCode::Space))
     if (PlayButton) PlayButton->Click();
+  // Until the home screen has buttons for them.
+  if (engine::Input::GetKeyDown(engine::KeyCode::L)) jx::GameCenterService::ShowLeaderboard();
+  if (engine::Input::GetKeyDown(engine::KeyCode::A)) jx::GameCenterService::ShowAchievements();
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ void PausePopup::OnShow() {
     if (ProgressText) ProgressText->text = std::to_string(stats ? stats->GetTaskCounter() : 0) + of + std::to_string(row[1]);
   }
   // The HUD shows the popup first and then pauses: this is the state to come back to.
-  if (GameManager* gm = GameManager::Instance) RememberedState = gm->State;
+  if (GameManager* gm = GameManager::Instance()) RememberedState = gm->State;
 }
 
 void PausePopup::OnHide() {
@@ -45,7 +45,7 @@ void PausePopup::OnButtonClick(engine::GameObject* button) {
     LogUnknownButton(button->name());
     return;
   }
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   Hide();
   if (it->second == 0) {
     if (gm) gm->State = RememberedState;

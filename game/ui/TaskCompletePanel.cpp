@@ -36,7 +36,7 @@ void TaskCompletePanel::OnShow() {
   }
   StartCoroutine(ReturnLater());
   PlayUiSound(kLevelCompleteSound);
-  const int count = CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
+  const int count = CharacterRoster::Instance() ? CharacterRoster::Instance()->CountUnlocked() : 1;
   const bool seen = (stats && stats->GetSeenCharacters() >= count) || count == LastShownCount;
   if (seen) {
     if (BadgeImage) BadgeImage->gameObject()->SetActive(false);

@@ -10,16 +10,16 @@
 namespace game {
 
 int ThemePage::CatalogueSize() const {
-  return ThemeCatalog::Instance ? static_cast<int>(ThemeCatalog::Instance->Entries.size()) : 0;
+  return ThemeCatalog::Instance() ? static_cast<int>(ThemeCatalog::Instance()->Entries.size()) : 0;
 }
 
 int ThemePage::Threshold(int k) const {
-  const auto& t = ThemeCatalog::Instance->Thresholds;
+  const auto& t = ThemeCatalog::Instance()->Thresholds;
   return k >= 0 && k < static_cast<int>(t.size()) ? t[static_cast<size_t>(k)] : 0;
 }
 
 bool ThemePage::IsLocked(int k) const {
-  const int unlocked = CharacterRoster::Instance ? CharacterRoster::Instance->CountUnlocked() : 1;
+  const int unlocked = CharacterRoster::Instance() ? CharacterRoster::Instance()->CountUnlocked() : 1;
   return unlocked < Threshold(k);
 }
 
@@ -34,7 +34,7 @@ void ThemePage::Dress(engine::ui::Image* image, int item) const {
     t->size = {260, 260};
     return;
   }
-  const auto& e = ThemeCatalog::Instance->Entries[static_cast<size_t>(item - 1)];
+  const auto& e = ThemeCatalog::Instance()->Entries[static_cast<size_t>(item - 1)];
   if (e.Picture) {
     image->sprite = e.Picture;
     return;
@@ -58,12 +58,12 @@ void ThemePage::StoreChoiceAndApply(int choice) {
   if (!stats) return;
   stats->SetTheme(choice);
   stats->ResolveTheme();
-  if (GameManager::Instance && GameManager::Instance->Round) GameRound::ApplyTheme();
+  if (GameManager::Instance() && GameManager::Instance()->Round) GameRound::ApplyTheme();
 }
 
 void ThemePage::MarkSeen() {
-  if (LocalStats* stats = LocalStats::Instance(); stats && ThemeCatalog::Instance)
-    stats->SetSeenThemes(ThemeCatalog::Instance->CountUnlocked());
+  if (LocalStats* stats = LocalStats::Instance(); stats && ThemeCatalog::Instance())
+    stats->SetSeenThemes(ThemeCatalog::Instance()->CountUnlocked());
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ std::string Text(const char* key) {
 }
 
 void SetCameraOffsets(float x, float y) {
-  if (GameManager* gm = GameManager::Instance; gm && gm->Camera) {
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Camera) {
     gm->Camera->OffsetX = x;
     gm->Camera->OffsetY = y;
   }
@@ -49,10 +49,10 @@ void TutorialGuide::OnShow() {
   if (engine::Camera* cam = engine::Camera::main())
     tween::DOOrthoSize(cam, 4.25f, 1.0f).SetEase(tween::Ease::OutBack).SetDelay(0.5f);
   SetCameraOffsets(0, 0);
-  if (GameManager* gm = GameManager::Instance) gm->State = Tutorial;
+  if (GameManager* gm = GameManager::Instance()) gm->State = Tutorial;
   ShowHint(false);
   ShowIntro();
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicState(MusicState::Menu);
+  if (AudioManager* audio = AudioManager::Instance) audio->SetMusicState(MusicState::Menu);
 }
 
 void TutorialGuide::OnHide() {
@@ -104,7 +104,7 @@ void TutorialGuide::Update() {
   // and 2 would never end and the stage does not grow: such a player has learnt the lesson and
   // goes on to its last step.
   if (Step >= 1 && Step <= 3) {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance();
     if (gm && gm->State == Tutorial && gm->Stage && !gm->Stage->PeekNextRow()) SetStep(4);
   }
 }
@@ -139,7 +139,7 @@ void TutorialGuide::SetStep(int step) {
       }
       if (engine::Camera* cam = engine::Camera::main()) tween::DOOrthoSize(cam, 6.5f, 0.35f);
       SetCameraOffsets(1.15f, 1.15f);
-      if (GameManager* gm = GameManager::Instance; gm && gm->Round) gm->Round->SetUpTutorialStage();
+      if (GameManager* gm = GameManager::Instance(); gm && gm->Round) gm->Round->SetUpTutorialStage();
       break;
     }
     case 2:
@@ -169,7 +169,7 @@ void TutorialGuide::SetStep(int step) {
 void TutorialGuide::Finish() {
   ShowHint(false);
   OnHide();
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (gm && gm->Chests) gm->Chests->Reset();
   if (gm && gm->Stage) gm->Stage->BuildInitialStage();
   if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Show();
@@ -185,7 +185,7 @@ void TutorialGuide::OnButtonClick(engine::GameObject* button) {
     LogUnknownButton(button->name());
     return;
   }
-  GameManager* gm = GameManager::Instance;
+  GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Round) return;
   gm->Round->OnInput(it->second == 0 ? Direction::Left : Direction::Right);
 }

@@ -31,8 +31,12 @@ void Write(LogType type, std::string_view text) {
   if (s.entries.size() >= 10000) s.entries.erase(s.entries.begin(), s.entries.begin() + 5000);
   s.entries.push_back({type, std::string(text)});
   if (s.echo && (type != LogType::Log || s.echoLog)) {
-    const char* prefix = type == LogType::Error ? "error: " : type == LogType::Warning ? "warning: " : "";
+    // One voice on stderr, the program's own lines included: "tapclimb: warning: ...".
+    const char* prefix = type == LogType::Error     ? "tapclimb: error: "
+                         : type == LogType::Warning ? "tapclimb: warning: "
+                                                    : "tapclimb: ";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SendMessage.h"
+#include "platform/engine/Social.h"
 
 namespace engine {
 namespace {
@@ -75,6 +76,7 @@ void Engine::Wake(MonoBehaviour& b) {
   b.pendingStart_ = true;
   pendingStart_.push_back(&b);
   Ref<MonoBehaviour> alive(&b);
+  ReapHold hold(*this);
   b.Awake();
   if (alive && b.enabled_ && b.gameObject()->activeInHierarchy() && !b.enableCalled_) {
     b.enableCalled_ = true;
@@ -149,7 +151,8 @@ void Engine::DestroyImmediate(Object* obj) {
     DestroyNow(*go);
   else if (auto* c = dynamic_cast<Component*>(obj))
     DestroyComponentNow(*c);
-  if (!inFrame_) Reap();
+  // Inside a frame the frame's end reaps; outside one, at once unless someone still runs on it.
+  if (!inFrame_ && reapHolds_ == 0 && awakeBatch_ == 0) Reap();
 }
 
 void Engine::DontDestroyOnLoad(Object* obj) {
@@ -291,6 +294,9 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::Reap() {
+  // A load or a quit asked for by code that is still running: what it destroyed waits for the
+  // next reap.
+  if (reapHolds_ > 0) return;
   if (objectsDirty_) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->IsDestroyed(); }),
@@ -398,11 +404,18 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 // ---- frame ----------------------------------------------------------------------------------
 
 void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  // The two lists keep their storage from one frame to the next; a nested call (a Start that
+  // loads a scene) finds the spares taken and only allocates its own.
+  static thread_local std::vector<Ref<MonoBehaviour>> sparePending, spareLater;
+  std::vector<Ref<MonoBehaviour>> pending, later;
+  pending.swap(sparePending);
+  later.swap(spareLater);
   // Starts may create behaviours whose Start also belongs before this frame's updates.
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
-    std::vector<Ref<MonoBehaviour>> pending;
+    pending.clear();
     pending.swap(pendingStart_);
-    std::vector<Ref<MonoBehaviour>> later;
+    later.clear();
     for (auto& r : pending) {
       MonoBehaviour* b = r.get();
       if (!b || b->started_) continue;
@@ -418,6 +431,10 @@ void Engine::RunStarts() {
     pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
     if (!more) break;
   }
+  pending.clear();
+  later.clear();
+  sparePending.swap(pending);
+  spareLater.swap(later);
 }
 
 void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
@@ -459,8 +476,11 @@ Coroutine Engine::StartCoroutine(MonoBehaviour& owner, IEnumerator routine) {
 bool Engine::ResumeCoroutine(size_t index) {
   IEnumerator::Handle h = coroutines_[index].handle;
   coroutines_[index].running = true;
-  h.resume();
-  // Entries are only appended while coroutines run, so the index still holds.
+  {
+    ReapHold hold(*this);
+    h.resume();
+  }
+  // Nothing is reaped while a coroutine runs and entries are only appended, so the index holds.
   CoEntry& e = coroutines_[index];
   e.running = false;
   auto& p = h.promise();
@@ -588,7 +608,7 @@ void Engine::DestroyEverything() {
   for (auto& r : roots)
     if (GameObject* go = r.get()) DestroyNow(*go);
   Reap();
-  objects_.clear();
+  if (reapHolds_ == 0) objects_.clear();  // else the engine's own end frees them
 }
 
 void Engine::Quit() {
@@ -597,6 +617,7 @@ void Engine::Quit() {
     if (b.awoken_) b.OnApplicationQuit();
   });
   PlayerPrefs::Save();
+  Social::Flush();
   quit_ = true;
   DestroyEverything();
 }
@@ -604,16 +625,23 @@ void Engine::Quit() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (paused) PlayerPrefs::Save();
+  if (paused) {
+    PlayerPrefs::SaveInBackground();  // off the frame: the writer thread does it
+    Social::Flush();
+  }
   ForEachBehaviour([&](MonoBehaviour& b) {
     if (b.awoken_) b.OnApplicationPause(paused);
   });
 }
 
 void Engine::Run(Backend& backend) {
-  double last = backend.Now();
+  // The first frame counts one frame's time, as every later one does on a manual clock.
+  double last = backend.Now() - (targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0.0);
   while (!quitRequested_ && !quit_) {
-    backend.PollEvents(*this);
+    {
+      ReapHold hold(*this);  // input handlers may destroy the objects they run on
+      backend.PollEvents(*this);
+    }
     if (quitRequested_) break;
     if (paused_) {
       backend.WaitEvents(*this);

@@ -13,6 +13,8 @@ enum class KeyCode : int {
   Return = 13,
   Escape = 27,
   Space = 32,
+  A = 97,
+  L = 108,
   UpArrow = 273,
   DownArrow = 274,
   RightArrow = 275,

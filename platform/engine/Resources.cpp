@@ -4,10 +4,8 @@
 #include <unordered_map>
 
 #include "platform/engine/Debug.h"
+#include "platform/os/DataFolder.h"
 
-#ifndef TAPCLIMB_ASSETS_DIR
-#define TAPCLIMB_ASSETS_DIR "assets"
-#endif
 
 namespace engine {
 namespace {
@@ -94,8 +92,7 @@ std::optional<TextAsset> Resources::LoadText(const std::string& path) {
 
 std::filesystem::path Resources::assetsFolder() {
   if (!reg().folder.empty()) return reg().folder;
-  if (const char* env = std::getenv("TAPCLIMB_ASSETS"); env && *env) return env;
-  return TAPCLIMB_ASSETS_DIR;
+  return os::AssetsFolder();
 }
 
 void Resources::SetAssetsFolder(const std::filesystem::path& folder) { reg().folder = folder; }

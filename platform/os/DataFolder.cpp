@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 namespace os {
@@ -16,19 +17,31 @@ std::filesystem::path g_folder;
 
 constexpr const char* kBackupAttribute = "user.xdg.robots.backup";
 
-std::filesystem::path DefaultFolder() {
+std::optional<std::filesystem::path> DefaultFolder(std::string& why) {
   if (const char* dir = std::getenv("TAPCLIMB_DATA_DIR"); dir && *dir) return dir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
     return std::filesystem::path(xdg) / "tapclimb";
+  // Never a shared place such as /tmp, where anyone could have made the folder first.
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/tmp") / ".local/share/tapclimb";
+  if (!home || !*home) {
+    why = "no data folder: neither HOME nor XDG_DATA_HOME nor TAPCLIMB_DATA_DIR is set; give one with --data-dir DIR";
+    return std::nullopt;
+  }
+  return std::filesystem::path(home) / ".local/share/tapclimb";
 }
 
 }  // namespace
 
+std::optional<std::filesystem::path> DefaultDataFolder(std::string& why) { return DefaultFolder(why); }
+
 std::filesystem::path DataFolder() {
   std::lock_guard lock(g_mutex);
-  if (g_folder.empty()) g_folder = DefaultFolder();
+  if (g_folder.empty()) {
+    std::string why;
+    auto folder = DefaultFolder(why);
+    if (!folder) throw std::runtime_error(why);
+    g_folder = *folder;
+  }
   std::error_code ec;
   std::filesystem::create_directories(g_folder, ec);
   return g_folder;
@@ -37,6 +50,19 @@ std::filesystem::path DataFolder() {
 void SetDataFolder(const std::filesystem::path& folder) {
   std::lock_guard lock(g_mutex);
   g_folder = folder;
+}
+
+std::filesystem::path AssetsFolder() {
+  if (const char* dir = std::getenv("TAPCLIMB_ASSETS"); dir && *dir) return dir;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      const std::filesystem::path candidate = dir / "share" / "tapclimb";
+      if (std::filesystem::is_directory(candidate, ec)) return candidate;
+      if (dir == dir.root_path()) break;
+    }
+  return "assets";
 }
 
 std::optional<std::filesystem::path> DocumentsFolder() {

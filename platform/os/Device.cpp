@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <mutex>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -119,7 +122,25 @@ std::vector<std::string> Device::PreferredLanguages() {
 Device::Locale Device::CurrentLocale() { return ParseLocale(LocaleText()); }
 
 int Device::TimeZoneOffsetSeconds() {
-  tzset();
+  // tzset reads TZ and, without it, looks at the zone file each time; the file is looked at once
+  // a second, a change of TZ at once.
+  {
+    static std::mutex mutex;
+    static std::string lastTz;
+    static bool hadTz = false;
+    static std::chrono::steady_clock::time_point lastSet;
+    static bool set = false;
+    const char* tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex);
+    if (!set || (tz != nullptr) != hadTz || (tz && lastTz != tz) || now - lastSet >= std::chrono::seconds(1)) {
+      tzset();
+      set = true;
+      lastSet = now;
+      hadTz = tz != nullptr;
+      lastTz = tz ? tz : "";
+    }
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

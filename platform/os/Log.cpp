@@ -24,7 +24,9 @@ void Log(std::string_view line) {
     Sink()(line);
     return;
   }
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  // In the program's one voice on stderr (see engine::Debug).
+  std::fprintf(stderr, "tapclimb: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
 }
 
 void SetLogSink(LogSink sink) {

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,6 +87,23 @@ std::string DefaultRouteInterface() {
   return {};
 }
 
+// The default route changes rarely and reading the routing table costs more than everything else
+// an analytics event gathers, so one reading serves for a second.
+std::string CachedDefaultRouteInterface() {
+  static std::mutex mutex;
+  static std::string name;
+  static std::chrono::steady_clock::time_point readAt;
+  static bool read = false;
+  std::lock_guard lock(mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (!read || now - readAt >= std::chrono::seconds(1)) {
+    name = DefaultRouteInterface();
+    readAt = now;
+    read = true;
+  }
+  return name;
+}
+
 }  // namespace
 
 NetworkStatus ReachabilityOfHost(std::string_view hostView) {
@@ -104,7 +123,7 @@ NetworkStatus ReachabilityOfHost(std::string_view hostView) {
   if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1)
     return RouteToAddress(reinterpret_cast<sockaddr*>(&v6), sizeof v6);
 
-  const std::string name = DefaultRouteInterface();
+  const std::string name = CachedDefaultRouteInterface();
   if (name.empty()) return NetworkStatus::NotReachable;
   return KindOfInterface(name);
 }

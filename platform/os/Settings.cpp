@@ -3,12 +3,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/os/DataFolder.h"
 #include "platform/os/Files.h"
 #include "platform/os/Log.h"
-
-#ifndef TAPCLIMB_DEFAULT_SETTINGS
-#define TAPCLIMB_DEFAULT_SETTINGS "assets/settings.json"
-#endif
 
 namespace os {
 namespace {
@@ -36,7 +33,7 @@ std::shared_ptr<const nlohmann::json> Read(const std::filesystem::path& path) {
 
 std::filesystem::path Settings::DefaultPath() {
   if (const char* p = std::getenv("TAPCLIMB_SETTINGS"); p && *p) return p;
-  return TAPCLIMB_DEFAULT_SETTINGS;
+  return AssetsFolder() / "settings.json";
 }
 
 std::shared_ptr<const nlohmann::json> Settings::Values() {

@@ -92,11 +92,18 @@ std::optional<std::string> KuvMetaInfo::getDeviceIdFromKeychain() {
 }
 
 std::string KuvMetaInfo::getUdid() {
-  if (auto id = getDeviceIdFromKeychain(); id && !id->empty()) return *id;
+  // What was decoded stays until the keychain may hold something else.
+  const std::uint64_t generation = os::Keychain::Generation();
+  if (udid_ && udidGeneration_ == generation) return *udid_;
+  if (auto id = getDeviceIdFromKeychain(); id && !id->empty()) {
+    udid_ = *id;
+    udidGeneration_ = generation;
+    return *id;
+  }
   const std::string name = getDeviceKeyName();
   std::string id = os::NewUuidText();
   os::Keychain::DeleteGenericPassword(name, name);
-  os::Keychain::AddGenericPassword(name, name, os::ToPropertyList(id),
+  os::Keychain::AddGenericPassword(name, name, os::ToPropertyList(id).value_or(""),
                                    os::Keychain::kAccessibleAfterFirstUnlock);
   return id;
 }

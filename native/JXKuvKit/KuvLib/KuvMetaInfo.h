@@ -23,6 +23,7 @@ class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
   std::string getLocal();     // kept
   // 12 upper-case hexadecimal digits; nullopt on failure (not kept, so the next call retries).
   std::optional<std::string> getMacAddress();
+  // Read from the keychain; the decoded id is kept until the keychain changes.
   std::string getUdid();
   std::string getDeviceKeyName();
   std::optional<std::string> getDeviceIdFromKeychain();
@@ -53,6 +54,9 @@ class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
  private:
   std::optional<std::string> deviceName_, deviceVersion_, language_, country_, local_, mac_,
       resolution_;
+  // The device id as last read from the keychain, and the keychain's generation then.
+  std::optional<std::string> udid_;
+  std::uint64_t udidGeneration_ = 0;
 };
 
 }  // namespace kuv

@@ -20,7 +20,65 @@ SDL_Color ToSdl(Color c) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  if (Empty(a) || Empty(b) || !SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+  return r;
+}
+
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+long AreaOf(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long>(r.w) * r.h; }
+
+// Adds a rectangle to a few separate ones (two things changing far apart are drawn as two small
+// parts, not as all that lies between them): merged with those it overlaps, or, when there are
+// already enough, with the one that grows least by it.
+void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+  constexpr size_t kMostAreas = 4;
+  if (Empty(r)) return;
+  for (size_t i = 0; i < areas.size();) {
+    if (SDL_HasIntersection(&areas[i], &r)) {
+      r = Union(r, areas[i]);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // grown, it may now overlap one it missed
+    } else {
+      ++i;
+    }
+  }
+  if (areas.size() < kMostAreas) {
+    areas.push_back(r);
+    return;
+  }
+  size_t best = 0;
+  long least = -1;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const long growth = AreaOf(Union(areas[i], r)) - AreaOf(areas[i]);
+    if (least < 0 || growth < least) least = growth, best = i;
+  }
+  // It may now overlap another: that part is drawn twice, the same both times.
+  areas[best] = Union(areas[best], r);
+}
+
 }  // namespace
+
+bool SceneRenderer::DrawItem::operator==(const DrawItem& o) const {
+  if (texture != o.texture || version != o.version || text != o.text || fill != o.fill || flipX != o.flipX ||
+      flipY != o.flipY || !SameColor(color, o.color))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (quad[i].x != o.quad[i].x || quad[i].y != o.quad[i].y) return false;
+  return true;
+}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight)
     : renderer_(renderer), letterbox_(logicalWidth, logicalHeight), textures_(renderer),
@@ -30,8 +88,18 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logic
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_FPoint (&p)[4], SDL_Color c,
-                             bool flipX, bool flipY, float fill) {
+void SceneRenderer::SetIncremental(bool on) {
+  incremental_ = on;
+  invalid_ = true;
+  lastItems_.clear();
+}
+
+bool SceneRenderer::DrawQuad(const DrawItem& item) {
+  const SDL_FPoint (&p)[4] = item.quad;
+  const std::shared_ptr<Texture>& texture = item.texture;
+  const SDL_Color c = item.color;
+  bool flipX = item.flipX, flipY = item.flipY;
+  const float fill = item.fill;
   const bool axisAligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
   if (axisAligned) {
     // A mirrored quad (negative scale) is the texture flipped.
@@ -45,7 +113,7 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       const SDL_FRect r{left, top, right - left, bottom - top};
       SDL_RenderFillRectF(renderer_, &r);
-      return;
+      return true;
     }
     bool opaque = false;
     SDL_Texture* tex = nullptr;
@@ -56,14 +124,14 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
       // rounded on its own so that a moving sprite keeps one size (and one copy).
       const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
       const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
-      if (w <= 0 || h <= 0) return;
+      if (w <= 0 || h <= 0) return true;
       const int full = std::max(w, static_cast<int>(std::lround(fullW)));
       TextureCache::Variant v{flipX, flipY, full, h,
                               static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
                                   static_cast<std::uint32_t>(c.b) << 8 | c.a};
-      bool applied = false;
-      tex = textures_.Get(texture, &opaque, v, &applied);
-      if (!tex) return;
+      bool applied = false, waiting = false;
+      tex = textures_.Get(texture, &opaque, v, &applied, &waiting);
+      if (!tex) return true;
       const SDL_Rect dst{x0, y0, w, h};
       // Once made, the variant is already mirrored, sized and tinted: a plain copy of its filled
       // part. Until then (or when too large to be made) the renderer does the rest.
@@ -79,10 +147,10 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
         SDL_RenderCopy(renderer_, tex, &src, &dst);
       else
         SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-      return;
+      return !waiting;
     }
     tex = textures_.Get(texture, &opaque);
-    if (!tex) return;
+    if (!tex) return true;
     SDL_QueryTexture(tex, nullptr, nullptr, &src.w, &src.h);
     src.w = std::max(1, static_cast<int>(std::lround(src.w * fill)));
     const SDL_FRect dst{left, top, right - left, bottom - top};
@@ -91,12 +159,12 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
     SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
                       static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0)));
-    return;
+    return true;
   }
   // Turned: two triangles.
   bool opaque = false;
   SDL_Texture* tex = texture ? textures_.Get(texture, &opaque) : nullptr;
-  if (texture && !tex) return;
+  if (texture && !tex) return true;
   if (tex) SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   float u0 = 0, u1 = fill, v0 = 0, v1 = 1;  // the filled part, from the left
   if (flipX) u0 = 1, u1 = 1 - fill;
@@ -104,33 +172,79 @@ void SceneRenderer::DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_
   SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+  return true;
 }
 
 void SceneRenderer::Render() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Letterbox::Viewport vp = letterbox_.Fit(w, h);
-  if (vp.w != w || vp.h != h) {  // the bars
+  // A target of another size holds nothing of the last frame.
+  if (w != lastOutputW_ || h != lastOutputH_) invalid_ = true;
+  lastOutputW_ = w;
+  lastOutputH_ = h;
+  const bool whole = !incremental_ || invalid_;
+  const bool bars = vp.w != w || vp.h != h;
+  if (whole && bars) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
   Render(vp);
+  if (whole && bars) {
+    damage_ = {0, 0, w, h};
+    areas_.assign(1, damage_);
+  }
+}
+
+SceneRenderer::Kind SceneRenderer::KindOf(const Component& c) {
+  // The same type comes back thousands of times a frame: its answer is looked up by the
+  // address of its type's description, and worked out with casts only the first time.
+  const std::type_info* type = &typeid(c);
+  for (size_t i = 0; i < kinds_.size(); ++i)
+    if (kinds_[i].first == type) {
+      if (i > 0) std::swap(kinds_[i], kinds_[i - 1]);  // the frequent ones drift to the front
+      return kinds_[i > 0 ? i - 1 : 0].second;
+    }
+  Kind k = Kind::Other;
+  if (dynamic_cast<const SpriteRenderer*>(&c)) k = Kind::Sprite;
+  else if (dynamic_cast<const ui::Image*>(&c)) k = Kind::Image;
+  else if (dynamic_cast<const ui::Text*>(&c)) k = Kind::Text;
+  kinds_.emplace_back(type, k);
+  return k;
+}
+
+int SceneRenderer::LayerOf(const std::string& name) {
+  // Nearly every sprite is on the layer of the one before it.
+  if (layerName_ && *layerName_ == name) return layerValue_;
+  layerName_ = &name;
+  layerValue_ = SortingLayer::GetLayerValueFromName(name);
+  return layerValue_;
 }
 
 void SceneRenderer::Collect() {
   sprites_.clear();
   graphics_.clear();
+  layerName_ = nullptr;  // the layers may have been set anew since the last frame
   int index = 0;
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (const auto& c : go.components()) {
       if (c->IsDestroyed()) continue;
-      if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-        if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
-          sprites_.push_back({SortingLayer::GetLayerValueFromName(sr->sortingLayerName), sr->sortingOrder,
-                              go.transform()->position().z, index++, sr});
-      } else if (auto* g = dynamic_cast<const ui::Graphic*>(c.get())) {
-        if (g->enabled()) graphics_.push_back(g);
+      switch (KindOf(*c)) {
+        case Kind::Sprite: {
+          const auto* sr = static_cast<const SpriteRenderer*>(c.get());
+          if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
+            sprites_.push_back({LayerOf(sr->sortingLayerName), sr->sortingOrder, go.transform()->position().z,
+                                index++, sr});
+          break;
+        }
+        case Kind::Image:
+        case Kind::Text: {
+          const auto* g = static_cast<const ui::Graphic*>(c.get());
+          if (g->enabled()) graphics_.push_back(g);
+          break;
+        }
+        case Kind::Other: break;
       }
     }
   });
@@ -146,24 +260,89 @@ void SceneRenderer::Collect() {
                    [](const ui::Graphic* a, const ui::Graphic* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
+void SceneRenderer::Add(DrawItem&& item) {
+  float x0 = item.quad[0].x, x1 = x0, y0 = item.quad[0].y, y1 = y0;
+  for (const SDL_FPoint& q : item.quad) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  // A pixel of margin: rounding to whole pixels and filtering reach that far.
+  const auto lo = [](float v) { return static_cast<int>(std::max(std::floor(v), -1e6f)) - 1; };
+  const auto hi = [](float v) { return static_cast<int>(std::min(std::ceil(v), 1e6f)) + 1; };
+  item.bounds = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
+  items_.push_back(std::move(item));
+}
+
+void SceneRenderer::Damage(const Letterbox::Viewport& vp, SDL_Color background) {
+  areas_.clear();
+  const SDL_Rect all{vp.x, vp.y, vp.w, vp.h};
+  const Letterbox::Viewport& l = lastViewport_;
+  if (!incremental_ || invalid_ || vp.x != l.x || vp.y != l.y || vp.w != l.w || vp.h != l.h ||
+      !SameColor(background, lastBackground_)) {
+    areas_.push_back(all);
+    return;
+  }
+  // A pixel is drawn as before when every item that may touch it is as before, in its place in
+  // the list: only the places of the items that differ need drawing.
+  AddArea(areas_, Intersection(pending_, all));
+  const size_t n = std::max(items_.size(), lastItems_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const DrawItem* now = i < items_.size() ? &items_[i] : nullptr;
+    const DrawItem* was = i < lastItems_.size() ? &lastItems_[i] : nullptr;
+    if (now && was && *now == *was) continue;
+    if (now) AddArea(areas_, Intersection(now->bounds, all));
+    if (was) AddArea(areas_, Intersection(was->bounds, all));
+  }
+}
+
 void SceneRenderer::Render(const Letterbox::Viewport& vp) {
   stats_ = {};
+  damage_ = {0, 0, 0, 0};
+  areas_.clear();
   if (vp.w <= 0 || vp.h <= 0) return;
-  SDL_Rect clip{vp.x, vp.y, vp.w, vp.h};
-  SDL_RenderSetClipRect(renderer_, &clip);
   Collect();
+  items_.clear();
   Camera* cam = Camera::main();
+  if (cam) ListSprites(vp);
+  for (const ui::Graphic* g : graphics_) ListGraphic(*g, vp);
   SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color::black());
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
-  if (cam) DrawSprites(vp);
-  DrawCanvas(vp);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  bg.a = 255;
+  Damage(vp, bg);
+  lastViewport_ = vp;
+  lastBackground_ = bg;
+  invalid_ = false;
+  pending_ = {0, 0, 0, 0};
+  for (const SDL_Rect& area : areas_) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    // The background is opaque: written, not blended (the same pixels for far less work).
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawItem& item : items_)
+      if (SDL_HasIntersection(&item.bounds, &area)) Draw(item);
+    damage_ = Union(damage_, area);
+  }
+  if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+  std::swap(items_, lastItems_);
+  if (!incremental_) lastItems_.clear();  // nothing compares against it; textures are not held
   texts_.EndFrame();
   textures_.EndFrame();
 }
 
-void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
+void SceneRenderer::Draw(const DrawItem& item) {
+  if (item.text) {
+    const SDL_FRect dst{item.quad[0].x, item.quad[0].y, item.quad[2].x - item.quad[0].x,
+                        item.quad[2].y - item.quad[0].y};
+    SDL_SetTextureColorMod(item.text->texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(item.text->texture, item.color.a);
+    SDL_RenderCopyF(renderer_, item.text->texture, nullptr, &dst);
+    return;
+  }
+  if (!DrawQuad(item)) pending_ = Union(pending_, item.bounds);
+}
+
+void SceneRenderer::ListSprites(const Letterbox::Viewport& vp) {
   Camera* cam = Camera::main();
   if (!cam || cam->orthographicSize <= 0) return;
   const Vector3 c = cam->transform()->position();
@@ -171,8 +350,8 @@ void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
   const float midX = vp.x + vp.w * 0.5f, midY = vp.y + vp.h * 0.5f;
   auto toScreen = [&](Vector3 w) { return SDL_FPoint{midX + (w.x - c.x) * unit, midY - (w.y - c.y) * unit}; };
 
-  for (const SpriteItem& item : sprites_) {
-    const SpriteRenderer& sr = *item.renderer;
+  for (const SpriteItem& s : sprites_) {
+    const SpriteRenderer& sr = *s.renderer;
     const Sprite& sp = *sr.sprite;
     if (sp.pixelsPerUnit <= 0 || !sp.texture) continue;
     const Transform* t = sr.transform();
@@ -183,17 +362,22 @@ void SceneRenderer::DrawSprites(const Letterbox::Viewport& vp) {
     const float x0 = -sp.pivot.x * size.x, x1 = x0 + size.x;
     const float y0 = -sp.pivot.y * size.y, y1 = y0 + size.y;
     auto corner = [&](float lx, float ly) { return toScreen(o + ax * lx + ay * ly); };
-    const SDL_FPoint quad[4] = {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y0)};
-    DrawQuad(sp.texture, quad, ToSdl(sr.color), sr.flipX, sr.flipY, 1);
+    DrawItem item;
+    item.texture = sp.texture;
+    item.version = sp.texture->version;
+    item.quad[0] = corner(x0, y1);
+    item.quad[1] = corner(x1, y1);
+    item.quad[2] = corner(x1, y0);
+    item.quad[3] = corner(x0, y0);
+    item.color = ToSdl(sr.color);
+    item.flipX = sr.flipX;
+    item.flipY = sr.flipY;
+    Add(std::move(item));
     ++stats_.sprites;
   }
 }
 
-void SceneRenderer::DrawCanvas(const Letterbox::Viewport& vp) {
-  for (const ui::Graphic* g : graphics_) DrawGraphic(*g, vp);
-}
-
-void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp) {
+void SceneRenderer::ListGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp) {
   if (g.color.a <= 0) return;
   const float s = vp.scale;
   const float H = static_cast<float>(letterbox_.logicalHeight());
@@ -211,8 +395,18 @@ void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport&
     // Filled from the left, as a bar fills.
     const float x0 = -w * 0.5f, x1 = x0 + w * fill, y0 = -h * 0.5f, y1 = h * 0.5f;
     auto corner = [&](float lx, float ly) { return toScreen(p + q * Vector3{lx, ly, 0}); };
-    const SDL_FPoint quad[4] = {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y0)};
-    DrawQuad(image->sprite ? image->sprite->texture : nullptr, quad, ToSdl(g.color), false, false, fill);
+    DrawItem item;
+    if (image->sprite) {
+      item.texture = image->sprite->texture;
+      item.version = item.texture->version;
+    }
+    item.quad[0] = corner(x0, y1);
+    item.quad[1] = corner(x1, y1);
+    item.quad[2] = corner(x1, y0);
+    item.quad[3] = corner(x0, y0);
+    item.color = ToSdl(g.color);
+    item.fill = fill;
+    Add(std::move(item));
     ++stats_.images;
     return;
   }
@@ -236,10 +430,14 @@ void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport&
     dst.y += row == 0 ? 0 : row == 1 ? (rh - dst.h) * 0.5f : rh - dst.h;
     dst.x = std::round(dst.x);  // whole pixels keep glyphs sharp
     dst.y = std::round(dst.y);
-    const SDL_Color c = ToSdl(g.color);
-    SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(e->texture, c.a);
-    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+    DrawItem item;
+    item.text = e;
+    item.quad[0] = {dst.x, dst.y};
+    item.quad[1] = {dst.x + dst.w, dst.y};
+    item.quad[2] = {dst.x + dst.w, dst.y + dst.h};
+    item.quad[3] = {dst.x, dst.y + dst.h};
+    item.color = ToSdl(g.color);
+    Add(std::move(item));
     ++stats_.texts;
   }
 }

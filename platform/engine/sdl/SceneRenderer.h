@@ -1,5 +1,10 @@
 #pragma once
+#include <SDL_rect.h>
+
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/sdl/FontLibrary.h"
@@ -8,10 +13,9 @@
 #include "platform/engine/sdl/TextureCache.h"
 
 struct SDL_Renderer;
-struct SDL_FPoint;
-struct SDL_Color;
 
 namespace engine {
+class Component;
 class SpriteRenderer;
 namespace ui {
 class Graphic;
@@ -23,6 +27,12 @@ namespace engine::sdl {
 // Draws the current scene with an SDL renderer (a window's, or the software renderer into a
 // surface): the sprites of active objects by sorting layer and order through the main camera,
 // then the UI canvas on top in logical screen units. Keeps its textures and texts across frames.
+//
+// Each frame is first written down as a list of what is drawn where (in output pixels). A
+// renderer whose target keeps its pixels from one frame to the next (a window surface, a
+// picture) can be made incremental: it then draws only the part of the target where this list
+// differs from the last frame's, and nothing at all when they are the same; damage() says what
+// was drawn, so that only that part need be shown.
 class SceneRenderer {
  public:
   SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
@@ -33,6 +43,16 @@ class SceneRenderer {
   void Render(const Letterbox::Viewport& viewport);
   // Draws over the whole current target, letterboxed.
   void Render();
+
+  // Incremental: only what changed is drawn (the target must keep its pixels between frames).
+  void SetIncremental(bool on);
+  // The target's pixels are no longer what was drawn (a new or uncovered window): the next
+  // frame draws everything.
+  void Invalidate() { invalid_ = true; }
+  // What the last Render drew, in output pixels: the parts, and the rectangle around them
+  // (empty when it drew nothing).
+  const std::vector<SDL_Rect>& damageAreas() const { return areas_; }
+  const SDL_Rect& damage() const { return damage_; }
 
   struct FrameStats {
     int sprites = 0;  // sprite renderers drawn
@@ -52,14 +72,34 @@ class SceneRenderer {
     int index;
     const SpriteRenderer* renderer;
   };
+  // One thing drawn: a textured quad (corners top-left, top-right, bottom-right, bottom-left in
+  // output pixels) showing the left `fill` of its texture, a plain colour (no texture), or a
+  // text (its rectangle from quad[0] to quad[2]).
+  struct DrawItem {
+    std::shared_ptr<Texture> texture;  // held, so that its address names it while listed
+    std::uint64_t version = 0;
+    const TextCache::Entry* text = nullptr;
+    SDL_FPoint quad[4];
+    SDL_Color color;
+    float fill = 1;
+    bool flipX = false, flipY = false;
+    SDL_Rect bounds;  // the output pixels it may touch
+    bool operator==(const DrawItem& o) const;
+  };
+  // What a component is to the renderer; worked out once per type.
+  enum class Kind { Other, Sprite, Image, Text };
+  Kind KindOf(const Component& c);
+  int LayerOf(const std::string& name);
+
   void Collect();
-  void DrawSprites(const Letterbox::Viewport& vp);
-  void DrawCanvas(const Letterbox::Viewport& vp);
-  void DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp);
-  // A textured quad (corners top-left, top-right, bottom-right, bottom-left in output pixels)
-  // showing the left `fill` of the texture; null texture: a plain colour.
-  void DrawQuad(const std::shared_ptr<Texture>& texture, const SDL_FPoint (&quad)[4], SDL_Color color,
-                bool flipX, bool flipY, float fill);
+  void ListSprites(const Letterbox::Viewport& vp);
+  void ListGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp);
+  void Add(DrawItem&& item);
+  // The parts of the viewport whose picture differs from the last frame's, into areas_.
+  void Damage(const Letterbox::Viewport& vp, SDL_Color background);
+  void Draw(const DrawItem& item);
+  // Draws a quad; false when a cached copy of it is still to be made (next frame draws it again).
+  bool DrawQuad(const DrawItem& item);
 
   SDL_Renderer* renderer_;
   bool software_ = false;
@@ -69,6 +109,18 @@ class SceneRenderer {
   TextCache texts_;
   std::vector<SpriteItem> sprites_;
   std::vector<const ui::Graphic*> graphics_;
+  std::vector<DrawItem> items_, lastItems_;
+  std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+  const std::string* layerName_ = nullptr;  // the last name looked up, this frame
+  int layerValue_ = 0;
+  bool incremental_ = false;
+  bool invalid_ = true;
+  Letterbox::Viewport lastViewport_{};
+  int lastOutputW_ = 0, lastOutputH_ = 0;
+  SDL_Color lastBackground_{};
+  SDL_Rect pending_{0, 0, 0, 0};  // to be drawn again next frame
+  SDL_Rect damage_{0, 0, 0, 0};
+  std::vector<SDL_Rect> areas_;
   FrameStats stats_;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/engine/sdl/MixerDevice.h"
 #include "platform/engine/sdl/SceneRenderer.h"
 #include "platform/engine/sdl/SoftwareCanvas.h"
+#include "platform/engine/sdl/WindowManager.h"
 #include "platform/os/DataFolder.h"
 
 namespace engine::sdl {
@@ -62,13 +63,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Config& config, std::string& 
     return nullptr;  // the destructor gives the video system back
   }
   SDL_SetWindowMinimumSize(b->window_, config.logicalWidth / 8, config.logicalHeight / 8);
-  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer, which the scene renderer is made for, draws into the window's
+  // surface. On X11 that surface is the server's shared memory, of which a frame sends only the
+  // part that changed; SDL would otherwise put a texture of the whole window through OpenGL
+  // each frame (on a virtual display, OpenGL is itself drawn by the processor).
+  if (driver == "x11") SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+  b->windowSurface_ = b->renderer_ != nullptr;
+  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!b->renderer_) {
     error = std::string("no renderer for the window: ") + SDL_GetError();
     return nullptr;
   }
   b->scene_ = std::make_unique<SceneRenderer>(b->renderer_, config.logicalWidth, config.logicalHeight);
+  // Another renderer's frames are swapped out whole, and so are drawn whole.
+  b->scene_->SetIncremental(b->windowSurface_);
   Screen::SetSize(config.logicalWidth, config.logicalHeight);
   if (config.sound) {
     b->sound_ = MixerDevice::Open();
@@ -111,7 +120,15 @@ void SdlBackend::WaitEvents(Engine& engine) {
 
 void SdlBackend::Render(Engine&) {
   scene_->Render();
-  SDL_RenderPresent(renderer_);
+  const SDL_Rect& changed = scene_->damage();
+  if (changed.w <= 0 || changed.h <= 0) return;  // the window shows this frame already
+  if (windowSurface_) {
+    SDL_RenderFlush(renderer_);  // the renderer batches its work
+    const auto& parts = scene_->damageAreas();
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 KeyCode SdlBackend::KeyCodeFor(SDL_Keycode key) {
@@ -127,6 +144,8 @@ KeyCode SdlBackend::KeyCodeFor(SDL_Keycode key) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_a: return KeyCode::A;
+    case SDLK_l: return KeyCode::L;
     case SDLK_F11: return KeyCode::F11;
     case SDLK_F12: return KeyCode::F12;
     default: return KeyCode::None;
@@ -199,11 +218,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          scene_->Invalidate();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
-          // The loop draws nothing in the background; a window uncovered meanwhile is redrawn.
+          // The window's picture was lost (uncovered, or shown anew): the next frame draws it
+          // whole. The loop draws nothing in the background, so it is drawn here then.
+          scene_->Invalidate();
           if (background_) Render(engine);
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: scene_->Invalidate(); break;
         default: break;
       }
       UpdateBackground(engine);
@@ -256,8 +281,37 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Engine& engine) {
   }
 }
 
+bool SdlBackend::fullscreen() const {
+  return ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlBackend::ToggleFullscreen() {
+  scene_->Invalidate();
+  if (ownFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+    return;
+  }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full && !WindowManager::Present(window_)) {
+    // Nobody would answer SDL's request, and SDL would go on drawing for a size the window
+    // never got: the window itself is laid over its whole display, without a frame.
+    SDL_Rect display;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+      Debug::LogWarning(std::string("window: cannot change full screen: ") + SDL_GetError());
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    ownFullscreen_ = true;
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     Debug::LogWarning(std::string("window: cannot change full screen: ") + SDL_GetError());
 }

@@ -22,6 +22,10 @@ class SoftwareCanvas;
 // The real backend: a resizable portrait window with the logical screen letterboxed in it, the
 // keyboard, mouse and touch, the sound device, and the application's life (focus, minimise,
 // close). F11 toggles full screen; F12 writes a screenshot into the data folder.
+//
+// The window is drawn by the software renderer into its own surface, which keeps its pixels
+// between frames: a frame draws and shows only the part of the window that changed, and an
+// unchanged frame costs neither (a still screen leaves the processor idle).
 class SdlBackend : public Backend {
  public:
   struct Config {
@@ -53,10 +57,12 @@ class SdlBackend : public Backend {
   static KeyCode KeyCodeFor(SDL_Keycode key);
 
   void ToggleFullscreen();
+  bool fullscreen() const;
   // Renders the logical screen into a PNG in the data folder; the file, or empty on failure.
   std::filesystem::path TakeScreenshot();
 
   SDL_Window* window() const { return window_; }
+  SceneRenderer& scene() const { return *scene_; }
   MixerDevice* sound() const { return sound_.get(); }
   bool inBackground() const { return background_; }
 
@@ -73,6 +79,9 @@ class SdlBackend : public Backend {
   std::unique_ptr<MixerDevice> sound_;
   std::unique_ptr<SoftwareCanvas> shotCanvas_;
   std::unique_ptr<SceneRenderer> shotRenderer_;
+  bool windowSurface_ = false;  // the software renderer draws into the window's own surface
+  bool ownFullscreen_ = false;  // full screen made by hand: no window manager to ask
+  SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before that
   bool focused_ = true;
   bool minimized_ = false;
   bool background_ = false;

@@ -34,6 +34,14 @@ SoftwareCanvas::Rgba SoftwareCanvas::Pixel(int x, int y) {
   return {p[2], p[1], p[0], p[3]};
 }
 
+const std::uint8_t* SoftwareCanvas::Bgra() {
+  if (!renderer_) return nullptr;
+  SDL_RenderFlush(renderer_);
+  return static_cast<const std::uint8_t*>(surface_->pixels);
+}
+
+int SoftwareCanvas::pitch() const { return surface_ ? surface_->pitch : 0; }
+
 bool SoftwareCanvas::SavePng(const std::filesystem::path& path, std::string& error) {
   if (!renderer_) {
     error = error_;

@@ -30,6 +30,9 @@ class SoftwareCanvas {
 
   // x, y from the top-left; what has been drawn so far.
   Rgba Pixel(int x, int y);
+  // Everything drawn so far: bytes B, G, R, A, rows pitch() bytes apart; null without a picture.
+  const std::uint8_t* Bgra();
+  int pitch() const;
   bool SavePng(const std::filesystem::path& path, std::string& error);
 
  private:

@@ -116,8 +116,10 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
   return true;
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied) {
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied,
+                               bool* waiting) {
   if (applied) *applied = false;
+  if (waiting) *waiting = false;
   if (!texture) return nullptr;
   if (v.width == texture->width && v.height == texture->height) v.width = v.height = 0;
   if (v.width <= 0 || v.height <= 0 || static_cast<long>(v.width) * v.height > kLargestVariant)
@@ -126,18 +128,22 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
   Key key{texture.get(), static_cast<std::uint32_t>((v.flipX ? 1 : 0) | (v.flipY ? 2 : 0)), v.width, v.height,
           v.tint};
   if (!(key == plain)) {
-    // A variant is made once it is asked for in two frames running: one that changes every
+    // A variant is made once it is asked for again within a short while (in the next frame, or
+    // when a breathing or swaying look comes back to that size): one that changes every
     // frame (a zoom, a fade) would cost a copy per frame, and is drawn from the plain texture.
     bool steady = false;
     if (auto it = entries_.find(key); it != entries_.end() && it->second.source.lock() == texture) {
       steady = true;
     } else {
       auto [asked, first] = asked_.try_emplace(key, frame_);
-      steady = !first && asked->second + 1 == frame_;
+      steady = !first && asked->second < frame_ && frame_ - asked->second <= kRepeatFrames;
       asked->second = frame_;
       if (steady) asked_.erase(key);
     }
-    if (!steady) key = plain;
+    if (!steady) {
+      key = plain;
+      if (waiting) *waiting = true;
+    }
   }
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& e = it->second;
@@ -172,7 +178,7 @@ void TextureCache::DropVariants(bool allButThisFrame) {
 
 void TextureCache::EndFrame() {
   if (++frame_ % 30 != 0) return;
-  std::erase_if(asked_, [&](const auto& kv) { return kv.second + 2 < frame_; });
+  std::erase_if(asked_, [&](const auto& kv) { return kv.second + kRepeatFrames < frame_; });
   DropVariants(false);
 }
 

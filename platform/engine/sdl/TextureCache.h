@@ -31,9 +31,12 @@ class TextureCache {
 
   // The renderer's texture for it, uploaded if new or changed; null for an empty or damaged one.
   // opaque: every pixel has full alpha, so that it may be copied without blending. A variant is
-  // made once it is asked for in two frames running (steady); until then the plain texture comes
-  // back (applied false), and the caller scales, mirrors and tints as it draws.
-  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant, bool* applied);
+  // made once it is asked for in a second frame within kRepeatFrames (steady: a size held, or one
+  // that an animation comes back to); until then the plain texture comes
+  // back (applied false), and the caller scales, mirrors and tints as it draws; waiting then
+  // says that the variant will be made if it is asked for again soon.
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant variant, bool* applied,
+                   bool* waiting = nullptr);
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr) {
     return Get(texture, opaque, Variant(), nullptr);
   }
@@ -43,6 +46,7 @@ class TextureCache {
   std::uint64_t uploads() const { return uploads_; }
   size_t size() const { return entries_.size(); }
   static constexpr std::uint64_t kKeepVariantFrames = 120;
+  static constexpr std::uint64_t kRepeatFrames = 60;
   // Larger variants are not made; the renderer scales those itself.
   static constexpr long kLargestVariant = 4096L * 4096L;
   // What variants may take in all; past it the ones not drawn this frame go.

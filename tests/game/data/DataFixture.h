@@ -1,10 +1,7 @@
 #pragma once
-// An engine per test with every singleton and every hook of the data classes back at its start.
+// An engine per test with every singleton back at its start.
 #include "Assets/JXGameCore/Singleton.h"
 #include "EngineFixture.h"
-#include "game/data/DifficultyConfig.h"
-#include "game/data/LocalStats.h"
-#include "game/data/TaskProgress.h"
 #include "platform/engine/Resources.h"
 
 namespace testing_support {
@@ -13,10 +10,10 @@ class DataTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ResetHooks();
+    jx::ResetSingletonsForTests();
   }
   void TearDown() override {
-    ResetHooks();
+    jx::ResetSingletonsForTests();
     engine::Resources::SetAssetsFolder({});
     EngineTest::TearDown();
   }
@@ -24,16 +21,6 @@ class DataTest : public EngineTest {
   void Relaunch() {
     Restart();
     jx::ResetSingletonsForTests();
-  }
-
- private:
-  static void ResetHooks() {
-    jx::ResetSingletonsForTests();
-    game::DifficultyConfig::ScoreSource = nullptr;
-    game::LocalStats::CountUnlockedCharacters = nullptr;
-    game::LocalStats::CountUnlockedThemes = nullptr;
-    game::LocalStats::ReportBestScore = nullptr;
-    game::TaskProgress::TrackEvent = nullptr;
   }
 };
 

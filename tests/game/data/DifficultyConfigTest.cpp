@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "game/round/GameManager.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 
@@ -24,9 +26,10 @@ struct Block {
 
 class DifficultyConfigTest : public testing_support::DataTest {
  protected:
+  // The score is the game manager's, as in a round.
   void SetScore(int s) {
-    score_ = s;
-    DifficultyConfig::ScoreSource = [this] { return score_; };
+    if (!game::GameManager::Instance()) engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+    game::GameManager::Instance()->SetScore(s);
   }
 
   // Over many seeds: the pick makes exactly one Random.Range(0, total) draw and returns the
@@ -59,13 +62,11 @@ class DifficultyConfigTest : public testing_support::DataTest {
       }
     }
   }
-
-  int score_ = 0;
 };
 
 TEST_F(DifficultyConfigTest, ScoreLevelIsTheTruncatedQuotientAndZeroWithoutAStep) {
   DifficultyConfig cfg;
-  EXPECT_EQ(cfg.ScoreLevel(), 0);  // no score source: score 0
+  EXPECT_EQ(cfg.ScoreLevel(), 0);  // no game manager: score 0
   for (auto [score, level] : {std::pair{0, 0}, {49, 0}, {50, 1}, {99, 1}, {100, 2}, {5000, 100}}) {
     SetScore(score);
     EXPECT_EQ(cfg.ScoreLevel(), level) << score;

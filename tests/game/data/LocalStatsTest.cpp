@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Assets/JXGameCore/GameCenterService.h"
+#include "platform/engine/Social.h"
 #include "DataFixture.h"
+#include "game/data/CharacterRoster.h"
+#include "game/data/ThemeCatalog.h"
+#include "game/ui/GameLinks.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 
@@ -16,6 +23,16 @@ namespace {
 
 class LocalStatsTest : public testing_support::DataTest {
  protected:
+  // A scene holding a character roster and a theme catalogue with that many unlocked at level 1.
+  void AddCatalogues(int characters, int themes) {
+    eng().LoadScene([=] {
+      engine::GameObject* go = engine::GameObject::Create("Catalog");
+      auto* roster = go->AddComponent<game::CharacterRoster>();
+      roster->Entries.resize(static_cast<size_t>(characters));  // each opens at level 1
+      auto* catalog = go->AddComponent<game::ThemeCatalog>();
+      catalog->Entries.resize(static_cast<size_t>(themes));  // each opens without a character
+    });
+  }
   LocalStats& stats() {
     LocalStats* s = LocalStats::Instance();
     EXPECT_NE(s, nullptr);
@@ -90,27 +107,30 @@ TEST_F(LocalStatsTest, EveryValueComesBackAfterARelaunchUnderItsOwnKey) {
 }
 
 TEST_F(LocalStatsTest, SubmitBestKeepsTheLargerAndReportsTheStoredBestEveryTime) {
-  std::vector<int> reported;
-  LocalStats::ReportBestScore = [&](int best) { reported.push_back(best); };
   LocalStats& s = stats();
-  s.SubmitBest(0);  // equal to the default: nothing stored
+  std::vector<int> reported;
+  auto submit = [&](int score) {
+    const size_t before = engine::Social::scoreReports().size();
+    s.SubmitBest(score);
+    const auto& reports = engine::Social::scoreReports();
+    ASSERT_EQ(reports.size(), before + 1) << "one report per submission";
+    reported.push_back(static_cast<int>(reports.back().value));
+    EXPECT_EQ(reports.back().leaderboardId, game::GameLinks::Get(game::GameLinks::kLeaderboard));
+  };
+  submit(0);  // equal to the default: nothing stored
   EXPECT_FALSE(PlayerPrefs::HasKey(LocalStats::kKeys[0]));
-  s.SubmitBest(-5);
+  submit(-5);
   EXPECT_FALSE(PlayerPrefs::HasKey(LocalStats::kKeys[0]));
-  s.SubmitBest(40);
-  s.SubmitBest(25);
-  s.SubmitBest(40);
-  s.SubmitBest(41);
+  submit(40);
+  submit(25);
+  submit(40);
+  submit(41);
   EXPECT_EQ(s.GetBestScore(), 41);
   EXPECT_EQ(reported, (std::vector<int>{0, 0, 40, 40, 40, 41}));
-  LocalStats::ReportBestScore = nullptr;
-  s.SubmitBest(50);  // nothing wired to report to
-  EXPECT_EQ(s.GetBestScore(), 50);
 }
 
 TEST_F(LocalStatsTest, ARandomChoiceDrawsAnUnlockedOneEachResolution) {
-  LocalStats::CountUnlockedCharacters = [] { return 3; };
-  LocalStats::CountUnlockedThemes = [] { return 5; };
+  AddCatalogues(3, 5);
   LocalStats& s = stats();
   s.SetCharacter(LocalStats::kRandomChoice);
   s.SetTheme(LocalStats::kRandomChoice);
@@ -133,20 +153,58 @@ TEST_F(LocalStatsTest, ARandomChoiceDrawsAnUnlockedOneEachResolution) {
 }
 
 TEST_F(LocalStatsTest, AStoredChoiceIsUsedAsItIs) {
-  LocalStats::CountUnlockedCharacters = [] { return 3; };
   LocalStats& s = stats();
+  // Without the catalogues in the scene, only the first one counts as unlocked.
+  s.SetCharacter(-1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(s.ResolveCharacter(), 0);
+  AddCatalogues(3, 1);
   s.SetCharacter(7);  // beyond the unlocked count: not compared
   s.SetTheme(2);
   EXPECT_EQ(s.ResolveCharacter(), 7);
   EXPECT_EQ(s.ResolveTheme(), 2);
   EXPECT_EQ(s.get_Character(), 7);
   EXPECT_EQ(s.get_Theme(), 2);
-  // Without the catalogues wired, only the first one counts as unlocked.
+}
+
+TEST_F(LocalStatsTest, NoUnlockedCharacterResolvesToTheFirst) {
+  AddCatalogues(0, 0);
+  LocalStats& s = stats();
   s.SetCharacter(-1);
-  LocalStats::CountUnlockedCharacters = nullptr;
+  s.SetTheme(-1);
   EXPECT_EQ(s.ResolveCharacter(), 0);
-  LocalStats::CountUnlockedCharacters = [] { return 0; };
-  EXPECT_EQ(s.ResolveCharacter(), 0);
+  EXPECT_EQ(s.ResolveTheme(), 0);
+}
+
+// A choice outside the content (a damaged or hand-edited store) would give a round without tiles
+// or an invisible player: it reads as the default, says so once, and stays stored as it was.
+TEST_F(LocalStatsTest, AStoredChoiceOutOfRangeReadsAsTheDefaultWithOneWarning) {
+  struct Case {
+    const char* key;
+    int stored;
+  };
+  const Case cases[] = {{"player.theme", 9}, {"player.theme", -3},     {"player.theme", INT_MIN},
+                        {"player.character", 32}, {"player.character", -3}, {"player.character", INT_MAX}};
+  for (const Case& c : cases) {
+    PlayerPrefs::SetInt(c.key, c.stored);
+    Relaunch();
+    engine::Debug::ClearCaptured();
+    LocalStats& s = stats();
+    const bool theme = std::string(c.key) == "player.theme";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(theme ? s.GetTheme() : s.GetCharacter(), 0) << c.key << " " << c.stored;
+    EXPECT_EQ(theme ? s.ResolveTheme() : s.ResolveCharacter(), 0) << c.key << " " << c.stored;
+    int warnings = 0;
+    for (const auto& e : engine::Debug::Captured())
+      if (e.text.find(c.key) != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << c.key << " " << c.stored;
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.stored);
+    PlayerPrefs::DeleteKey(c.key);
+  }
+  // The edges of the range are choices like any other.
+  LocalStats& s = stats();
+  s.SetTheme(8);
+  s.SetCharacter(31);
+  EXPECT_EQ(s.ResolveTheme(), 8);
+  EXPECT_EQ(s.ResolveCharacter(), 31);
 }
 
 TEST_F(LocalStatsTest, StatisticsCountUpAndStopAtTheLargestInteger) {

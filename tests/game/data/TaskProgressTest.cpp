@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "game/data/LocalStats.h"
 #include "platform/engine/Debug.h"
 
 using game::LocalStats;
@@ -81,10 +82,6 @@ TEST_F(TaskProgressTest, OnlyTheCurrentLevelsTaskIdMovesTheCounter) {
 }
 
 TEST_F(TaskProgressTest, ReachingTheTargetLetsTheLevelBeCompleted) {
-  std::vector<std::vector<std::string>> events;
-  TaskProgress::TrackEvent = [&](const std::string& a, const std::string& b, const std::string& c) {
-    events.push_back({a, b, c});
-  };
   GoTo(5);
   const int id = IdOf(5), target = TargetOf(5);
   tasks_->Add(id, target - 1);
@@ -97,8 +94,6 @@ TEST_F(TaskProgressTest, ReachingTheTargetLetsTheLevelBeCompleted) {
   TaskProgress::CompleteLevel();
   EXPECT_EQ(stats_->GetCurrentLevel(), 6);
   EXPECT_EQ(stats_->GetTaskCounter(), 0);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0], (std::vector<std::string>{"level", "level_5", ""}));
   // The new level and its counter are what a relaunch finds.
   Relaunch();
   EXPECT_EQ(LocalStats::Instance()->GetCurrentLevel(), 6);
@@ -150,7 +145,9 @@ TEST_F(TaskProgressTest, ALevelBelowOneFromADamagedStoreCountsNothing) {
   EXPECT_EQ(stats_->GetCurrentLevel(), INT_MIN + 1);
 }
 
-TEST_F(TaskProgressTest, TheShippedTableUsesOnlyCountedTasksThatCanBeFinished) {
+// What the table can be checked for here: every task is one the game counts, targets never
+// fall, and no character or theme task comes before the latest level its unlock can take.
+TEST_F(TaskProgressTest, TheShippedTableUsesCountedTasksWithRisingTargetsAfterTheirUnlocks) {
   const std::set<int> counted = CountedIds();
   // Counted at most once per round (round starts), or on the home screen outside any round.
   const std::set<int> oncePerRound = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,

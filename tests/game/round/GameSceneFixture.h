@@ -53,10 +53,10 @@ class GameSceneTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  game::GameManager& gm() { return *game::GameManager::Instance; }
+  game::GameManager& gm() { return *game::GameManager::Instance(); }
   game::GameRound& round() { return *gm().Round; }
   game::StageBuilder& stage() { return *gm().Stage; }
-  game::Player* player() { return game::CharacterRoster::Instance->Player; }
+  game::Player* player() { return game::CharacterRoster::Instance()->Player; }
   game::RowData* next() { return stage().PeekNextRow(); }
 
   // The side the next row asks for (-1 when a special has no pattern yet).

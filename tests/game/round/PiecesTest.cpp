@@ -1,5 +1,7 @@
 #include "GameSceneFixture.h"
 
+#include <climits>
+
 #include "game/round/Chest.h"
 #include "game/round/ChestSpawner.h"
 #include "game/round/EnemySpawner.h"
@@ -76,6 +78,23 @@ TEST_F(PiecesTest, OrdinaryScoresInitialHitsDoubledAndSpecialTen) {
   EXPECT_EQ(stats().GetSpecialsDefeated(), 1);
 }
 
+// The lifetime counts stop at the largest integer instead of overflowing.
+TEST_F(PiecesTest, LifetimeCountsStopAtTheLargestInteger) {
+  stats().SetRoundsPlayed(INT_MAX);
+  stats().SetMonstersDefeated(INT_MAX);
+  stats().SetSpecialsDefeated(INT_MAX);
+  StartMonsterRound();
+  gm().State = Playing;
+  SetPiece(0, Right, 1)->TryHit(Direction::Right);
+  Monster* s = SetPiece(1, Left, 1);
+  s->Type = Special;
+  s->Hits = 0;
+  s->OnCleared();
+  EXPECT_EQ(stats().GetRoundsPlayed(), INT_MAX);
+  EXPECT_EQ(stats().GetMonstersDefeated(), INT_MAX);
+  EXPECT_EQ(stats().GetSpecialsDefeated(), INT_MAX);
+}
+
 TEST_F(PiecesTest, TwoHitMarkerShowsAtTwoAndHidesAtOne) {
   engine::Resources::RegisterPrefab("Test/Look", [] {
     engine::GameObject* look = engine::GameObject::Create("look");
@@ -116,13 +135,46 @@ TEST_F(PiecesTest, CrumblerFallsOnePerIntervalAndDropsLongQueues) {
   }
 }
 
+// A tile's two looks are built once and swapped; one that fell comes back as it was built, and
+// a theme loaded since gives new looks.
+TEST_F(PiecesTest, AReusedTileShowsItsLookAsBuilt) {
+  Tile* t = stage().Rows.at(0);
+  t->SetParity(0);
+  engine::Transform* look = t->Visual;
+  ASSERT_NE(look, nullptr);
+  auto* r = look->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true).at(0);
+  const engine::Color built = r->color;
+  const engine::Vector3 at = r->transform()->position();
+  t->PlayFall();
+  Frames(60);
+  ASSERT_LT(r->color.a, 0.01f);  // fallen out of sight
+  t->SetParity(1);
+  EXPECT_FALSE(look->gameObject()->activeSelf());
+  EXPECT_TRUE(t->Visual->gameObject()->activeSelf());
+  t->SetParity(0);
+  EXPECT_EQ(t->Visual.get(), look);
+  EXPECT_TRUE(look->gameObject()->activeSelf());
+  EXPECT_EQ(r->color.a, built.a);
+  EXPECT_LT(engine::Vector3::Distance(r->transform()->position(), at), 1e-4f);
+  Frames(30);
+  EXPECT_EQ(r->color.a, built.a);  // no fall left pending
+  ThemeResources::Instance()->LoadTheme(0);
+  t->SetParity(0);
+  EXPECT_NE(t->Visual.get(), look);
+}
+
 TEST_F(PiecesTest, PoolHandsOutParkedObjectsAndIgnoresNull) {
   ObjectPool& pool = *gm().Pool;
-  Frames(30);  // prewarm: 20 tiles and 20 monsters
-  EXPECT_EQ(pool.Tiles.size(), 20u);
+  const size_t tiles = StageBuilder::kPrewarmTiles;
+  Frames(StageBuilder::kPrewarmTiles + 10);  // prewarm: a tile a frame, and 20 monsters
+  EXPECT_EQ(pool.Tiles.size(), tiles);
   EXPECT_EQ(pool.Monsters.size(), 20u);
+  // Prewarmed tiles come with both looks built and none shown.
+  Tile* warm = pool.Tiles.front()->GetComponent<Tile>();
+  EXPECT_TRUE(warm->Looks[0] && warm->Looks[1]);
+  EXPECT_EQ(warm->Visual, nullptr);
   pool.ReturnTile(nullptr);
-  EXPECT_EQ(pool.Tiles.size(), 20u);
+  EXPECT_EQ(pool.Tiles.size(), tiles);
   engine::GameObject* first = pool.Tiles.front();
   EXPECT_EQ(pool.GetTile(), first);
   ObjectPool::List empty;

@@ -4,6 +4,7 @@
 #include "game/round/Chest.h"
 #include "game/round/ChestReward.h"
 #include "game/data/DifficultyConfig.h"
+#include "game/round/Tile.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -94,6 +95,7 @@ TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
   engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
   engine::Ref<RowData> chestRow = stage().PendingRows[1];
   chest->Reward = ExtraHeart;
+  SetPiece(0, Right, 1);
   TapRight();  // the monster; the chest is next and armed
   ASSERT_EQ(next(), chestRow.get());
   chest->Timer = 0.001f;
@@ -114,6 +116,24 @@ TEST_F(RoundTest, RoundStartAndEndCountTasks) {
   round().StartTime -= 12.6f;  // 12.9 s in all
   round().End();
   EXPECT_EQ(Counter(), 12);
+}
+
+TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
+  engine::PlayerPrefs::SetInt("player.theme", 9);
+  engine::PlayerPrefs::SetInt("player.character", 32);
+  engine::PlayerPrefs::SetInt(LocalStats::kKeys[0], 1);  // a returning player: the home screen
+  Restart();
+  jx::ResetSingletonsForTests();
+  eng().LoadScene(BuildGameScene);
+  Frames(1);
+  StartMonsterRound();
+  ASSERT_NE(gm().Config, nullptr);
+  ASSERT_FALSE(stage().PendingRows.empty());
+  EXPECT_NE(stage().Rows.front()->Visual, nullptr);   // the tiles have a look
+  EXPECT_NE(next()->Monster->get_Anim(), nullptr);     // and so have the monsters
+  EXPECT_NE(player()->ModelSide0, nullptr);            // the player is drawn
+  EXPECT_EQ(stats().get_Theme(), 0);
+  EXPECT_EQ(stats().get_Character(), 0);
 }
 
 TEST_F(RoundTest, NoInterstitialAtScoreTwenty) {

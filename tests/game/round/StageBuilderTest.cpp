@@ -1,6 +1,8 @@
 #include "GameSceneFixture.h"
 
+#include <climits>
 #include <set>
+#include <string>
 
 #include "game/data/DifficultyConfig.h"
 #include "game/round/EnemySpawner.h"
@@ -133,16 +135,34 @@ TEST_F(StageBuilderTest, CrumbleOrderFollowsTheDraw) {
   }
 }
 
+// Row n: centre -3n, the side before it -3n-1, the side after it -3n+1, whichever way the row
+// goes; every renderer of a tile's look carries its order.
 TEST_F(StageBuilderTest, SortingOrdersOfARow) {
   StartMonsterRound();
-  // Row n: centre -3n, side A -3n-1, side B -3n+1 (the look's child renderers carry it).
-  Tile* centre = stage().Rows[7];
-  EXPECT_EQ(centre->Row->Index, 7);
-  if (centre->Visual && centre->Visual->childCount() > 0) {
-    auto* r = centre->Visual->GetChild(0)->GetComponent<engine::SpriteRenderer>();
-    if (r) {
-      EXPECT_EQ(r->sortingOrder, -21);
+  for (int direction : {0, 1}) {
+    SCOPED_TRACE("direction " + std::to_string(direction));
+    const int n = static_cast<int>(stage().Rows.size());
+    stage().BuildRow(stage().StageRoot, direction, false, false);
+    Tile* centre = stage().Rows.back();
+    const engine::Vector3 sideA = (direction == 0 ? centre->AnchorNW : centre->AnchorNE)->position();
+    const engine::Vector3 sideB = (direction == 0 ? centre->AnchorSE : centre->AnchorSW)->position();
+    std::multiset<int> orders;
+    for (engine::Transform* c : stage().StageRoot->children()) {
+      Tile* t = c->GetComponent<Tile>();
+      if (!t || t->Row->Index != n) continue;
+      const engine::Vector3 at = t->transform()->position();
+      const int expected = t == centre ? -3 * n
+                           : engine::Vector3::Distance(at, sideA) < 1e-4f ? -3 * n - 1
+                           : engine::Vector3::Distance(at, sideB) < 1e-4f ? -3 * n + 1
+                                                                          : INT_MIN;
+      ASSERT_NE(expected, INT_MIN) << "a tile of row " << n << " off its places";
+      ASSERT_NE(t->Visual, nullptr);
+      const auto renderers = t->Visual->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+      ASSERT_FALSE(renderers.empty());
+      for (auto* r : renderers) EXPECT_EQ(r->sortingOrder, expected) << r->gameObject()->name();
+      orders.insert(expected);
     }
+    EXPECT_EQ(orders, (std::multiset<int>{-3 * n - 1, -3 * n, -3 * n + 1}));
   }
 }
 
@@ -179,6 +199,23 @@ TEST_F(GameSceneTest, PathCatchesUpWhenItBecomesActive) {
   Frames(40);
   ASSERT_NE(next(), nullptr);
   EXPECT_GT(stage().Rows.size(), 23u);  // one extension, as after any cleared row
+}
+
+// Leaving a round in its first second (the pause popup's home button) leaves the menu's stage as
+// it is: the round's activation does not come later and grow it.
+TEST_F(GameSceneTest, ALeftRoundDoesNotGrowTheIdleStageLater) {
+  round().StartRound();
+  Frames(20);
+  round().ResetStage();
+  ASSERT_EQ(stage().Rows.size(), 3u);
+  Frames(90);
+  EXPECT_FALSE(stage().Active);
+  EXPECT_EQ(stage().Rows.size(), 3u);
+  EXPECT_TRUE(stage().PendingRows.empty());
+  // The next round still becomes active after its second.
+  round().StartRound();
+  Frames(70);
+  EXPECT_TRUE(stage().Active);
 }
 
 }  // namespace

@@ -124,11 +124,22 @@ TEST_F(TapTest, ComboLeftFromLastRoundBreaksAtFirstTapOfNext) {
   EXPECT_EQ(gm().Score, 1 + 2);  // the monster's hit and the bonus of the broken combo
 }
 
+// The tutorial's scripted stage can run out of rows: a tap then changes nothing at all.
 TEST_F(TapTest, NoPendingRowIgnoresTap) {
   gm().State = Tutorial;
   stage().PendingRows.clear();
+  gm().Combo = 4;
+  gm().SpecialStreak = 2;
+  round().LastTapTime = 0.5f;
+  const int hearts = player()->get_Health(), row = player()->RowIndex;
   round().OnInput(Direction::Right);
-  EXPECT_EQ(gm().Combo, 0);
+  round().OnInput(Direction::Left);
+  EXPECT_EQ(gm().Combo, 4);
+  EXPECT_EQ(gm().SpecialStreak, 2);
+  EXPECT_EQ(round().LastTapTime, 0.5f);
+  EXPECT_EQ(player()->get_Health(), hearts);
+  EXPECT_EQ(player()->RowIndex, row);
+  EXPECT_EQ(gm().State, Tutorial);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "Assets/JXGameCore/PlatformProxy.h"
 #include "Assets/JXGameCore/GameCenterService.h"
+#include "platform/engine/Social.h"
 #include "game/data/CharacterRoster.h"
+#include "game/data/ThemeCatalog.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/GameLinks.h"
 #include "game/ui/GameUtil.h"
@@ -55,7 +57,7 @@ TEST_F(HomeTest, ShowsTheLevelItsTaskTheScoresAndTheBadges) {
   stats().SetCurrentLevel(13);  // three characters unlocked at level 13
   stats().SetTaskCounter(4);
   stats().SetSeenCharacters(1);
-  stats().SetSeenThemes(LocalStats::CountUnlockedThemes ? LocalStats::CountUnlockedThemes() : 1);
+  stats().SetSeenThemes(ThemeCatalog::Instance() ? ThemeCatalog::Instance()->CountUnlocked() : 1);
   stats().SubmitBest(57);
   gm().Score = 12;
   home().Show();
@@ -66,7 +68,7 @@ TEST_F(HomeTest, ShowsTheLevelItsTaskTheScoresAndTheBadges) {
   EXPECT_EQ(home().TaskText->text, GameUtil::FormatTaskText(row[0], row[1]));
   EXPECT_EQ(home().BestText->text, texts.Get(HomeScreen::kBestKey) + " 57");
   EXPECT_TRUE(home().CharacterBadge->activeSelf());
-  EXPECT_EQ(home().CharacterBadgeCount->text, std::to_string(CharacterRoster::Instance->CountUnlocked() - 1));
+  EXPECT_EQ(home().CharacterBadgeCount->text, std::to_string(CharacterRoster::Instance()->CountUnlocked() - 1));
   EXPECT_FALSE(home().ThemeBadge->activeSelf());
   Frames(12);
   EXPECT_EQ(home().LastScoreText->text, "12") << "the last score rolls up";
@@ -87,7 +89,7 @@ TEST_F(HomeTest, PlayStartsARoundUnlessOneIsBeingPlayed) {
   gm().State = Idle;
   PressHome(0);
   EXPECT_EQ(gm().State, Ready);
-  EXPECT_EQ(AudioManager::Instance()->musicState(), MusicState::Hold);
+  EXPECT_EQ(AudioManager::Instance->get_MusicState(), MusicState::Hold);
   Frames(70);
   EXPECT_FALSE(home().Panel->activeSelf()) << "gone a second later";
 }
@@ -95,9 +97,11 @@ TEST_F(HomeTest, PlayStartsARoundUnlessOneIsBeingPlayed) {
 TEST_F(HomeTest, TheLinksAndGameCentreButtonsReachTheirFacades) {
   home().Show();
   PressHome(3);
+  EXPECT_TRUE(engine::Social::overlayShown()) << "the leaderboard";
+  engine::Social::CloseOverlay();
   PressHome(4);
-  EXPECT_EQ(jx::GameCenterService::Instance()->leaderboardsShown, 1);
-  EXPECT_EQ(jx::GameCenterService::Instance()->achievementsShown, 1);
+  EXPECT_TRUE(engine::Social::overlayShown()) << "the achievements";
+  engine::Social::CloseOverlay();
   PressHome(5);
   EXPECT_EQ(engine::Application::lastOpenedURL(), GameLinks::Get(GameLinks::kWebLink));
   PressHome(6);
@@ -212,7 +216,7 @@ TEST_F(HomeTest, TaskCompleteShowsTheFinishedTaskAndANewCharacterOncePerCount) {
   EXPECT_TRUE(home().Panel->activeSelf());
   done().Show();
   EXPECT_FALSE(done().Badge->activeSelf()) << "the same count shows no badge again";
-  stats().SetSeenCharacters(CharacterRoster::Instance->CountUnlocked());
+  stats().SetSeenCharacters(CharacterRoster::Instance()->CountUnlocked());
   done().LastShownCount = 0;
   done().Show();
   EXPECT_FALSE(done().Badge->activeSelf()) << "already seen";

@@ -43,7 +43,7 @@ TEST_F(HudTest, ShowPutsUpTheLevelAndItsTaskAndTheFirstInputStartsPlay) {
   hud().OnLeft();
   EXPECT_NE(next(), first) << "the first tap takes its hit";
   EXPECT_EQ(gm().State, Playing);
-  EXPECT_EQ(AudioManager::Instance()->musicState(), MusicState::Game);
+  EXPECT_EQ(AudioManager::Instance->get_MusicState(), MusicState::InGame);
   Frames(12);
   EXPECT_FLOAT_EQ(hud().StartPanel->transform()->localScale().x, 0) << "the start panel shrinks away";
   SetPiece(0, Left, 1);

@@ -176,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EasePoint{6, 0.25f, 0.4375f}, EasePoint{6, 0.5f, 0.75f},
                       EasePoint{0, 0.5f, 0.75f},  // the default is OutQuad
                       EasePoint{26, 0.25f, -0.0641366f}, EasePoint{26, 0.5f, -0.0876975f},
-                      EasePoint{27, 0.5f, 1.0876975f}, EasePoint{27, 0.75f, 1.0641366f}));
+                      EasePoint{27, 0.5f, 1.0876975f}, EasePoint{27, 0.75f, 1.0641366f}),
+    [](const auto& p) {
+      return "Ease" + std::to_string(p.param.ease) + "At" + std::to_string(static_cast<int>(p.param.t * 100));
+    });
 
 TEST_F(TweenTest, BackCurvesOvershootOnTheWayAndLandOnTheEnd) {
   auto* other = GameObject::Create("c2")->AddComponent<Camera>();

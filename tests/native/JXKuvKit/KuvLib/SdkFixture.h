@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "native/JXKuvKit/JXKuvKitProxy.h"
 #include "native/JXKuvKit/KuvLib/CallbackModuleInitDelegate.h"
+#include "native/JXKuvKit/KuvLib/KuvDcConfig.h"
+#include "native/JXKuvKit/KuvLib/KuvDcDataQueue.h"
 #include "native/JXKuvKit/KuvLib/KuvCommucation.h"
 #include "native/JXKuvKit/KuvLib/KuvConfigManager.h"
 #include "native/JXKuvKit/KuvLib/KuvDcAgent.h"
@@ -57,11 +60,14 @@ inline const std::vector<Report> kAllFailed = {
 
 // Every SDK object dropped, so that the next use starts as a fresh process would.
 inline void ReleaseSdk() {
-  KuvCommucation::releaseInstance();  // first: its Network's pending events go with it
+  JXKuvKitProxy::releaseInstance();
+  KuvDcAgent::releaseInstance();  // stops the worker before the queue and settings go
+  KuvDcDataQueue::releaseInstance();
+  KuvDcConfig::releaseInstance();
+  KuvCommucation::releaseInstance();  // its Network's pending events go with it
   KuvConfigManager::releaseInstance();
   KuvEnvironment::releaseInstance();
   KuvNotification::releaseInstance();
-  KuvDcAgent::releaseInstance();
   KuvLocalSetting::releaseInstance();
   KuvMetaInfo::releaseInstance();
   KuvMetaHive::releaseInstance();

@@ -1,15 +1,19 @@
 #include <SDL.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/sdl/Letterbox.h"
 #include "platform/engine/sdl/SdlBackend.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "tests/platform/engine/EngineFixture.h"
+#include "tests/platform/engine/sdl/SdlFixture.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -77,7 +81,11 @@ TEST_P(PointerMapping, AClickAtAButtonsWindowPositionReachesIt) {
 INSTANTIATE_TEST_SUITE_P(WindowShapes, PointerMapping,
                          ::testing::Values(std::make_tuple(1000, 1000, 1.0f), std::make_tuple(400, 1000, 1.0f),
                                            std::make_tuple(1000, 1000, 2.0f), std::make_tuple(400, 1000, 2.0f),
-                                           std::make_tuple(720, 1280, 1.0f)));
+                                           std::make_tuple(720, 1280, 1.0f)),
+                         [](const auto& p) {
+                           return std::to_string(std::get<0>(p.param)) + "x" + std::to_string(std::get<1>(p.param)) +
+                                  "Dpi" + std::to_string(static_cast<int>(std::get<2>(p.param)));
+                         });
 
 TEST(LetterboxTest, BarsGoWhereTheWindowIsTooWideOrTooTall) {
   sdl::Letterbox box(720, 1280);
@@ -173,6 +181,95 @@ TEST_F(BackendTest, MouseClicksReachButtonsThroughTheLetterboxAtAnyWindowSize) {
     Mouse({1, h / 2.0f}, false);
     EXPECT_EQ(ui.clicks, (std::vector<std::string>{"LeftButton"}));
   }
+}
+
+// What the window shows, read back from its surface (top-left origin).
+SDL_Color WindowPixel(SDL_Window* window, int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {1, 2, 3, 4};
+  Uint32 v = 0;
+  std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  SDL_Color c{0, 0, 0, 255};
+  SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+  return c;
+}
+
+TEST_F(BackendTest, EveryWindowSizeAndFullScreenChangeShowsTheLetterboxedFrame) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({0, 0, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->orthographicSize = 6.4f;
+  camera->backgroundColor = Color(0, 0, 1);
+  // A red square in the middle of the logical screen, a fifth of its width.
+  GameObject::Create("Red")->AddComponent<SpriteRenderer>()->sprite = testing_support::SolidSprite(Color(1, 0, 0), 144, 144);
+
+  auto expectLetterboxed = [&] {
+    backend_->PollEvents(eng());  // the window's own events, as the loop takes them
+    backend_->Render(eng());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend_->window(), &w, &h);
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const float s = std::min(w / 720.0f, h / 1280.0f);
+    const int vw = static_cast<int>(720 * s), vh = static_cast<int>(1280 * s);
+    const int x0 = (w - vw) / 2, y0 = (h - vh) / 2;
+    auto is = [](SDL_Color c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b; };
+    EXPECT_TRUE(is(WindowPixel(backend_->window(), w / 2, h / 2), 255, 0, 0)) << "the centre";
+    EXPECT_TRUE(is(WindowPixel(backend_->window(), x0 + 3, y0 + 3), 0, 0, 255)) << "the screen's top-left";
+    EXPECT_TRUE(is(WindowPixel(backend_->window(), x0 + vw - 4, y0 + vh - 4), 0, 0, 255)) << "its bottom-right";
+    const int square = static_cast<int>(144 * s);
+    EXPECT_TRUE(is(WindowPixel(backend_->window(), w / 2 + square / 2 + 3, h / 2), 0, 0, 255)) << "scaled";
+    if (x0 > 3) {
+      EXPECT_TRUE(is(WindowPixel(backend_->window(), x0 - 3, h / 2), 0, 0, 0)) << "a bar at the left";
+    }
+    if (y0 > 3) {
+      EXPECT_TRUE(is(WindowPixel(backend_->window(), w / 2, y0 - 3), 0, 0, 0)) << "a bar at the top";
+    }
+  };
+  expectLetterboxed();
+  for (auto [w, h] : {std::pair{700, 500}, std::pair{300, 900}, std::pair{1000, 1000}, std::pair{720, 1280}}) {
+    Resize(w, h);
+    expectLetterboxed();
+  }
+  Resize(700, 500);
+  expectLetterboxed();
+  Key(SDLK_F11, true);
+  Key(SDLK_F11, false);
+  EXPECT_TRUE(backend_->fullscreen());
+  expectLetterboxed();
+  Key(SDLK_F11, true);
+  Key(SDLK_F11, false);
+  EXPECT_FALSE(backend_->fullscreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend_->window(), &w, &h);
+  EXPECT_EQ(w, 700);
+  EXPECT_EQ(h, 500);
+  expectLetterboxed();
+}
+
+TEST_F(BackendTest, AFrameThatChangesNothingIsNotDrawnAgain) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->orthographicSize = 6.4f;
+  auto* red = GameObject::Create("Red")->AddComponent<SpriteRenderer>();
+  red->sprite = testing_support::SolidSprite(Color(1, 0, 0), 100, 100);
+  backend_->Render(eng());
+  EXPECT_GT(backend_->scene().damage().w, 0);
+  backend_->Render(eng());  // the square again, now from its copy at the window's scale
+  backend_->Render(eng());
+  EXPECT_EQ(backend_->scene().damage().w, 0);
+  backend_->Render(eng());
+  EXPECT_EQ(backend_->scene().damage().w, 0);
+  red->transform()->SetPosition({1, 0, 0});
+  backend_->Render(eng());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend_->window(), &w, &h);
+  EXPECT_GT(backend_->scene().damage().w, 0);
+  EXPECT_LT(backend_->scene().damage().w, w / 2) << "only the part that changed";
+  Window(SDL_WINDOWEVENT_EXPOSED);  // uncovered: drawn whole again
+  backend_->Render(eng());
+  EXPECT_EQ(backend_->scene().damage().w, w);
 }
 
 TEST_F(BackendTest, MouseAndTouchReachInputInLogicalCoordinates) {

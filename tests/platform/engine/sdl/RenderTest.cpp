@@ -1,3 +1,5 @@
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,124 @@ TEST(FontLibraryTest, MissingFontsGiveOneLineAndDrawNothing) {
   EXPECT_EQ(latinOnly.Pick("最高分"), sdl::FontLibrary::Latin);
   EXPECT_NE(latinOnly.Open(sdl::FontLibrary::Cjk, 20), nullptr) << "falls back to the face there is";
   Debug::SetEcho(true);
+}
+
+}  // namespace
+
+namespace {
+
+// An incremental renderer draws only where the frame changed; what it shows must be what a
+// renderer drawing every frame whole shows, after any change.
+class IncrementalRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    renderer_->SetIncremental(true);
+    whole_ = std::make_unique<sdl::SoftwareCanvas>(kW, kH);
+    ASSERT_TRUE(whole_->ok()) << whole_->error();
+    wholeRenderer_ = std::make_unique<sdl::SceneRenderer>(whole_->renderer(), kW, kH);
+  }
+  void TearDown() override {
+    wholeRenderer_.reset();
+    whole_.reset();
+    RenderTest::TearDown();
+  }
+  // Both draw the frame; the number of pixels where they differ.
+  int Differences() {
+    Draw();
+    wholeRenderer_->Render();
+    const std::uint8_t* a = canvas_->Bgra();
+    const std::uint8_t* b = whole_->Bgra();
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const size_t at = static_cast<size_t>(y) * canvas_->pitch() + static_cast<size_t>(x) * 4;
+        n += std::memcmp(a + at, b + at, 4) != 0;
+      }
+    return n;
+  }
+  const SDL_Rect& Damage() { return renderer_->damage(); }
+  std::unique_ptr<sdl::SoftwareCanvas> whole_;
+  std::unique_ptr<sdl::SceneRenderer> wholeRenderer_;
+};
+
+TEST_F(IncrementalRenderTest, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsPlace) {
+  auto* red = AddSprite("red", Color(1, 0, 0), {-2, 3, 0});
+  auto* green = AddSprite("green", Color(0, 1, 0), {2, -3, 0});
+  Draw();
+  EXPECT_EQ(Damage().w * Damage().h, kW * kH) << "the first frame is drawn whole";
+  Draw();
+  EXPECT_EQ(Damage().w * Damage().h, 0) << "nothing changed: nothing drawn";
+  Draw();
+  EXPECT_EQ(Damage().w * Damage().h, 0);
+
+  red->transform()->SetPosition({-1.5f, 3, 0});  // 50 px to the right: 110..260 by 290..390 at most
+  EXPECT_EQ(Differences(), 0);
+  EXPECT_GE(Damage().x, 100);
+  EXPECT_LE(Damage().x + Damage().w, 270);
+  EXPECT_LE(Damage().h, 110);
+
+  // Two changes far apart: two small parts, not the whole stretch between them.
+  red->transform()->SetPosition({-2, 3, 0});
+  green->transform()->SetPosition({2.5f, -3, 0});
+  EXPECT_EQ(Differences(), 0);
+  long drawn = 0;
+  for (const SDL_Rect& r : renderer_->damageAreas()) drawn += static_cast<long>(r.w) * r.h;
+  EXPECT_EQ(renderer_->damageAreas().size(), 2u);
+  EXPECT_LT(drawn, 2 * 160 * 110);
+
+  renderer_->Invalidate();  // an uncovered window
+  Draw();
+  EXPECT_EQ(Damage().w * Damage().h, kW * kH);
+}
+
+TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
+  auto* red = AddSprite("red", Color(1, 0, 0), {-1, 0, 0}, 200, 200);
+  auto* green = AddSprite("green", Color(0, 1, 0), {0, 0, 0});
+  auto* blue = AddSprite("blue", Color(0, 0, 1), {1, 1, 0}, 100, 50);
+  auto* image = GameObject::Create("Bar")->AddComponent<ui::Image>();
+  image->transform()->SetPosition({360, 200, 0});
+  image->size = {300, 40};
+  image->color = Color(1, 1, 0);
+  auto* text = GameObject::Create("Score")->AddComponent<ui::Text>();
+  text->transform()->SetPosition({360, 1000, 0});
+  text->text = "12";
+  text->fontSize = 60;
+  text->size = {400, 100};
+  ASSERT_EQ(Differences(), 0);
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"moved", [&] { green->transform()->SetPosition({0.3f, 0.2f, 0}); }},
+      {"turned", [&] { blue->transform()->SetRotation(Quaternion::Euler({0, 0, 30})); }},
+      {"scaled", [&] { red->transform()->SetLocalScale({1.3f, 0.7f, 1}); }},
+      {"recoloured", [&] { red->color = Color(1, 0, 1, 0.5f); }},
+      {"brought to the front", [&] { green->sortingOrder = 10; }},
+      {"sent back", [&] { green->sortingOrder = -10; }},
+      {"mirrored", [&] { blue->flipX = true; }},
+      {"repainted", [&] {
+         auto& px = green->sprite->texture->pixels;
+         for (size_t i = 0; i < px.size() / 2; i += 4) px[i] = 255;
+         ++green->sprite->texture->version;
+       }},
+      {"hidden", [&] { red->gameObject()->SetActive(false); }},
+      {"shown again", [&] { red->gameObject()->SetActive(true); }},
+      {"destroyed", [&] { blue->gameObject()->SetActive(false), Destroy(blue->gameObject()); }},
+      {"bar filled", [&] { image->fillAmount = 0.4f; }},
+      {"text changed", [&] { text->text = "13"; }},
+      {"camera moved", [&] { camera_->transform()->SetPosition({0.5f, 0, -10}); }},
+      {"background changed", [&] { camera_->backgroundColor = Color(0.2f, 0, 0); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    Frames(1);  // destroys land at the frame's end
+    EXPECT_EQ(Differences(), 0);
+    EXPECT_EQ(Differences(), 0) << "the frame after (cached copies made)";
+  }
 }
 
 }  // namespace

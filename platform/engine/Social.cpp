@@ -1,0 +1,409 @@
+#include "platform/engine/Social.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/Files.h"
+#include "platform/os/MainQueue.h"
+
+namespace engine {
+namespace {
+
+// File format (JSON), written whole on every change:
+//   {"format": "tapclimb-social", "version": 1,
+//    "leaderboards": {"<id>": <best score, integer>, ...},
+//    "achievements": {"<id>": <progress 0..100, number>, ...}}
+constexpr const char* kFormat = "tapclimb-social";
+constexpr int kVersion = 1;
+
+constexpr double kComplete = 100.0;
+// Above everything the game draws on its canvas.
+constexpr int kOverlayOrder = 10000;
+constexpr float kBannerSeconds = 2.5f;
+constexpr int kMostRows = 16;
+constexpr size_t kReportHistory = 256;
+constexpr double kSaveDelay = 1.0;
+
+struct Store {
+  bool loaded = false;
+  std::filesystem::path loadedFrom;
+  // The file exists but could not be read: it is never written over.
+  bool keepFile = false;
+  bool dirty = false;
+  os::MainQueue::TimerId saveTimer = 0;
+  bool signedIn = false;
+  bool banner = true;
+  UserProfile player{"local-player", "Player", nullptr};
+  std::vector<UserProfile> friends;
+  std::map<std::string, std::int64_t> scores;
+  std::map<std::string, double> progress;
+  std::vector<ProgressReport> reports;
+  std::vector<Score> scoreReports;
+  Ref<GameObject> overlay;
+  Ref<GameObject> bannerObject;
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+void Later(Social::Done done, bool ok) {
+  if (done) os::MainQueue::Main().Async([done = std::move(done), ok] { done(ok); });
+}
+
+bool Parse(const std::string& text, Store& into, std::string& why) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  if (j.value("format", "") != kFormat || !j.contains("version") || j["version"] != kVersion) {
+    why = "unknown format or version";
+    return false;
+  }
+  std::map<std::string, std::int64_t> scores;
+  std::map<std::string, double> progress;
+  if (auto it = j.find("leaderboards"); it != j.end()) {
+    if (!it->is_object()) {
+      why = "leaderboards is not an object";
+      return false;
+    }
+    for (auto& [id, v] : it->items()) {
+      if (!v.is_number_integer()) {
+        why = "score of " + id + " is not an integer";
+        return false;
+      }
+      scores[id] = v.get<std::int64_t>();
+    }
+  }
+  if (auto it = j.find("achievements"); it != j.end()) {
+    if (!it->is_object()) {
+      why = "achievements is not an object";
+      return false;
+    }
+    for (auto& [id, v] : it->items()) {
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kComplete)) {
+        why = "progress of " + id + " is not a percentage";
+        return false;
+      }
+      progress[id] = v.get<double>();
+    }
+  }
+  into.scores = std::move(scores);
+  into.progress = std::move(progress);
+  return true;
+}
+
+void WriteNow(Store& s);
+
+Store& Loaded() {
+  Store& s = store();
+  const std::filesystem::path path = Social::FilePath();
+  if (s.loaded && s.loadedFrom == path) return s;
+  if (s.loaded && s.dirty) WriteNow(s);  // the data folder moved: the old one keeps its changes
+  s.loaded = true;
+  s.loadedFrom = path;
+  s.keepFile = false;
+  s.scores.clear();
+  s.progress.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return s;  // first run
+  std::optional<std::string> text;
+  if (std::filesystem::is_regular_file(path, ec)) text = os::ReadFile(path);
+  if (!text) {
+    s.keepFile = true;
+    Debug::LogWarning("social: cannot read " + path.string() +
+                      "; scores and progress stay in memory and the file is left alone");
+    return s;
+  }
+  std::string why;
+  if (!Parse(*text, s, why)) {
+    s.scores.clear();
+    s.progress.clear();
+    os::SetAsideDamaged(path, "social: " + why);
+    Debug::LogWarning("social: " + path.string() + " is damaged (" + why + "); set aside, starting empty");
+  }
+  return s;
+}
+
+void WriteNow(Store& s) {
+  s.dirty = false;
+  if (s.keepFile) return;
+  nlohmann::json j = {{"format", kFormat}, {"version", kVersion}};
+  j["leaderboards"] = nlohmann::json::object();
+  for (auto& [id, v] : s.scores) j["leaderboards"][id] = v;
+  j["achievements"] = nlohmann::json::object();
+  for (auto& [id, v] : s.progress) j["achievements"][id] = v;
+  std::string error;
+  if (!os::WriteFileAtomic(s.loadedFrom, j.dump(1) + "\n",
+                           std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, &error))
+    Debug::LogWarning("social: cannot write " + s.loadedFrom.string() + ": " + error);
+}
+
+// A best score can rise with every tap: the file is written a moment after the first change,
+// and by the engine at quit and on background.
+void Save(Store& s) {
+  s.dirty = true;
+  os::MainQueue& q = os::MainQueue::Main();
+  if (s.saveTimer && q.HasTimer(s.saveTimer)) return;
+  s.saveTimer = q.AddTimer(kSaveDelay, false, [] { Social::Flush(); });
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+template <class G>
+G* Element(Transform* parent, const char* name, float x, float y, float w, float h, Color color) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetPosition({x, y, 0});
+  G* g = go->AddComponent<G>();
+  g->size = {w, h};
+  g->color = color;
+  g->sortingOrder = kOverlayOrder;
+  return g;
+}
+
+ui::Text* Label(Transform* parent, const std::string& text, float x, float y, float w, int size,
+                ui::TextAnchor align = ui::TextAnchor::MiddleLeft, Color color = Color::white()) {
+  auto* t = Element<ui::Text>(parent, "Label", x, y, w, static_cast<float>(size) * 1.5f, color);
+  t->text = text;
+  t->fontSize = size;
+  t->alignment = align;
+  return t;
+}
+
+// Closes the overlay on Escape (a phone's back key).
+class OverlayKeys : public MonoBehaviour {
+ public:
+  void Update() override {
+    if (Input::GetKeyDown(KeyCode::Escape)) Social::CloseOverlay();
+  }
+};
+
+std::string Percent(double p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f%%", std::floor(p));
+  return buf;
+}
+
+// A full-screen dim layer that takes every click, and a card with the title and the rows.
+void ShowOverlay(const std::string& title,
+                 const std::function<void(Transform* card, float top, float width)>& rows) {
+  if (!Engine::TryCurrent()) return;
+  Social::CloseOverlay();
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  GameObject* root = GameObject::Create("SocialOverlay");
+  DontDestroyOnLoad(root);
+  root->AddComponent<OverlayKeys>();
+  auto* dim = Element<ui::Image>(root->transform(), "Dim", W / 2, H / 2, W, H, {0, 0, 0, 0.6f});
+  dim->gameObject()->AddComponent<ui::Button>()->AddListener([](GameObject*) { Social::CloseOverlay(); });
+  const float cardW = W * 0.88f, cardH = H * 0.8f;
+  auto* card = Element<ui::Image>(root->transform(), "Card", W / 2, H / 2, cardW, cardH, {0.12f, 0.14f, 0.2f, 0.96f});
+  card->raycastTarget = false;
+  Transform* t = card->transform();
+  const float top = H / 2 + cardH / 2;
+  Label(t, title, W / 2, top - 70, cardW - 40, 56, ui::TextAnchor::MiddleCenter, {1, 0.85f, 0.3f, 1});
+  Element<ui::Image>(t, "Rule", W / 2, top - 120, cardW - 60, 3, {1, 1, 1, 0.3f})->raycastTarget = false;
+  rows(t, top - 170, cardW - 60);
+  Label(t, "Tap or press Escape to close", W / 2, H / 2 - cardH / 2 + 40, cardW - 40, 26,
+        ui::TextAnchor::MiddleCenter, {1, 1, 1, 0.6f});
+  store().overlay = root;
+}
+
+void ShowBanner(const std::string& achievementId) {
+  if (!Engine::TryCurrent()) return;
+  Store& s = store();
+  if (s.bannerObject) Destroy(s.bannerObject.get());
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  GameObject* root = GameObject::Create("SocialBanner");
+  DontDestroyOnLoad(root);
+  auto* bar = Element<ui::Image>(root->transform(), "Bar", W / 2, H - 70, W * 0.9f, 96, {0.1f, 0.1f, 0.12f, 0.92f});
+  bar->raycastTarget = false;
+  Label(root->transform(), "Achievement completed", W / 2, H - 50, W * 0.8f, 30, ui::TextAnchor::MiddleCenter,
+        {1, 0.85f, 0.3f, 1});
+  Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  s.bannerObject = root;
+  Destroy(root, kBannerSeconds);
+}
+
+}  // namespace
+
+std::filesystem::path Social::FilePath() { return os::DataFolder() / "social.json"; }
+
+void Social::Flush() {
+  Store& s = store();
+  if (s.dirty && s.loaded) WriteNow(s);
+}
+
+void Social::Reload() {
+  Store& s = store();
+  if (s.saveTimer) os::MainQueue::Main().InvalidateTimer(s.saveTimer);
+  if (s.overlay && Engine::TryCurrent()) DestroyImmediate(s.overlay.get());
+  if (s.bannerObject && Engine::TryCurrent()) DestroyImmediate(s.bannerObject.get());
+  s = Store{};
+}
+
+const UserProfile& Social::localUser() { return store().player; }
+bool Social::authenticated() { return store().signedIn; }
+
+void Social::Authenticate(Done done) {
+  Store& s = Loaded();
+  s.signedIn = true;
+  Later(std::move(done), true);
+}
+
+void Social::LoadFriends(Done done) { Later(std::move(done), store().signedIn); }
+const std::vector<UserProfile>& Social::friends() { return store().friends; }
+
+void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, Done done) {
+  Store& st = store();
+  if (st.scoreReports.size() == kReportHistory) st.scoreReports.erase(st.scoreReports.begin());
+  st.scoreReports.push_back(Score{st.player.id, leaderboardId, score, std::to_string(score)});
+  if (leaderboardId.empty()) {
+    Debug::LogWarning("social: a score without a leaderboard id is dropped");
+    Later(std::move(done), false);
+    return;
+  }
+  Store& s = Loaded();
+  auto it = s.scores.find(leaderboardId);
+  if (it == s.scores.end() || score > it->second) {
+    s.scores[leaderboardId] = score;
+    Save(s);
+  }
+  Later(std::move(done), true);
+}
+
+void Social::ReportProgress(const std::string& achievementId, double percent, Done done) {
+  Store& st = store();
+  if (st.reports.size() == kReportHistory) st.reports.erase(st.reports.begin());
+  st.reports.push_back({achievementId, percent, st.banner});
+  if (achievementId.empty() || std::isnan(percent)) {
+    Debug::LogWarning("social: progress '" + achievementId + "' of " + std::to_string(percent) + " is dropped");
+    Later(std::move(done), false);
+    return;
+  }
+  Store& s = Loaded();
+  const double p = std::clamp(percent, 0.0, kComplete);
+  auto it = s.progress.find(achievementId);
+  const double before = it == s.progress.end() ? -1 : it->second;
+  if (p > before) {
+    s.progress[achievementId] = p;
+    Save(s);
+    if (p >= kComplete && before < kComplete && s.banner) ShowBanner(achievementId);
+  }
+  Later(std::move(done), true);
+}
+
+void Social::LoadScores(const std::string& leaderboardId, std::function<void(std::vector<Score>)> done) {
+  Store& s = Loaded();
+  std::vector<Score> out;
+  if (auto it = s.scores.find(leaderboardId); it != s.scores.end())
+    out.push_back({s.player.id, leaderboardId, it->second, std::to_string(it->second)});
+  if (done) os::MainQueue::Main().Async([done = std::move(done), out = std::move(out)] { done(out); });
+}
+
+void Social::ShowLeaderboardUI() {
+  Store& s = Loaded();
+  ShowOverlay("Leaderboard", [&s](Transform* card, float top, float width) {
+    const float W = static_cast<float>(Screen::width());
+    const float left = W / 2 - width / 2;
+    if (s.scores.empty()) {
+      Label(card, "No scores yet", W / 2, top - 40, width, 34, ui::TextAnchor::MiddleCenter);
+      return;
+    }
+    float y = top;
+    for (auto& [id, best] : s.scores) {
+      Label(card, id, left + width / 2, y, width, 30, ui::TextAnchor::MiddleLeft, {0.7f, 0.8f, 1, 1});
+      Label(card, "1.  " + s.player.userName, left + width / 2, y - 50, width, 38);
+      Label(card, std::to_string(best), left + width / 2, y - 50, width, 38, ui::TextAnchor::MiddleRight,
+            {1, 0.85f, 0.3f, 1});
+      y -= 120;
+    }
+  });
+}
+
+void Social::ShowAchievementsUI() {
+  Store& s = Loaded();
+  ShowOverlay("Achievements", [&s](Transform* card, float top, float width) {
+    const float W = static_cast<float>(Screen::width());
+    const float left = W / 2 - width / 2;
+    if (s.progress.empty()) {
+      Label(card, "No achievements yet", W / 2, top - 40, width, 34, ui::TextAnchor::MiddleCenter);
+      return;
+    }
+    float y = top;
+    int shown = 0;
+    for (auto& [id, p] : s.progress) {
+      if (shown == kMostRows) {
+        Label(card, "and " + std::to_string(s.progress.size() - kMostRows) + " more", W / 2, y, width, 26,
+              ui::TextAnchor::MiddleCenter, {1, 1, 1, 0.6f});
+        break;
+      }
+      const bool done = p >= kComplete;
+      Label(card, id, left + width / 2, y, width, 28, ui::TextAnchor::MiddleLeft,
+            done ? Color{1, 0.85f, 0.3f, 1} : Color::white());
+      Label(card, done ? "done" : Percent(p), left + width / 2, y, width, 28, ui::TextAnchor::MiddleRight,
+            done ? Color{1, 0.85f, 0.3f, 1} : Color::white());
+      const float barW = width * 0.6f;
+      auto* back = Element<ui::Image>(card, "Track", left + barW / 2, y - 26, barW, 8, {1, 1, 1, 0.2f});
+      back->raycastTarget = false;
+      const float fill = barW * static_cast<float>(p / kComplete);
+      auto* bar = Element<ui::Image>(card, "Fill", left + fill / 2, y - 26, fill, 8, {0.3f, 0.85f, 0.45f, 1});
+      bar->raycastTarget = false;
+      y -= 58;
+      ++shown;
+    }
+  });
+}
+
+bool Social::overlayShown() { return static_cast<bool>(store().overlay); }
+
+void Social::CloseOverlay() {
+  Store& s = store();
+  if (s.overlay && Engine::TryCurrent()) Destroy(s.overlay.get());
+  s.overlay = nullptr;
+}
+
+void Social::ShowDefaultAchievementCompletionBanner(bool show) { store().banner = show; }
+bool Social::bannerShown() { return static_cast<bool>(store().bannerObject); }
+const std::vector<ProgressReport>& Social::progressReports() { return store().reports; }
+const std::vector<Score>& Social::scoreReports() { return store().scoreReports; }
+
+void Social::ResetAllAchievements(Done done) {
+  Store& s = Loaded();
+  if (!s.progress.empty()) {
+    s.progress.clear();
+    Save(s);
+  }
+  Later(std::move(done), true);
+}
+
+std::optional<std::int64_t> Social::BestScore(const std::string& leaderboardId) {
+  Store& s = Loaded();
+  auto it = s.scores.find(leaderboardId);
+  if (it == s.scores.end()) return std::nullopt;
+  return it->second;
+}
+
+double Social::Progress(const std::string& achievementId) {
+  Store& s = Loaded();
+  auto it = s.progress.find(achievementId);
+  return it == s.progress.end() ? 0 : it->second;
+}
+
+}  // namespace engine

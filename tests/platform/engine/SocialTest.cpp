@@ -1,0 +1,152 @@
+#include <cmath>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "platform/engine/Social.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class SocialTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Social::Reload();
+  }
+  void TearDown() override {
+    Social::Reload();
+    EngineTest::TearDown();
+  }
+  void NewProcess() {
+    Restart();
+    Social::Reload();
+  }
+  int DamagedFiles() {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir_))
+      if (e.path().filename().string().find(".damaged-") != std::string::npos) ++n;
+    return n;
+  }
+  static bool TextShown(const std::string& text) {
+    for (ui::Text* t : FindObjectsOfType<ui::Text>())
+      if (t->text == text) return true;
+    return false;
+  }
+};
+
+TEST_F(SocialTest, BestScoreAndProgressSurviveARestartAndNeverGoDown) {
+  Social::ReportScore(500, "best", nullptr);
+  Social::ReportScore(300, "best", nullptr);
+  Social::ReportProgress("ach", 40, nullptr);
+  Social::ReportProgress("ach", 20, nullptr);
+  NewProcess();
+  EXPECT_EQ(Social::BestScore("best"), 500);
+  EXPECT_DOUBLE_EQ(Social::Progress("ach"), 40.0);
+  EXPECT_EQ(Social::BestScore("other"), std::nullopt);
+  Social::ReportScore(9000000000LL, "best", nullptr);
+  NewProcess();
+  EXPECT_EQ(Social::BestScore("best"), 9000000000LL);
+  EXPECT_EQ(DamagedFiles(), 0);
+}
+
+TEST_F(SocialTest, ADamagedFileIsSetAsideWithAWarningAndTheServiceStartsEmpty) {
+  const char* damaged[] = {
+      "{\"format\": \"tapclimb-social\", \"version\": 1, \"leaderboards\": {\"best\": 5",  // cut short
+      "[1, 2]",
+      "{\"format\": \"other\", \"version\": 1}",
+      "{\"format\": \"tapclimb-social\", \"version\": 1, \"leaderboards\": {\"best\": \"5\"}}",
+      "{\"format\": \"tapclimb-social\", \"version\": 1, \"achievements\": {\"a\": 250}}",
+  };
+  int n = 0;
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    std::ofstream(Social::FilePath(), std::ios::binary) << text;
+    NewProcess();
+    Debug::ClearCaptured();
+    EXPECT_EQ(Social::BestScore("best"), std::nullopt);
+    EXPECT_TRUE(Debug::Contains("damaged"));
+    EXPECT_EQ(DamagedFiles(), ++n);
+    EXPECT_FALSE(std::filesystem::exists(Social::FilePath()));
+    Social::ReportScore(7, "best", nullptr);  // a fresh file
+    NewProcess();
+    EXPECT_EQ(Social::BestScore("best"), 7);
+    std::filesystem::remove(Social::FilePath());
+  }
+}
+
+TEST_F(SocialTest, AFileThatCannotBeReadIsNeverReplaced) {
+  std::filesystem::create_directories(Social::FilePath());  // there, but not readable as a file
+  std::ofstream(Social::FilePath() / "inside") << "kept";
+  Social::ReportScore(12, "best", nullptr);
+  EXPECT_TRUE(Debug::Contains("cannot read"));
+  EXPECT_EQ(Social::BestScore("best"), 12);  // in memory for this run
+  EXPECT_TRUE(std::filesystem::is_directory(Social::FilePath()));
+  EXPECT_TRUE(std::filesystem::exists(Social::FilePath() / "inside"));
+  EXPECT_EQ(DamagedFiles(), 0);
+}
+
+TEST_F(SocialTest, CompletionsComeOnTheNextFrameNeverInsideTheCall) {
+  std::vector<std::pair<std::string, bool>> got;
+  auto note = [&](const char* what) { return [&got, what](bool ok) { got.emplace_back(what, ok); }; };
+  Social::Authenticate(note("auth"));
+  Social::ReportScore(1, "best", note("score"));
+  Social::ReportScore(1, "", note("no board"));
+  Social::ReportProgress("ach", 10, note("progress"));
+  Social::ReportProgress("ach", std::nan(""), note("not a number"));
+  EXPECT_TRUE(got.empty());
+  Frames(1);
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"auth", true}, {"score", true}, {"no board", false}, {"progress", true}, {"not a number", false}};
+  EXPECT_EQ(got, want);
+  EXPECT_DOUBLE_EQ(Social::Progress("ach"), 10.0);
+}
+
+TEST_F(SocialTest, TheBannerShowsOnceWhenAnAchievementCompletesAndOnlyWhenAsked) {
+  Social::ShowDefaultAchievementCompletionBanner(false);
+  Social::ReportProgress("quiet", 100, nullptr);
+  EXPECT_FALSE(Social::bannerShown());
+  Social::ShowDefaultAchievementCompletionBanner(true);
+  Social::ReportProgress("loud", 99.5, nullptr);
+  EXPECT_FALSE(Social::bannerShown());
+  Social::ReportProgress("loud", 150, nullptr);
+  EXPECT_TRUE(Social::bannerShown());
+  EXPECT_TRUE(TextShown("loud"));
+  Frames(160);  // it goes by itself
+  EXPECT_FALSE(Social::bannerShown());
+  Social::ReportProgress("loud", 200, nullptr);  // already complete
+  EXPECT_FALSE(Social::bannerShown());
+}
+
+TEST_F(SocialTest, TheScreensListWhatIsStoredAndCloseOnEscapeOrAClick) {
+  Social::ShowLeaderboardUI();
+  EXPECT_TRUE(TextShown("No scores yet"));
+  Social::CloseOverlay();
+  Frames(1);
+
+  Social::ReportScore(4321, "best_score", nullptr);
+  Social::ShowLeaderboardUI();
+  EXPECT_TRUE(Social::overlayShown());
+  EXPECT_TRUE(TextShown("4321"));
+  EXPECT_TRUE(TextShown("best_score"));
+  Input::InjectKey(KeyCode::Escape, true);
+  Frames(1);
+  Input::InjectKey(KeyCode::Escape, false);
+  Frames(1);
+  EXPECT_FALSE(Social::overlayShown());
+  EXPECT_FALSE(TextShown("4321"));
+
+  Social::ReportProgress("tapclimb.rounds.1", 60, nullptr);
+  Social::ShowAchievementsUI();
+  EXPECT_TRUE(TextShown("tapclimb.rounds.1"));
+  EXPECT_TRUE(TextShown("60%"));
+  // A click anywhere, on the card too, closes it and reaches nothing below.
+  EXPECT_NE(ui::EventSystem::Click({360, 640}), nullptr);
+  Frames(1);
+  EXPECT_FALSE(Social::overlayShown());
+}
+
+}  // namespace
