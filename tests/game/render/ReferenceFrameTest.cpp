@@ -122,6 +122,7 @@ TEST_F(ReferenceFrameTest, TheHomeScreen) {
 }
 
 TEST_F(ReferenceFrameTest, ARoundInPlay) {
+  game::UIRoot::Instance()->Home->Hide();  // as the menu's play button does
   round().StartRound();
   // Taps at a quick player's pace: the camera climbs, monsters fall with their effects, the
   // path extends and crumbles behind.

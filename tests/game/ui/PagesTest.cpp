@@ -56,12 +56,12 @@ TEST_F(PagesTest, ALockedCharacterCannotBeChosenAnUnlockedOneChangesTheNextRound
   Press(characters(), SelectionPage::kNextButton);  // item 2: character 1, locked at level 1
   ASSERT_EQ(characters().CurrentIndex, 2);
   EXPECT_TRUE(characters().LockNotice->activeSelf());
-  EXPECT_NE(characters().LockText->text.find(std::to_string(CharacterRoster::Instance->Thresholds[1])), std::string::npos);
+  EXPECT_NE(characters().LockText->text.find(std::to_string(CharacterRoster::Instance()->Thresholds[1])), std::string::npos);
   EXPECT_FALSE(characters().ConfirmButton->Click()) << "not interactable";
   EXPECT_EQ(stats().GetCharacter(), 0);
 
   characters().Hide();
-  stats().SetCurrentLevel(CharacterRoster::Instance->Thresholds[1] + 1);
+  stats().SetCurrentLevel(CharacterRoster::Instance()->Thresholds[1] + 1);
   characters().Show();
   EXPECT_FALSE(characters().LockNotice->activeSelf()) << "unlocked now";
   Press(characters(), SelectionPage::kConfirmButton);
@@ -106,7 +106,7 @@ TEST_F(PagesTest, OpeningAPageMarksItsUnlocksSeen) {
     if (b->gameObject()->name() == HomeScreen::kButtons[1]) b->Click();
   EXPECT_FALSE(home().CharacterBadge->activeSelf());
   EXPECT_TRUE(characters().Panel->activeSelf());
-  EXPECT_EQ(stats().GetSeenCharacters(), CharacterRoster::Instance->CountUnlocked());
+  EXPECT_EQ(stats().GetSeenCharacters(), CharacterRoster::Instance()->CountUnlocked());
   Press(characters(), SelectionPage::kCloseButton);
   home().Refresh();
   EXPECT_FALSE(home().CharacterBadge->activeSelf());
