@@ -277,7 +277,10 @@ Image* ButtonPlate(Transform* parent, const char* name, float x, float y, float 
   plate->color = c;
   plate->sortingOrder = order;
   ButtonOf(plate);
-  Text* t = Label(plate->transform(), "Sign", x, y, w - 10, h - 6, signSize, key);
+  // A sign without words keeps the face that has its symbol, whatever the language.
+  Text* t = key[0] ? Label(plate->transform(), "Sign", x, y, w - 10, h - 6, signSize, key)
+                   : Element<Text>(plate->transform(), "Sign", x, y, w - 10, h - 6);
+  t->fontSize = signSize;
   t->text = sign;
   t->sortingOrder = order + 1;
   if (caption[0]) {
