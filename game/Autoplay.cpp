@@ -8,6 +8,8 @@
 #include "game/round/Chest.h"
 #include "game/ui/GameHud.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/TutorialGuide.h"
+#include "platform/engine/Input.h"
 #include "game/ui/UIRoot.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
@@ -72,13 +74,34 @@ AutoplayTotals RunAutoplay(const AutoplayOptions& options, std::ostream& out,
   };
   step();
   Autoplayer player(options);
+  // A first launch opens the tutorial: the player taps through it, and its end leaves a round
+  // waiting for the first tap.
+  if (TutorialGuide* guide = TutorialGuide::Instance(); guide && GameManager::Instance->State == Tutorial) {
+    GameManager* gm = GameManager::Instance;
+    const float start = e.time();
+    float nextTap = start;
+    while (gm->State == Tutorial && e.time() - start < options.maxRoundSeconds) {
+      if (guide->get_WaitingForTap()) {
+        engine::Input::InjectMouseButton(0, true);
+        step();
+        engine::Input::InjectMouseButton(0, false);
+      } else if (e.time() >= nextTap) {
+        player.Tap(gm);
+        nextTap += static_cast<float>(options.tapDelay);
+      }
+      step();
+    }
+    out << "tutorial: " << (gm->State == Ready ? "done" : "not finished") << "\n";
+  }
   char line[160];
   for (int round = 1; round <= options.rounds; ++round) {
     GameManager* gm = GameManager::Instance;
-    while (gm->State != Idle) step();  // a finished round returns to the menu
-    // The player presses the menu's play button.
-    if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
-    else gm->Round->StartRound();
+    if (gm->State != Ready) {
+      while (gm->State != Idle) step();  // a finished round returns to the menu
+      // The player presses the menu's play button.
+      if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && ui->Home->PlayButton) ui->Home->PlayButton->Click();
+      else gm->Round->StartRound();
+    }
     const float start = e.time();
     float nextTap = start;
     int rows = 0;

@@ -30,6 +30,8 @@
 #include "game/round/TileCrumbler.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/UIRoot.h"
+#include "game/ui/UiScene.h"
+#include "game/ui/GameLinks.h"
 #include "game/content/ContentNames.h"
 #include "game/content/RegisterContent.h"
 #include "platform/engine/Camera.h"
@@ -51,7 +53,6 @@ using engine::Vector3;
 // Grid steps between a tile and its four edge neighbours, in world units.
 constexpr float kStepX = 0.5f;
 constexpr float kStepY = 0.25f;
-constexpr const char* kLeaderboardId = "best_score";
 
 Transform* Child(GameObject* parent, const char* name, Vector3 local = {}) {
   GameObject* c = GameObject::Create(name, parent->transform());
@@ -133,88 +134,6 @@ std::vector<CharacterEntry> Characters() {
   return out;
 }
 
-// A UI element: a graphic of type G centred at (x, y) in the canvas (logical pixels, from the
-// bottom left).
-template <class G>
-G* UiElement(Transform* parent, const char* name, float x, float y, float w, float h) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->SetPosition({x, y, 0});
-  G* g = go->AddComponent<G>();
-  g->size = {w, h};
-  return g;
-}
-
-std::shared_ptr<engine::Sprite> Sprite(std::string_view name) { return engine::Resources::LoadSprite(std::string(name)); }
-
-// The HUD as drawn during a round: the score, up to five hearts, the left and right buttons.
-void BuildHud(GameHud* hud) {
-  GameObject* panel = GameObject::Create("HudPanel", hud->transform());
-  hud->Panel = panel;
-  Transform* p = panel->transform();
-  auto* score = UiElement<engine::ui::Text>(p, "Score", 360, 1150, 600, 140);
-  score->fontSize = 110;
-  hud->ScoreText = score;
-  hud->HeartFull = Sprite(content::kHeartFullSprite);
-  hud->HeartEmpty = Sprite(content::kHeartEmptySprite);
-  for (int i = 0; i < 5; ++i) {
-    auto* heart = UiElement<engine::ui::Image>(p, "Heart", 70.0f + 80.0f * static_cast<float>(i), 1235, 64, 64);
-    heart->sprite = hud->HeartEmpty;
-    heart->raycastTarget = false;
-    hud->Hearts.push_back(heart);
-  }
-  engine::Ref<GameHud> self = hud;
-  auto button = [&](const char* name, float x, std::string_view sprite, void (GameHud::*press)()) {
-    auto* image = UiElement<engine::ui::Image>(p, name, x, 190, 260, 260);
-    image->sprite = Sprite(sprite);
-    auto* b = image->gameObject()->AddComponent<engine::ui::Button>();
-    b->AddListener([self, press](GameObject*) {
-      if (self) ((*self.get()).*press)();
-    });
-  };
-  GameObject* markers = GameObject::Create("Markers", p);
-  markers->transform()->SetPosition({360, 930, 0});
-  hud->MarkerHolder = markers->transform();
-  hud->MarkerLeft = Sprite(content::kLeftButtonSprite);
-  hud->MarkerRight = Sprite(content::kRightButtonSprite);
-  // The danger meter of a special monster: a frame and the bar that fills it.
-  GameObject* meterObj = GameObject::Create("Meter", p);
-  hud->Meter = meterObj->AddComponent<BossMeter>();
-  auto* frame = UiElement<engine::ui::Image>(meterObj->transform(), "Frame", 360, 1040, 408, 32);
-  frame->color = {0, 0, 0, 0.35f};
-  frame->raycastTarget = false;
-  auto* bar = UiElement<engine::ui::Image>(meterObj->transform(), "Bar", 160, 1040, 0, 24);
-  bar->color = {0.95f, 0.2f, 0.25f, 1};
-  bar->raycastTarget = false;
-  hud->Meter->Bar = bar;
-  hud->Meter->BarLeft = 160;
-  meterObj->SetActive(false);
-  button("Left", 170, content::kLeftButtonSprite, &GameHud::OnLeft);
-  button("Right", 550, content::kRightButtonSprite, &GameHud::OnRight);
-  panel->SetActive(false);
-}
-
-// The menu between rounds: the title, and the whole screen as the play button.
-void BuildHome(HomeScreen* home) {
-  GameObject* panel = GameObject::Create("HomePanel", home->transform());
-  home->Panel = panel;
-  Transform* p = panel->transform();
-  auto* area = UiElement<engine::ui::Image>(p, "Play", 360, 640, 720, 1280);
-  area->color = {1, 1, 1, 0};
-  auto* play = area->gameObject()->AddComponent<engine::ui::Button>();
-  engine::Ref<HomeScreen> self = home;
-  play->AddListener([self](GameObject*) {
-    if (self) self->OnPlay();
-  });
-  home->PlayButton = play;
-  auto* title = UiElement<engine::ui::Text>(p, "Title", 360, 1010, 680, 160);
-  title->text = "tapclimb";
-  title->fontSize = 120;
-  auto* hint = UiElement<engine::ui::Text>(p, "Hint", 360, 300, 680, 100);
-  hint->text = "Tap to play";
-  hint->fontSize = 60;
-  panel->SetActive(false);
-}
-
 // The data classes reach the scene's components through these.
 void WireSeams() {
   DifficultyConfig::ScoreSource = [] { return GameManager::Instance ? GameManager::Instance->get_Score() : 0; };
@@ -226,7 +145,7 @@ void WireSeams() {
     jx::GameServiceSdk::TrackEvent(category, name, status);
   };
   LocalStats::ReportBestScore = [](int best) {
-    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, kLeaderboardId);
+    if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->ReportScore(best, GameLinks::Get(GameLinks::kLeaderboard));
   };
 }
 
@@ -254,14 +173,7 @@ void BuildGameScene() {
   roster->PlayerPrefab = engine::Resources::LoadPrefab(kPlayerPrefab);
 
   GameObject* ui = GameObject::Create("UI");
-  auto* root = ui->AddComponent<UIRoot>();
-  GameObject* hudObj = GameObject::Create("Hud", ui->transform());
-  root->Hud = hudObj->AddComponent<GameHud>();
-  BuildHud(root->Hud);
-  root->Home = GameObject::Create("Home", ui->transform())->AddComponent<HomeScreen>();
-  BuildHome(root->Home);
-  root->TaskComplete = GameObject::Create("TaskComplete", ui->transform())->AddComponent<TaskCompletePanel>();
-  root->Tutorial = GameObject::Create("Tutorial", ui->transform())->AddComponent<TutorialGuide>();
+  BuildUi(ui->AddComponent<UIRoot>(), camObj->transform());
 
   GameObject* stage = GameObject::Create("Stage");
   Transform* stageRoot = Child(stage, "Path");

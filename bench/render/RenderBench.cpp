@@ -12,7 +12,22 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "Assets/JXGameCore/Singleton.h"
+#include "game/Autoplay.h"
+#include "game/GameScene.h"
+#include "game/data/CharacterRoster.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameRound.h"
+#include "game/round/GameState.h"
+#include "game/round/Player.h"
+#include "game/round/StageBuilder.h"
+#include "game/ui/GameHud.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/os/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -147,6 +162,57 @@ void BM_RoundFrame(benchmark::State& state) {
   state.counters["images"] = renderer.lastFrame().images;
 }
 BENCHMARK(BM_RoundFrame)->Unit(benchmark::kMillisecond);
+
+// The game's own round, seeded, played by a quick player who never dies: each iteration is one
+// frame of play (untimed) and the drawing of it (timed), so that what moves in play moves here.
+void BM_GameRoundFrame(benchmark::State& state) {
+  std::random_device rd;
+  const auto dir = std::filesystem::temp_directory_path() / ("tapclimb-bench-render-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  os::SetDataFolder(dir);
+  PlayerPrefs::SetDurable(false);
+  Debug::SetEcho(false);
+  Random::InitState(42);
+  jx::ResetSingletonsForTests();
+  {
+    Engine e;
+    e.LoadScene(game::BuildGameScene);
+    game::GameManager& gm = *game::GameManager::Instance;
+    auto frame = [&](long long f) {
+      if (game::Player* p = game::CharacterRoster::Instance->Player) p->Health = 1000000;
+      if (gm.State == game::Idle) gm.Round->StartRound();
+      if (f % 9 == 0 && (gm.State == game::Ready || gm.State == game::Playing)) {
+        const int side = game::WantedSide(gm.Stage->PeekNextRow());
+        if (side == game::Direction::Left) game::GameHud::Instance()->OnLeft();
+        else if (side == game::Direction::Right) game::GameHud::Instance()->OnRight();
+      }
+      e.Step(1.0f / 60);
+    };
+    sdl::SoftwareCanvas canvas(Screen::width(), Screen::height());
+    sdl::SceneRenderer renderer(canvas.renderer(), canvas.width(), canvas.height());
+    long long f = 0;
+    for (; f < 300; ++f) {  // five seconds into the round, every frame drawn as the window does
+      frame(f);
+      renderer.Render();
+    }
+    SDL_RenderFlush(canvas.renderer());
+    for (auto _ : state) {
+      state.PauseTiming();
+      frame(f++);
+      state.ResumeTiming();
+      renderer.Render();
+      SDL_RenderFlush(canvas.renderer());
+    }
+    state.counters["sprites"] = renderer.lastFrame().sprites;
+    state.counters["images"] = renderer.lastFrame().images;
+    state.counters["texts"] = renderer.lastFrame().texts;
+    e.Quit();
+  }
+  jx::ResetSingletonsForTests();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_GameRoundFrame)->Unit(benchmark::kMillisecond);
 
 // The program from start to its first drawn frame written as a PNG, as a whole process.
 void BM_StartupToFirstFrame(benchmark::State& state) {

@@ -3,6 +3,9 @@
 #include <climits>
 #include <string>
 
+#include "game/content/ContentNames.h"
+#include "game/data/ThemePalette.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 
@@ -42,6 +45,20 @@ int Increment(Key k) {
   return next;
 }
 
+// A stored choice is -1 (random) or one of the count items. Anything else (a damaged or
+// hand-edited store) would give a round with no tiles or an invisible player: it reads as the
+// default choice 0, said once, and the stored value is left as it is.
+int GetChoice(Key k, int count, bool& warned) {
+  const int stored = GetInt(k, 0);
+  if (stored == LocalStats::kRandomChoice || (stored >= 0 && stored < count)) return stored;
+  if (!warned) {
+    warned = true;
+    engine::Debug::LogWarning("LocalStats: stored " + KeyText(k) + " " + std::to_string(stored) +
+                              " is not -1 or 0 to " + std::to_string(count - 1) + "; using 0");
+  }
+  return 0;
+}
+
 int Resolve(int stored, const std::function<int()>& countUnlocked) {
   if (stored != LocalStats::kRandomChoice) return stored;
   const int unlocked = countUnlocked ? countUnlocked() : 1;
@@ -67,9 +84,9 @@ int LocalStats::GetCurrentLevel() const { return GetInt(kCurrentLevel, 1); }
 void LocalStats::SetCurrentLevel(int level) { SetInt(kCurrentLevel, level); }
 int LocalStats::GetTaskCounter() const { return GetInt(kTaskCounter, 0); }
 void LocalStats::SetTaskCounter(int counter) { SetInt(kTaskCounter, counter); }
-int LocalStats::GetCharacter() const { return GetInt(kCharacter, 0); }
+int LocalStats::GetCharacter() const { return GetChoice(kCharacter, content::kCharacterCount, characterWarned_); }
 void LocalStats::SetCharacter(int character) { SetInt(kCharacter, character); }
-int LocalStats::GetTheme() const { return GetInt(kTheme, 0); }
+int LocalStats::GetTheme() const { return GetChoice(kTheme, ThemePalette::kThemes, themeWarned_); }
 void LocalStats::SetTheme(int theme) { SetInt(kTheme, theme); }
 int LocalStats::GetSeenCharacters() const { return GetInt(kSeenCharacters, 1); }
 void LocalStats::SetSeenCharacters(int count) { SetInt(kSeenCharacters, count); }

@@ -51,6 +51,7 @@ class LocalStats : public jx::Singleton<LocalStats> {
   void SetCurrentLevel(int level);
   int GetTaskCounter() const;
   void SetTaskCounter(int counter);
+  // The stored choices: -1 (random) or an index of the content; any other stored value reads as 0.
   int GetCharacter() const;
   void SetCharacter(int character);
   int GetTheme() const;
@@ -82,6 +83,11 @@ class LocalStats : public jx::Singleton<LocalStats> {
   int ResolveTheme();
   int get_Character() const { return Character; }
   int get_Theme() const { return Theme; }
+
+ private:
+  // A stored choice out of range is reported once per run.
+  mutable bool characterWarned_ = false;
+  mutable bool themeWarned_ = false;
 };
 
 }  // namespace game

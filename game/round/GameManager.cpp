@@ -49,7 +49,9 @@ void GameManager::Awake() {
   }
   if (jx::GameCenterService* gc = jx::GameCenterService::Instance()) gc->Authenticate();
   const int lang = jx::PlatformProxy::GetSystemLanguage();
-  if (lang == 6 || lang == 40) jx::LocalizedText::Load(kChineseTextTable);
+  if (lang == static_cast<int>(engine::SystemLanguage::Chinese) ||
+      lang == static_cast<int>(engine::SystemLanguage::ChineseSimplified))
+    if (jx::LocalizedText* texts = jx::LocalizedText::Instance()) texts->Load(jx::LocalizedText::kChineseLanguage);
 }
 
 void GameManager::SetScore(int score) {
@@ -60,7 +62,7 @@ void GameManager::SetScore(int score) {
     tasks->Add(1039, gain);
   }
   Score = score;
-  if (GameHud* hud = GameHud::Instance()) hud->UpdateScore(score);
+  if (GameHud* hud = GameHud::Instance()) hud->UpdateScore();
   if (LocalStats* stats = LocalStats::Instance()) stats->SubmitBest(score);
 }
 
@@ -99,7 +101,7 @@ void GameManager::SetCombo(int combo) {
   }
   Combo = combo;
   if (combo >= 2)
-    if (GameHud* hud = GameHud::Instance()) hud->ShowCombo(combo);
+    if (GameHud* hud = GameHud::Instance()) hud->ShowCombo();
 }
 
 void GameManager::ResetRound() {

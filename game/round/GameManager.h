@@ -16,8 +16,6 @@ class DifficultyConfig;
 // The game's state: round state, score, counters, power-ups, path direction, active tuning.
 class GameManager : public engine::MonoBehaviour {
  public:
-  // Name of the Chinese text table loaded on Chinese systems.
-  static constexpr const char* kChineseTextTable = "Texts/zh-Hans";
   static constexpr const char* kComboLogPrefix = "combo ended at ";
 
   static inline engine::Ref<GameManager> Instance;

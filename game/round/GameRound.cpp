@@ -30,6 +30,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TweenKit.h"
@@ -185,11 +186,7 @@ void GameRound::StartRound() {
   Task(1001);
   const int character = stats ? stats->get_Character() : 0;
   if (character >= 3 && character <= 17 && character % 2 == 1) Task(1022 + (character - 3) / 2);
-  if (stats) {
-    const int rounds = stats->GetRoundsPlayed() + 1;
-    stats->SetRoundsPlayed(rounds);
-    AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, rounds);
-  }
+  if (stats) AchievementReporter::ReportProgress(AchievementReporter::kRoundsPlayed, stats->AddRoundPlayed());
 }
 
 void GameRound::End() {
@@ -204,6 +201,7 @@ void GameRound::End() {
   } else {
     Finish();
   }
+  engine::PlayerPrefs::SaveInBackground();  // the round's results reach the disk now
 }
 
 engine::IEnumerator GameRound::FinishLater() {

@@ -150,18 +150,10 @@ void Monster::OnCleared() {
     else if (character == 25) ReportTask(1035);
     else if (character == 29) ReportTask(1036);
     if (stats && stats->GetSpecialTipPending() && hud) hud->HideSpecialTip();
-    if (stats) {
-      const int n = stats->GetSpecialsDefeated() + 1;
-      stats->SetSpecialsDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, n);
-    }
+    if (stats) AchievementReporter::ReportProgress(AchievementReporter::kSpecialMonsters, stats->AddSpecialDefeated());
   } else {
     if (gm) gm->AddScore(gm->DoubleScore ? InitialHits * 2 : InitialHits);
-    if (stats) {
-      const int n = stats->GetMonstersDefeated() + 1;
-      stats->SetMonstersDefeated(n);
-      AchievementReporter::ReportProgress(AchievementReporter::kMonsters, n);
-    }
+    if (stats) AchievementReporter::ReportProgress(AchievementReporter::kMonsters, stats->AddMonstersDefeated());
   }
   if (gm) gm->SetKills(gm->get_Kills() + 1);
   if (ThemeResources* theme = ThemeResources::Instance()) {

@@ -34,8 +34,8 @@ void Player::SetHealth(int h) {
   if (gm && gm->State == Tutorial) {
     // The tutorial's character cannot lose hearts; its losses drive the lesson instead.
     if (TutorialGuide* guide = TutorialGuide::Instance()) {
-      if (Losses == 1 && guide->Step == 1) guide->GoToStep(2);
-      else if (Losses == 2 && guide->Step == 2) guide->GoToStep(3);
+      if (Losses == 1 && guide->Step == 1) guide->SetStep(2);
+      else if (Losses == 2 && guide->Step == 2) guide->SetStep(3);
     }
     return;
   }

@@ -245,7 +245,7 @@ void StageBuilder::BuildInitialStage() {
     if (CrumbleTiles[j]) PopIn(CrumbleTiles[j]->transform(), static_cast<float>(j - old + 1) * 0.015f);
   for (size_t h = 0; h < PendingRows.size(); ++h)
     if (PendingRows[h]) PopIn(PendingRows[h]->transform(), 0.18f + static_cast<float>(h) * 0.14f);
-  StartCoroutine(Activate());
+  activation_ = StartCoroutine(Activate());
 }
 
 engine::IEnumerator StageBuilder::Activate() {
@@ -338,6 +338,9 @@ void StageBuilder::Clear() {
   Decorations.clear();
   PendingRows.clear();
   Active = false;
+  // A round left before its path became active must not grow the stage built after it.
+  StopCoroutine(activation_);
+  activation_ = {};
   GameManager* gm = GameManager::Instance;
   if (gm && gm->Enemies) gm->Enemies->Clear();
   if (gm && gm->Chests) gm->Chests->Clear();

@@ -67,6 +67,8 @@ class StageBuilder : public engine::MonoBehaviour {
   void AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink);
   engine::IEnumerator Activate();
   engine::IEnumerator Prewarm();
+
+  engine::Coroutine activation_;
 };
 
 }  // namespace game

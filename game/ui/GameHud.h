@@ -1,60 +1,100 @@
 #pragma once
-#include "platform/engine/Coroutine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/MonoBehaviour.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
-
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Assets/JXGameCore/UIPanel.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/ui/Text.h"
 
 namespace game {
 
 class BossMeter;
 
-// The in-game HUD: turns left and right input into taps and shows the round.
-class GameHud : public engine::MonoBehaviour {
+// The in-game panel: the left, right and pause buttons, the score with its floating gains, the
+// combo popup, the hearts, the start panel with the level's task (until the first input), the
+// tap hints of the next row, the special monster's first-time tip and its pattern markers.
+class GameHud : public jx::UIPanel {
  public:
+  // Object names of the three buttons; the tutorial's tap buttons use the same two side names.
+  static constexpr const char* kLeftButton = "Left";
+  static constexpr const char* kRightButton = "Right";
+  static constexpr const char* kPauseButton = "Pause";
+  // What the score shows while the overlays are hidden.
+  static constexpr const char* kIdleScoreText = "0";
+  static constexpr const char* kLevelSeparator = " ";
+  static constexpr const char* kFractionSeparator = "/";
+  static constexpr const char* kLevelKey = "hud.level";
+  static constexpr const char* kFirstTipKey = "hud.tip.first";
+  static constexpr const char* kSecondTipKey = "hud.tip.second";
+  // Animator booleans: a heart is full or losing; a marker is done or waiting.
+  static constexpr const char* kHeartFull = "Full";
+  static constexpr const char* kHeartLost = "Lost";
+  static constexpr const char* kMarkerDone = "Done";
+  static constexpr const char* kMarkerWaiting = "Waiting";
+
   static GameHud* Instance() { return instance_; }
 
-  bool Locked = false;
-  engine::Ref<BossMeter> Meter;
-  engine::Ref<engine::GameObject> Panel;  // what the HUD draws; shown during a round
+  engine::Ref<engine::GameObject> Panel;  // what the HUD draws; active while it is shown
   engine::Ref<engine::ui::Text> ScoreText;
-  std::vector<engine::Ref<engine::ui::Image>> Hearts;
-  std::shared_ptr<engine::Sprite> HeartFull, HeartEmpty;
-  engine::Ref<engine::Transform> MarkerHolder;  // a special monster's pattern, one marker a tap
-  std::shared_ptr<engine::Sprite> MarkerLeft, MarkerRight;
+  bool Locked = false;  // while true, left and right do nothing
+  engine::Ref<jx::UIPanel> PausePopup;
+  engine::Ref<BossMeter> Meter;
+  engine::Ref<engine::ui::Graphic> TintA;
+  engine::Ref<engine::Transform> ComboPopup;
+  engine::Ref<engine::ui::Text> ComboText;
+  const engine::Prefab* ScorePopupPrefab = nullptr;  // a Text on its object
+  engine::Ref<engine::ui::Graphic> TintB;
+  engine::Ref<engine::GameObject> TaskInfo;
+  engine::Ref<engine::GameObject> StartPanel;
+  engine::Ref<engine::ui::Text> LevelText, TaskText, ProgressText;
+  std::array<engine::Ref<engine::Transform>, 2> HintHolders;
+  struct HintSet {
+    std::vector<engine::Ref<engine::GameObject>> list;
+    std::vector<engine::Ref<engine::GameObject>> array;
+  };
+  HintSet MonsterHints, ChestHints, ThirdHints;
+  std::vector<engine::Ref<engine::Animator>> Hearts;  // first heart first
+  std::array<const engine::Prefab*, 2> MarkerPrefabs{};  // 0 left, 1 right; an Animator on each
+  engine::Ref<engine::Transform> MarkerHolder;
+  engine::Ref<engine::ui::Text> SpecialTip;
 
   void Awake() override { instance_ = this; }
-  void Show();
-  void Hide();
-  bool shown() const { return shown_; }
+
+  void OnInit() override;
+  void OnShow() override;
+  void OnHide() override;
+  void OnButtonClick(engine::GameObject* button) override;
+  bool shown() const { return Panel && Panel->activeSelf(); }
 
   void OnLeft();
   void OnRight();
   void OnFirstInput();
-
-  void UpdateScore(int score);
-  void ShowScorePopup(int /*amount*/) {}
-  void ShowCombo(int /*combo*/) {}
-  void ShowMonsterHints() {}
-  void ShowChestHints() {}
-  void ShowSpecialTip() { StartCoroutine(SpecialTip()); }
-  void HideSpecialTip() {}
+  void UpdateScore();
   void HideOverlays();
-  void UpdateHearts(int hearts, bool gained);
+  void ShowCombo();
+  void HideCombo();
+  void ShowScorePopup(int amount);
+  void ShowMonsterHints() { ShowHints(MonsterHints); }
+  void ShowChestHints() { ShowHints(ChestHints); }
+  void ShowThirdHints() { ShowHints(ThirdHints); }
+  // index: the new health; gaining: it rose.
+  void UpdateHearts(int index, bool gaining);
   void ShowSequenceMarkers(const std::vector<bool>& pattern);
-  void MarkSequenceProgress(int progress);
+  void MarkSequenceProgress(int n);
   void ResetSequenceMarkers();
   void ClearSequenceMarkers();
+  void ShowSpecialTip();
+  void HideSpecialTip();
 
  private:
-  engine::IEnumerator SpecialTip();
+  void ShowHints(const HintSet& set);
+  engine::IEnumerator SpecialTipSteps();
   static inline engine::Ref<GameHud> instance_;
-  bool shown_ = false;
 };
 
 }  // namespace game

@@ -1,16 +1,17 @@
 #include "game/ui/HomeScreen.h"
 
 #include "game/round/FollowCamera.h"
-#include "game/ui/GameHud.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
+#include "game/ui/GameHud.h"
 #include "game/ui/UIRoot.h"
+#include "game/ui/UiSounds.h"
 #include "platform/engine/Input.h"
 
 namespace game {
 
-void HomeScreen::Show() {
+void HomeScreen::OnShow() {
   ++shown;
   if (Panel) Panel->SetActive(true);
   if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Hide();
@@ -21,8 +22,14 @@ void HomeScreen::Show() {
   }
 }
 
-void HomeScreen::Hide() {
+void HomeScreen::OnHide() {
   if (Panel) Panel->SetActive(false);
+}
+
+void HomeScreen::OnButtonClick(engine::GameObject* button) {
+  PlayUiSound(kClickSound);
+  if (button->name() == kPlayButton) OnPlay();
+  else LogUnknownButton(button->name());
 }
 
 void HomeScreen::OnPlay() {

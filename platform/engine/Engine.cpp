@@ -75,6 +75,7 @@ void Engine::Wake(MonoBehaviour& b) {
   b.pendingStart_ = true;
   pendingStart_.push_back(&b);
   Ref<MonoBehaviour> alive(&b);
+  ReapHold hold(*this);
   b.Awake();
   if (alive && b.enabled_ && b.gameObject()->activeInHierarchy() && !b.enableCalled_) {
     b.enableCalled_ = true;
@@ -149,7 +150,8 @@ void Engine::DestroyImmediate(Object* obj) {
     DestroyNow(*go);
   else if (auto* c = dynamic_cast<Component*>(obj))
     DestroyComponentNow(*c);
-  if (!inFrame_) Reap();
+  // Inside a frame the frame's end reaps; outside one, at once unless someone still runs on it.
+  if (!inFrame_ && reapHolds_ == 0 && awakeBatch_ == 0) Reap();
 }
 
 void Engine::DontDestroyOnLoad(Object* obj) {
@@ -291,6 +293,9 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::Reap() {
+  // A load or a quit asked for by code that is still running: what it destroyed waits for the
+  // next reap.
+  if (reapHolds_ > 0) return;
   if (objectsDirty_) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->IsDestroyed(); }),
@@ -459,8 +464,11 @@ Coroutine Engine::StartCoroutine(MonoBehaviour& owner, IEnumerator routine) {
 bool Engine::ResumeCoroutine(size_t index) {
   IEnumerator::Handle h = coroutines_[index].handle;
   coroutines_[index].running = true;
-  h.resume();
-  // Entries are only appended while coroutines run, so the index still holds.
+  {
+    ReapHold hold(*this);
+    h.resume();
+  }
+  // Nothing is reaped while a coroutine runs and entries are only appended, so the index holds.
   CoEntry& e = coroutines_[index];
   e.running = false;
   auto& p = h.promise();
@@ -588,7 +596,7 @@ void Engine::DestroyEverything() {
   for (auto& r : roots)
     if (GameObject* go = r.get()) DestroyNow(*go);
   Reap();
-  objects_.clear();
+  if (reapHolds_ == 0) objects_.clear();  // else the engine's own end frees them
 }
 
 void Engine::Quit() {
@@ -604,7 +612,7 @@ void Engine::Quit() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (paused) PlayerPrefs::Save();
+  if (paused) PlayerPrefs::SaveInBackground();  // off the frame: the writer thread does it
   ForEachBehaviour([&](MonoBehaviour& b) {
     if (b.awoken_) b.OnApplicationPause(paused);
   });

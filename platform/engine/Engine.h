@@ -74,6 +74,21 @@ class Engine {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
 
+  // While one lives, objects destroyed at once keep their memory until the engine reaps them
+  // later (the end of a frame, a load or the quit): code that runs outside a frame and may
+  // destroy its own object (a click's listeners, a coroutine, an Awake) holds one, so that it
+  // can go on using itself until it returns.
+  class ReapHold {
+   public:
+    explicit ReapHold(Engine& e) : e_(e) { ++e_.reapHolds_; }
+    ~ReapHold() { --e_.reapHolds_; }
+    ReapHold(const ReapHold&) = delete;
+    ReapHold& operator=(const ReapHold&) = delete;
+
+   private:
+    Engine& e_;
+  };
+
   // Coroutines (see MonoBehaviour).
   Coroutine StartCoroutine(MonoBehaviour& owner, IEnumerator routine);
   void StopCoroutine(Coroutine c);
@@ -134,6 +149,7 @@ class Engine {
   std::vector<DestroyHook> destroyHooks_;
   std::uint64_t nextCoroutineId_ = 1;
   int awakeBatch_ = 0;
+  int reapHolds_ = 0;
   bool listsDirty_ = false;
   bool objectsDirty_ = false;
   float time_ = 0;

@@ -7,10 +7,13 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <variant>
 
 #include "platform/engine/Debug.h"
@@ -27,17 +30,6 @@ namespace {
 constexpr const char* kHeader = "tapclimb-prefs 1";
 
 using Value = std::variant<int, float, std::string>;
-
-struct Store {
-  bool loaded = false;
-  bool dirty = false;
-  std::map<std::string, Value> values;
-};
-
-Store& store() {
-  static Store s;
-  return s;
-}
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -159,17 +151,148 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out, std::stri
 
 bool g_durable = true;
 
-void Load() {
-  Store& s = store();
+// A change reaches the disk at most this long after it was made, so that a crash, a kill or a
+// closed lid loses at most a moment of play; the writes themselves happen on a thread of their
+// own, off the frame.
+constexpr auto kSaveDelay = std::chrono::seconds(2);
+
+struct Store {
+  std::mutex mutex;  // guards everything below; the writer thread reads the values too
+  bool loaded = false;
+  bool dirty = false;
+  // The file exists but cannot be read: it is never replaced, and the session runs on memory.
+  bool unreadable = false;
+  bool saveNow = false;  // a background save asked for at once
+  std::chrono::steady_clock::time_point dirtySince;
+  std::map<std::string, Value> values;
+
+  std::condition_variable wake;
+  std::thread writer;
+  bool stop = false;
+  bool writeFailed = false;  // the last background write failed (logged once until one works)
+  // Taken for a whole snapshot-and-write, so that files are written in the order their
+  // snapshots were taken.
+  std::mutex writeMutex;
+
+  ~Store() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    if (writer.joinable()) writer.join();
+  }
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+void MarkDirty(Store& s) {
+  if (!s.dirty) s.dirtySince = std::chrono::steady_clock::now();
+  s.dirty = true;
+}
+
+void WriterLoop();
+
+// A change: the writer thread (started with the first one) wakes to time its save. Called with
+// the store locked.
+void Changed(Store& s) {
+  const bool wasDirty = s.dirty;
+  MarkDirty(s);
+  if (!s.writer.joinable()) s.writer = std::thread(WriterLoop);
+  if (!wasDirty) s.wake.notify_one();  // otherwise it already waits for this save
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Temporary file beside the real one, flushed, then renamed over it, then the folder flushed: a
+// crash at any moment leaves either the old file or the new one. On failure says why.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& data, std::string& why) {
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = "cannot write " + tmp.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, data) && (!g_durable || ::fsync(fd) == 0);
+  int err = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    why = "saving " + path.string() + " failed: " + std::strerror(err);
+    return false;
+  }
+  if (g_durable) {
+    int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return true;
+}
+
+// Reads the whole file. Nothing: there is none (a first run). False: it exists and cannot be read.
+std::optional<bool> ReadWhole(const std::filesystem::path& path, std::string& text, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    why = std::strerror(errno);
+    return false;
+  }
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// Called with the store locked.
+void Load(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
   s.values.clear();
   s.dirty = false;
+  s.unreadable = false;
   const std::filesystem::path path = PlayerPrefs::FilePath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;  // first run
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
+  std::string text, why;
+  const std::optional<bool> read = ReadWhole(path, text, why);
+  if (!read) return;  // first run
+  if (!*read) {
+    s.unreadable = true;
+    Debug::LogWarning("PlayerPrefs: cannot read " + path.string() + " (" + why +
+                      "); running on defaults, and nothing is saved over it");
+    return;
+  }
   std::map<std::string, Value> values;
   if (Parse(text, values, why)) {
     s.values = std::move(values);
@@ -191,34 +314,72 @@ void Load() {
 }
 
 template <class T> T Get(const std::string& key, T def) {
-  Load();
-  auto it = store().values.find(key);
-  if (it == store().values.end()) return def;
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  Load(s);
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return def;
   if (auto* v = std::get_if<T>(&it->second)) return *v;
   return def;
 }
 
 template <class T> void Set(const std::string& key, T value) {
-  Load();
-  auto& slot = store().values[key];
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  Load(s);
+  auto& slot = s.values[key];
   if (auto* v = std::get_if<T>(&slot); v && *v == value) return;
   slot = std::move(value);
-  store().dirty = true;
+  Changed(s);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+struct Snapshot {
+  std::filesystem::path path;
+  std::string data;
+};
+
+// Takes what is to be written and marks the store clean; nothing when there is nothing to write.
+// Called with the store locked.
+std::optional<Snapshot> TakeSnapshot(Store& s, bool always) {
+  Load(s);
+  if (s.unreadable) return std::nullopt;
+  std::filesystem::path path = PlayerPrefs::FilePath();
+  if (!s.dirty && (!always || std::filesystem::exists(path))) return std::nullopt;
+  s.dirty = false;
+  s.saveNow = false;
+  return Snapshot{std::move(path), Serialize(s.values)};
+}
+
+void WriterLoop() {
+  Store& s = store();
+  std::unique_lock writeLock(s.writeMutex, std::defer_lock);
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    if (s.stop) return;  // the last save is the quit's own
+    if (!s.dirty) {
+      s.wake.wait(lock);
+      continue;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    if (!s.saveNow && std::chrono::steady_clock::now() < s.dirtySince + kSaveDelay) {
+      s.wake.wait_until(lock, s.dirtySince + kSaveDelay);
+      continue;
+    }
+    // Lock order: the write lock before the store's.
+    lock.unlock();
+    writeLock.lock();
+    lock.lock();
+    std::optional<Snapshot> snap = TakeSnapshot(s, false);
+    lock.unlock();
+    std::string why;
+    const bool ok = !snap || WriteFileAtomically(snap->path, snap->data, why);
+    writeLock.unlock();
+    lock.lock();
+    if (!ok) {
+      MarkDirty(s);  // try again a while later
+      if (!s.writeFailed) Debug::LogWarning("PlayerPrefs: " + why);
+    }
+    s.writeFailed = !ok;
   }
-  return true;
 }
 
 }  // namespace
@@ -226,9 +387,15 @@ bool WriteAll(int fd, const std::string& data) {
 std::filesystem::path PlayerPrefs::FilePath() { return os::DataFolder() / "prefs.txt"; }
 
 void PlayerPrefs::Reload() {
-  store().loaded = false;
-  store().values.clear();
-  store().dirty = false;
+  Store& s = store();
+  // A write under way finishes first; one still waiting is dropped with the values.
+  std::lock_guard writeLock(s.writeMutex);
+  std::lock_guard lock(s.mutex);
+  s.loaded = false;
+  s.values.clear();
+  s.dirty = false;
+  s.saveNow = false;
+  s.unreadable = false;
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int d) { return Get<int>(key, d); }
@@ -241,59 +408,58 @@ void PlayerPrefs::SetFloat(const std::string& key, float v) { Set<float>(key, v)
 void PlayerPrefs::SetString(const std::string& key, const std::string& v) { Set<std::string>(key, v); }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-  Load();
-  return store().values.count(key) > 0;
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  Load(s);
+  return s.values.count(key) > 0;
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  Load();
-  if (store().values.erase(key)) store().dirty = true;
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  Load(s);
+  if (s.values.erase(key)) {
+    Changed(s);
+  }
 }
 
 void PlayerPrefs::DeleteAll() {
-  Load();
-  if (!store().values.empty()) store().dirty = true;
-  store().values.clear();
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  Load(s);
+  if (s.values.empty()) return;
+  s.values.clear();
+  Changed(s);
 }
 
 void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
 
 bool PlayerPrefs::Save() {
-  Load();
   Store& s = store();
-  const std::filesystem::path path = FilePath();
-  if (!s.dirty && std::filesystem::exists(path)) return true;
-  const std::string data = Serialize(s.values);
-  // Temporary file beside the real one, flushed, then renamed over it: a crash at any moment
-  // leaves either the old file or the new one.
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Debug::LogWarning("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(errno));
-    return false;
+  std::lock_guard writeLock(s.writeMutex);
+  std::optional<Snapshot> snap;
+  {
+    std::lock_guard lock(s.mutex);
+    Load(s);
+    if (s.unreadable) return false;  // said once, at load
+    snap = TakeSnapshot(s, true);
   }
-  bool ok = WriteAll(fd, data) && (!g_durable || ::fsync(fd) == 0);
-  int err = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    Debug::LogWarning("PlayerPrefs: saving " + path.string() + " failed: " + std::strerror(err));
-    return false;
-  }
-  if (g_durable) {
-    int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-  s.dirty = false;
-  return true;
+  if (!snap) return true;
+  std::string why;
+  if (WriteFileAtomically(snap->path, snap->data, why)) return true;
+  Debug::LogWarning("PlayerPrefs: " + why);
+  std::lock_guard lock(s.mutex);
+  MarkDirty(s);  // still to be written
+  return false;
+}
+
+void PlayerPrefs::SaveInBackground() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  if (!s.dirty) return;
+  s.saveNow = true;
+  if (!s.writer.joinable()) s.writer = std::thread(WriterLoop);
+  s.wake.notify_one();
 }
 
 }  // namespace engine

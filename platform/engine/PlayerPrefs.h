@@ -5,7 +5,10 @@
 namespace engine {
 
 // The preference store: integers, floats and texts by key, kept in memory and written to the
-// data folder atomically on Save (and by the engine on background and quit).
+// data folder atomically: on Save, and on a writer thread of its own at most two seconds after a
+// change or at once on SaveInBackground (the engine asks for that on background, the game at a
+// round's end). A file that exists but cannot be read is never written over: the session runs on
+// defaults in memory, with one warning. Thread-safe.
 struct PlayerPrefs {
   static int GetInt(const std::string& key, int defaultValue = 0);
   static float GetFloat(const std::string& key, float defaultValue = 0.0f);
@@ -18,6 +21,8 @@ struct PlayerPrefs {
   static void DeleteAll();
   // Writes the store; false (with a log line) when the file could not be written.
   static bool Save();
+  // Writes what changed on the writer thread now, without waiting for it.
+  static void SaveInBackground();
 
   // The file behind the store; loading happens on first use.
   static std::filesystem::path FilePath();

@@ -25,6 +25,34 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   return out.str();
 }
 
+FileRead ReadFileChecked(const std::filesystem::path& path) {
+  FileRead out;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return out;
+    out.status = FileRead::Status::Unreadable;
+    out.reason = std::strerror(errno);
+    return out;
+  }
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.status = FileRead::Status::Unreadable;
+      out.reason = std::strerror(errno);
+      out.bytes.clear();
+      ::close(fd);
+      return out;
+    }
+    out.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  out.status = FileRead::Status::Ok;
+  return out;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::filesystem::perms mode, std::string* error) {
   auto fail = [&](const char* step) {

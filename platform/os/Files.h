@@ -9,6 +9,16 @@ namespace os {
 // Whole-file reads and writes. A write goes to a temporary file beside the target, is flushed to
 // disk and renamed over it, so a reader sees the old file or the new one, never half of one.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// A read that tells a missing file from one that exists and cannot be read (no permission, a
+// folder in its place, an I/O error): a store must never replace the second kind.
+struct FileRead {
+  enum class Status { Ok, Missing, Unreadable };
+  Status status = Status::Missing;
+  std::string bytes;   // Ok only
+  std::string reason;  // Unreadable only
+};
+FileRead ReadFileChecked(const std::filesystem::path& path);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::owner_write |

@@ -2,15 +2,63 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
+
+#include "platform/os/Log.h"
 
 namespace os {
 namespace {
 
 using Json = nlohmann::json;
+
+// Containers on the deepest path of a value, counted without recursion; stops at `limit` + 1.
+int DepthOf(const Json& value, int limit) {
+  struct Frame {
+    const Json* node;
+    int depth;
+  };
+  std::vector<Frame> stack{{&value, 1}};
+  int deepest = 0;
+  while (!stack.empty()) {
+    const Frame f = stack.back();
+    stack.pop_back();
+    if (!f.node->is_array() && !f.node->is_object()) continue;
+    deepest = std::max(deepest, f.depth);
+    if (deepest > limit) return deepest;
+    for (const auto& child : *f.node) stack.push_back({&child, f.depth + 1});
+  }
+  return deepest;
+}
+
+// The deepest nesting of <array> and <dict> in an XML property list, read as text. Anything that
+// only looks like a tag (inside a comment, say) can only make the answer larger.
+int XmlDepthOf(std::string_view text) {
+  int depth = 0, deepest = 0;
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    const std::string_view rest = text.substr(at + 1);
+    auto opens = [&](std::string_view name) {
+      return rest.substr(0, name.size()) == name && rest.size() > name.size() &&
+             (rest[name.size()] == '>' || rest[name.size()] == ' ');
+    };
+    const bool close = !rest.empty() && rest[0] == '/';
+    const std::string_view name = close ? rest.substr(1) : rest;
+    const bool container = name.substr(0, 5) == "array" || name.substr(0, 4) == "dict";
+    if (!container) continue;
+    if (close) {
+      --depth;
+    } else if (opens("array") || opens("dict")) {
+      const auto end = rest.find('>');
+      if (end != std::string_view::npos && end > 0 && rest[end - 1] == '/') continue;  // <array/>
+      deepest = std::max(deepest, ++depth);
+    }
+  }
+  return deepest;
+}
 
 plist_t ToNode(const Json& value) {
   switch (value.type()) {
@@ -48,8 +96,11 @@ plist_t ToNode(const Json& value) {
   }
 }
 
-std::optional<Json> FromNode(plist_t node) {
-  switch (plist_get_node_type(node)) {
+// `depth` counts the containers down to this node, the node itself included when it is one.
+std::optional<Json> FromNode(plist_t node, int depth) {
+  const plist_type type = plist_get_node_type(node);
+  if ((type == PLIST_ARRAY || type == PLIST_DICT) && depth > kMaxPropertyListDepth) return std::nullopt;
+  switch (type) {
     case PLIST_STRING: {
       char* text = nullptr;
       plist_get_string_val(node, &text);
@@ -77,7 +128,7 @@ std::optional<Json> FromNode(plist_t node) {
       Json array = Json::array();
       const std::uint32_t n = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < n; ++i) {
-        auto item = FromNode(plist_array_get_item(node, i));
+        auto item = FromNode(plist_array_get_item(node, i), depth + 1);
         if (!item) return std::nullopt;
         array.push_back(std::move(*item));
       }
@@ -95,7 +146,7 @@ std::optional<Json> FromNode(plist_t node) {
           std::free(key);
           break;
         }
-        auto value = FromNode(item);
+        auto value = FromNode(item, depth + 1);
         if (!value || !key) {
           std::free(key);
           std::free(it);
@@ -122,9 +173,17 @@ std::optional<Json> FromNode(plist_t node) {
   }
 }
 
+bool WithinDepth(const Json& value) {
+  if (DepthOf(value, kMaxPropertyListDepth) <= kMaxPropertyListDepth) return true;
+  Log("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
+      " levels");
+  return false;
+}
+
 }  // namespace
 
-std::string ToPropertyList(const Json& value) {
+std::optional<std::string> ToPropertyList(const Json& value) {
+  if (!WithinDepth(value)) return std::nullopt;
   plist_t root = ToNode(value);
   char* bin = nullptr;
   std::uint32_t length = 0;
@@ -135,12 +194,30 @@ std::string ToPropertyList(const Json& value) {
   return out;
 }
 
+std::optional<std::string> ToXmlPropertyList(const Json& value) {
+  if (!WithinDepth(value)) return std::nullopt;
+  plist_t root = ToNode(value);
+  char* xml = nullptr;
+  std::uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  std::string out(xml ? xml : "", xml ? length : 0);
+  plist_to_xml_free(xml);
+  plist_free(root);
+  return out;
+}
+
 std::optional<Json> FromPropertyList(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  const bool binary = bytes.substr(0, 6) == "bplist";
+  if (!binary && XmlDepthOf(bytes) > kMaxPropertyListDepth) {
+    Log("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
+        " levels");
+    return std::nullopt;
+  }
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
-  auto out = FromNode(root);
+  auto out = FromNode(root, 1);
   plist_free(root);
   return out;
 }

@@ -27,9 +27,15 @@ void UserDefaults::ResetStandard() {
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-  const auto bytes = ReadFile(file_);
-  if (!bytes) return;
-  auto values = FromPropertyList(*bytes);
+  const FileRead read = ReadFileChecked(file_);
+  if (read.status == FileRead::Status::Missing) return;
+  if (read.status == FileRead::Status::Unreadable) {
+    memoryOnly_ = true;
+    Log("user defaults " + file_.string() + " cannot be read (" + read.reason +
+        "); the file is left as it is and defaults are kept in memory for this run only");
+    return;
+  }
+  auto values = FromPropertyList(read.bytes);
   if (!values || !values->is_object()) {
     SetAsideDamaged(file_, "user defaults are not a property-list dictionary");
     return;
@@ -71,10 +77,15 @@ bool UserDefaults::Synchronize() {
 }
 
 bool UserDefaults::WriteLocked() {
-  std::string error;
-  if (!WriteFileAtomic(file_, ToPropertyList(values_), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_write,
-                       &error)) {
+  if (memoryOnly_) {
+    dirty_ = false;
+    return true;
+  }
+  std::string error = "the values cannot be written as a property list";
+  const auto bytes = ToPropertyList(values_);
+  if (!bytes || !WriteFileAtomic(file_, *bytes,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 &error)) {
     Log("user defaults could not be written to " + file_.string() + ": " + error);
     return false;
   }

@@ -12,7 +12,8 @@ namespace os {
 // The application's user defaults: a dictionary kept in memory and in a property-list file of
 // the data folder ("UserDefaults.plist"). Every change is written at once (atomically), so
 // Synchronize only retries a write that failed. A damaged file is set aside and the defaults
-// start empty. Safe from any thread.
+// start empty. A file that exists but cannot be read is never replaced: the defaults then live in
+// memory for the rest of the process, with one warning. Safe from any thread.
 class UserDefaults {
  public:
   // The defaults of the current data folder, loaded on first use.
@@ -38,6 +39,7 @@ class UserDefaults {
   mutable std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  bool memoryOnly_ = false;  // the file exists and cannot be read: never written
 };
 
 }  // namespace os

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -74,6 +76,35 @@ GameServiceServer::GameServiceServer(std::string secret,
                 res.set_content("ok", "text/plain");
               });
 
+  http_->Post("/restapi.php", [this, request](const httplib::Request& req, httplib::Response& res) {
+    Record(request(req));
+    int status;
+    {
+      std::lock_guard lock(mutex_);
+      status = collectorStatus_;
+    }
+    if (status != 200) {
+      res.status = status;
+      res.set_content("collector error", "text/plain");
+      return;
+    }
+    const bool compressed = req.get_header_value("gz") == "on";
+    auto batch = DecodeBatch(req.body, compressed);
+    if (!batch) {
+      res.status = 400;
+      return;
+    }
+    auto events = nlohmann::json::parse(batch->batchValue, nullptr, false);
+    {
+      std::lock_guard lock(mutex_);
+      batches_.push_back(*batch);
+      if (events.is_array())
+        for (auto& e : events) events_.push_back(std::move(e));
+    }
+    changed_.notify_all();
+    res.set_content("{\"ret\":0}", "application/json");
+  });
+
   if (routes) routes(*http_);
   port_ = http_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the loopback server could not bind");
@@ -106,11 +137,17 @@ void GameServiceServer::SetData(const nlohmann::json& data) {
   std::lock_guard lock(mutex_);
   data_ = data;
   builder_ = nullptr;
+  textBuilder_ = nullptr;
 }
 
 void GameServiceServer::SetReplyBuilder(std::function<nlohmann::json(long long)> builder) {
   std::lock_guard lock(mutex_);
   builder_ = std::move(builder);
+}
+
+void GameServiceServer::SetReplyText(std::function<std::string(long long)> builder) {
+  std::lock_guard lock(mutex_);
+  textBuilder_ = std::move(builder);
 }
 
 void GameServiceServer::SetFault(Fault fault) {
@@ -125,11 +162,14 @@ void GameServiceServer::SetPieces(int pieces) {
 
 std::string GameServiceServer::ConfigBody(long long random) {
   nlohmann::json reply;
+  std::string opened;
   Fault fault;
   {
     std::lock_guard lock(mutex_);
     fault = fault_;
-    if (builder_) {
+    if (textBuilder_) {
+      opened = textBuilder_(random);
+    } else if (builder_) {
       reply = builder_(random);
     } else {
       reply = {{"ret", fault == Fault::NonZeroRet ? 3 : 0},
@@ -138,7 +178,8 @@ std::string GameServiceServer::ConfigBody(long long random) {
     }
   }
   const std::string key = fault == Fault::WrongSecret ? secret_ + "x" : secret_;
-  std::string text = ReferenceSeal::Seal(key, reply.dump());
+  if (opened.empty()) opened = reply.dump();
+  std::string text = ReferenceSeal::Seal(key, opened);
   if (fault == Fault::TruncatedBody) text.resize(text.size() - 6);
   if (fault == Fault::BadBase64) text[text.size() / 2] = '*';
   return text;
@@ -150,6 +191,107 @@ void GameServiceServer::Record(const Request& request) {
     requests_.push_back(request);
   }
   changed_.notify_all();
+}
+
+namespace {
+
+std::string UrlDecode(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i] == '+' ? ' ' : text[i]);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Base64Decode(const std::string& text) {
+  std::string out((text.size() / 4 + 1) * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+  if (n < 0) return std::nullopt;
+  std::size_t length = static_cast<std::size_t>(n);
+  if (text.size() >= 1 && text[text.size() - 1] == '=') --length;
+  if (text.size() >= 2 && text[text.size() - 2] == '=') --length;
+  out.resize(length);
+  return out;
+}
+
+std::optional<std::string> Inflate(const std::string& bytes) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  std::string out;
+  char buffer[65536];
+  int status;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    status = inflate(&z, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) {
+      inflateEnd(&z);
+      return std::nullopt;
+    }
+    out.append(buffer, sizeof buffer - z.avail_out);
+  } while (status != Z_STREAM_END);
+  inflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+std::optional<GameServiceServer::Batch> GameServiceServer::DecodeBatch(const std::string& body,
+                                                                       bool compressed) {
+  Batch b;
+  b.compressed = compressed;
+  b.rawBody = body;
+  std::string form;
+  if (compressed) {
+    auto bytes = Base64Decode(UrlDecode(body));
+    if (!bytes) return std::nullopt;
+    auto text = Inflate(*bytes);
+    if (!text) return std::nullopt;
+    form = *text;  // the whole form, as it was before compression
+    const std::string keyPrefix = "_uniq_key=", valuePrefix = "&_batch_value=";
+    if (form.rfind(keyPrefix, 0) != 0) return std::nullopt;
+    const auto at = form.find(valuePrefix);
+    if (at == std::string::npos) return std::nullopt;
+    b.uniqueKey = form.substr(keyPrefix.size(), at - keyPrefix.size());
+    b.batchValue = form.substr(at + valuePrefix.size());
+    return b;
+  }
+  const std::string keyPrefix = "_uniq_key=", valuePrefix = "&_batch_value=";
+  if (body.rfind(keyPrefix, 0) != 0) return std::nullopt;
+  const auto at = body.find(valuePrefix);
+  if (at == std::string::npos) return std::nullopt;
+  b.uniqueKey = body.substr(keyPrefix.size(), at - keyPrefix.size());
+  b.batchValue = UrlDecode(body.substr(at + valuePrefix.size()));
+  return b;
+}
+
+void GameServiceServer::SetCollectorStatus(int status) {
+  std::lock_guard lock(mutex_);
+  collectorStatus_ = status;
+}
+
+std::vector<GameServiceServer::Batch> GameServiceServer::Batches() const {
+  std::lock_guard lock(mutex_);
+  return batches_;
+}
+
+std::vector<nlohmann::json> GameServiceServer::Events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+bool GameServiceServer::WaitForEvents(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return events_.size() >= count; });
 }
 
 std::vector<GameServiceServer::Request> GameServiceServer::Requests() const {

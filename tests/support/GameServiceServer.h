@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,11 +60,31 @@ class GameServiceServer {
   void SetData(const nlohmann::json& data);
   // Replaces the whole opened reply; gets the request's random number.
   void SetReplyBuilder(std::function<nlohmann::json(long long random)> builder);
+  // The same with the opened reply's text as it stands (texts that a JSON value cannot hold
+  // cheaply, such as very deep nesting).
+  void SetReplyText(std::function<std::string(long long random)> builder);
   void SetFault(Fault fault);
   // Sends the body in this many chunks (chunked transfer encoding).
   void SetPieces(int pieces);
 
   std::vector<Request> Requests() const;
+
+  // The analytics collector, "POST /restapi.php": both body forms are decoded (the compressed
+  // one when the header "gz: on" is present) and every event of a batch that decoded is recorded
+  // in arrival order. A status other than 200 answers without recording.
+  std::string CollectorUrl() const { return "http://" + HostAndPort() + "/restapi.php"; }
+  void SetCollectorStatus(int status);
+  struct Batch {
+    bool compressed = false;
+    std::string uniqueKey;
+    std::string batchValue;  // the "[...]" text
+    std::string rawBody;
+  };
+  std::vector<Batch> Batches() const;
+  std::vector<nlohmann::json> Events() const;
+  bool WaitForEvents(std::size_t count, std::chrono::milliseconds timeout) const;
+  // "_uniq_key=...&_batch_value=[...]" of a body of either form; nullopt when it does not decode.
+  static std::optional<Batch> DecodeBatch(const std::string& body, bool compressed);
   // Waits (without polling the network) until `count` requests have arrived.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
@@ -85,8 +106,12 @@ class GameServiceServer {
   std::vector<Request> requests_;
   nlohmann::json data_;
   std::function<nlohmann::json(long long)> builder_;
+  std::function<std::string(long long)> textBuilder_;
   Fault fault_ = Fault::None;
   int pieces_ = 1;
+  int collectorStatus_ = 200;
+  std::vector<Batch> batches_;
+  std::vector<nlohmann::json> events_;
 };
 
 }  // namespace tc::test

@@ -48,6 +48,9 @@ void TestSandbox::SetSettings(const nlohmann::json& settings) {
   os::Settings::Load(SettingsFile());
 }
 
-void TestSandbox::ForgetLoadedStores() { os::UserDefaults::ResetStandard(); }
+void TestSandbox::ForgetLoadedStores() {
+  os::UserDefaults::ResetStandard();
+  os::Keychain::ForgetLoaded();
+}
 
 }  // namespace tc::test

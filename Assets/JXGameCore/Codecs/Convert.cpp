@@ -402,7 +402,11 @@ double Convert::RoundTripGeneral(double value) {
   buf[n++] = 'e';
   auto r = std::to_chars(buf + n, buf + sizeof buf, d.exponent - (d.count - 1));
   double back = 0;
-  std::from_chars(buf, r.ptr, back);
+  // The 15 digits of the largest doubles round beyond the range; such a value stays the largest
+  // double of its sign.
+  if (std::from_chars(buf, r.ptr, back).ec == std::errc::result_out_of_range) {
+    return std::copysign(std::numeric_limits<double>::max(), value);
+  }
   return back;
 }
 

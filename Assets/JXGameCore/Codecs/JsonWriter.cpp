@@ -1,7 +1,10 @@
 #include "Assets/JXGameCore/Codecs/JsonWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,8 +123,23 @@ void PutString(Sink& sink, std::string_view text) {
   sink.Commit(p);
 }
 
+// The one 15-digit general form that lies beyond the double range: the largest doubles round up
+// to it, and no reader takes it back.
+constexpr std::string_view kBeyondRange = "1.79769313486232E+308";
+
 void PutNumber(Sink& sink, double value) {
-  sink.Commit(Convert::WriteGeneral(sink.Reserve(Convert::kGeneralMaxLength), value));
+  char* start = sink.Reserve(Convert::kGeneralMaxLength);
+  char* end = Convert::WriteGeneral(start, value);
+  if ((value > 1.79e308 || value < -1.79e308) && std::isfinite(value) &&
+      std::string_view(start, static_cast<size_t>(end - start)).ends_with(kBeyondRange)) {
+    // The shortest digits that read back, in the same notation.
+    auto r = std::to_chars(start, start + Convert::kGeneralMaxLength, value, std::chars_format::scientific);
+    end = r.ptr;
+    for (char* p = start; p < end; ++p) {
+      if (*p == 'e') *p = 'E';
+    }
+  }
+  sink.Commit(end);
 }
 
 bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int depth);
@@ -240,6 +258,9 @@ void JsonWriter::WriteString(std::string& out, std::string_view text) {
   PutString(sink, text);
 }
 
-void JsonWriter::WriteNumber(std::string& out, double value) { Convert::AppendGeneral(out, value); }
+void JsonWriter::WriteNumber(std::string& out, double value) {
+  Sink sink(out);
+  PutNumber(sink, value);
+}
 
 }  // namespace jx

@@ -25,6 +25,10 @@ class OrderedMap {
   size_t Count() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
   void Reserve(size_t n) { entries_.reserve(n); }
+  void Clear() {
+    entries_.clear();
+    index_.clear();
+  }
 
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }

@@ -1,8 +1,12 @@
 #include "native/JXKuvKit/KuvLib/JsonOperation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include "platform/os/Log.h"
 
 namespace kuv {
 
@@ -10,7 +14,25 @@ std::optional<Dictionary> JsonOperation::jsonDecode(std::optional<std::string_vi
   if (!text) return std::nullopt;
   auto parsed = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  if (depthOf(parsed) > kMaxDepth) {
+    os::Log("JSON text refused: nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    return std::nullopt;
+  }
   return parsed;
+}
+
+int JsonOperation::depthOf(const nlohmann::json& value, int limit) {
+  std::vector<std::pair<const nlohmann::json*, int>> stack{{&value, 1}};
+  int deepest = 0;
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (!node->is_array() && !node->is_object()) continue;
+    deepest = std::max(deepest, depth);
+    if (deepest > limit) return deepest;
+    for (const auto& child : *node) stack.emplace_back(&child, depth + 1);
+  }
+  return deepest;
 }
 
 std::string JsonOperation::jsonEncode(const Dictionary& dictionary) {

@@ -12,8 +12,14 @@ using Dictionary = nlohmann::json;
 
 class JsonOperation {
  public:
-  // The text's UTF-8 bytes parsed as a JSON object; nullopt when it is not one.
+  // The text's UTF-8 bytes parsed as a JSON object; nullopt when it is not one, or when it nests
+  // deeper than kMaxDepth (with a log line): the SDK's copies, caches and encoders recurse, and
+  // no reply of the service comes near that bound.
   static std::optional<Dictionary> jsonDecode(std::optional<std::string_view> text);
+  static constexpr int kMaxDepth = 100;
+  // Containers on the deepest path of a value (a scalar is 0), counted without recursion; the
+  // count stops once it passes `limit`.
+  static int depthOf(const nlohmann::json& value, int limit = kMaxDepth);
   static std::string jsonEncode(const Dictionary& dictionary);
 
   // A value read as an integer the way the service's replies are read: a number truncated, a

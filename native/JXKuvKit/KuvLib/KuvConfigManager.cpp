@@ -91,7 +91,13 @@ void KuvConfigManager::requestRestAndSetGameConfigInfo() {
   Dictionary params = Dictionary::object();
   params["mobile_app_id"] = appId;
   params["filename"] = "App" + appId;
-  params["version"] = version ? JsonOperation::description(*version) : "";
+  std::string versionText = version ? JsonOperation::description(*version) : "";
+  if (versionText.size() > kMaxVersionLength) {
+    os::Log("cached config version of " + std::to_string(versionText.size()) +
+            " characters is not sent");
+    versionText.clear();
+  }
+  params["version"] = versionText;
   params["random"] = std::to_string(_randomNumber);
 
   os::Log(" localversion :" + Describe(version));
@@ -195,7 +201,9 @@ void KuvConfigManager::handleReply(const std::optional<std::string>& data) {
   }
   if (version && configStored) {
     const std::string text = JsonOperation::description(*version);
-    if (!text.empty()) {
+    if (text.size() > kMaxVersionLength) {
+      os::Log("config version of " + std::to_string(text.size()) + " characters refused");
+    } else if (!text.empty()) {
       Dictionary stored = {{"version", text}};
       KuvLocalSetting::getInstance().setStringValueByKey(kCacheVersionKey, stored);
       os::Log("save config version " + JsonOperation::description(stored));

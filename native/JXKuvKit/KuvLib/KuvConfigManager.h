@@ -47,6 +47,9 @@ class KuvConfigManager : public KuvSingleton<KuvConfigManager>, public NetworkDe
   // A configuration is a few KiB; a reply beyond this is not held in memory.
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;
   static constexpr int kCacheConfigKey = 2;
+  // Versions are short numbers; a longer one is neither cached nor sent (each later request
+  // would carry it, and a service refuses such an address).
+  static constexpr std::size_t kMaxVersionLength = 64;
 
   std::int32_t _randomNumber = 0;  // of the request in flight; 0: none
   std::optional<Dictionary> jsonGameConfig;

@@ -40,8 +40,9 @@ std::optional<Dictionary> KuvLocalSetting::getStringValueByKey(int key, const st
 bool KuvLocalSetting::setStringValueByKey(int key, const Dictionary& value) {
   const auto file = fileOfKey(key);
   if (!file) return false;
-  std::string error;
-  if (!os::WriteFileAtomic(*file, os::ToPropertyList(value),
+  std::string error = "nested too deeply to be archived";
+  const auto bytes = os::ToPropertyList(value);
+  if (!bytes || !os::WriteFileAtomic(*file, *bytes,
                            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                            &error)) {
     os::Log("config archive " + file->filename().string() + " could not be written: " + error);

@@ -96,7 +96,7 @@ std::string KuvMetaInfo::getUdid() {
   const std::string name = getDeviceKeyName();
   std::string id = os::NewUuidText();
   os::Keychain::DeleteGenericPassword(name, name);
-  os::Keychain::AddGenericPassword(name, name, os::ToPropertyList(id),
+  os::Keychain::AddGenericPassword(name, name, os::ToPropertyList(id).value_or(""),
                                    os::Keychain::kAccessibleAfterFirstUnlock);
   return id;
 }

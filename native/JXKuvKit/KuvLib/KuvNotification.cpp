@@ -45,10 +45,19 @@ void KuvNotification::registeredOnApns() {
   os::Application::RegisterForRemoteNotifications();
 }
 
+namespace {
+
+std::string SizeText(const std::string& token) {
+  return "(" + std::to_string(token.size()) + " characters)";
+}
+
+}  // namespace
+
 void KuvNotification::registeredOnKuvServerWithToken(const std::string& token) {
-  os::Log("My sToken is:" + token);
+  // A push token addresses this device: the log gets its length only.
+  os::Log("My sToken is:" + SizeText(token));
   const std::string inner = token.size() >= 2 ? token.substr(1, token.size() - 2) : "";
-  os::Log("My format token is:" + inner);
+  os::Log("My format token is:" + SizeText(inner));
   os::UserDefaults::Standard().SetString(kTokenKey, inner);
   const auto& user = KuvMetaHive::getInstance().gameUserId;
   if (user) {
@@ -109,7 +118,7 @@ void KuvNotification::registeredOnKuvServer(const std::string& gameUserId,
   const std::string body = "udid=" + Network::urlencode(KuvMetaInfo::getInstance().getUdid()) +
                            "&user_token=" + Network::urlencode(compact) +
                            "&bundle_id=" + Network::urlencode(os::Application::BundleIdentifier());
-  os::Log("token=" + token + ",sToken=" + compact);
+  os::Log("token=" + SizeText(token) + ",sToken=" + SizeText(compact));
 
   // A fresh Network without a delegate: the request runs to its end on its own.
   Network().sendRequestStringPost(url, body, nullptr);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -12,10 +13,51 @@
 namespace kuv {
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Transfers still running, so that the end of the process can stop them before the TLS
+// library's own clean-up runs under them. Leaked on purpose: detached transfer threads may
+// touch it while static objects are being destroyed.
+struct Transfers {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+  std::atomic<bool> stopping{false};
+};
+
+Transfers& Running() {
+  static Transfers* t = new Transfers;
+  return *t;
 }
+
+// libcurl is set up once, on the main thread, while the process starts (its global set-up is not
+// thread-safe and sets up the TLS library, whose exit handler then runs after ours). At exit,
+// the transfers still running are told to stop and given a bounded time to end; libcurl is
+// cleaned up only when none is left.
+struct GlobalSetUp {
+  GlobalSetUp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  ~GlobalSetUp() {
+    auto& t = Running();
+    t.stopping = true;
+    std::unique_lock lock(t.mutex);
+    if (t.ended.wait_for(lock, Network::kShutdownWait, [&] { return t.running == 0; }))
+      curl_global_cleanup();
+  }
+};
+const GlobalSetUp g_setUp;
+
+struct RunningTransfer {
+  RunningTransfer() {
+    std::lock_guard lock(Running().mutex);
+    ++Running().running;
+  }
+  ~RunningTransfer() {
+    auto& t = Running();
+    {
+      std::lock_guard lock(t.mutex);
+      --t.running;
+    }
+    t.ended.notify_all();
+  }
+};
 
 struct Outcome {
   CURLcode code = CURLE_OK;
@@ -37,6 +79,7 @@ struct TransferContext {
   bool responded = false;
   std::string body;
   bool keepBody = false;
+  bool tooLarge = false;
 };
 
 void Respond(TransferContext& t) {
@@ -53,19 +96,31 @@ std::size_t OnData(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<TransferContext*>(user);
   const std::size_t n = size * count;
   Respond(t);
-  if (t.keepBody) t.body.append(ptr, n);
+  if (t.keepBody) {
+    if (t.body.size() + n > Network::kMaxReplyBytes) {
+      t.tooLarge = true;
+      return 0;  // ends the transfer
+    }
+    t.body.append(ptr, n);
+  }
   if (t.hooks->data) t.hooks->data(std::string(ptr, n));
   return n;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<TransferContext*>(user);
+  if (Running().stopping) return 1;
   return t.hooks->cancelled && t.hooks->cancelled() ? 1 : 0;
 }
 
 Outcome Perform(const Network::Request& request, Hooks& hooks, std::string* body) {
-  GlobalInit();
+  const RunningTransfer running;
   Outcome out;
+  if (Running().stopping) {
+    out.code = CURLE_ABORTED_BY_CALLBACK;
+    out.error = "the process is ending";
+    return out;
+  }
   CURL* curl = curl_easy_init();
   if (!curl) {
     out.code = CURLE_FAILED_INIT;
@@ -111,9 +166,15 @@ Outcome Perform(const Network::Request& request, Hooks& hooks, std::string* body
 
   out.code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-  if (out.code == CURLE_OK || out.status > 0) Respond(t);
+  // A failed transfer is reported once, as its error: a response seen on the way (a refused
+  // redirect's) must not count as a failure of its own.
+  if (out.code == CURLE_OK) Respond(t);
   if (out.code != CURLE_OK)
     out.error = std::string(curl_easy_strerror(out.code)) + (errorBuffer[0] ? ": " : "") + errorBuffer;
+  if (t.tooLarge) {
+    out.error = "reply larger than " + std::to_string(Network::kMaxReplyBytes) + " bytes";
+    os::Log("request " + request.method + " " + request.url + " dropped: " + out.error);
+  }
   if (body) *body = std::move(t.body);
 
   curl_slist_free_all(headers);
@@ -122,6 +183,11 @@ Outcome Perform(const Network::Request& request, Hooks& hooks, std::string* body
 }
 
 std::string RequestText(const Network::Request& r) { return r.method + " " + r.url; }
+
+// What a synchronous reply is logged as: its size, never its content.
+std::string ReplyText(const std::optional<std::string>& body) {
+  return body ? std::to_string(body->size()) + " bytes" : std::string("(null)");
+}
 
 }  // namespace
 
@@ -199,8 +265,10 @@ Network::Request Network::_makeRequestGz(std::string_view url, std::string_view 
 }
 
 std::optional<std::string> Network::_sendSyncRequest(const Request& request) {
-  os::Log("request:" + RequestText(request));
+  os::Log("request:" + RequestText(request) + " (" + std::to_string(request.body.size()) +
+          " bytes)");
   Hooks hooks;
+  hooks.cancelled = cancelled;
   std::string body;
   const Outcome out = Perform(request, hooks, &body);
   if (out.code != CURLE_OK) return std::nullopt;
@@ -220,19 +288,19 @@ std::optional<std::string> Network::sendRequestSyncGet(std::string_view url, std
 
 std::optional<std::string> Network::sendRequestSyncPost(std::string_view url, std::string_view data) {
   auto body = _sendSyncRequest(url, data, "POST");
-  os::Log("responseData=" + (body ? *body : std::string("(null)")));
+  os::Log("responseData=" + ReplyText(body));
   return body;
 }
 
 bool Network::sendRequestSyncUgzPost(std::string_view url, std::string_view data) {
   auto body = _sendSyncRequest(url, data, "POST");
-  os::Log("responseData=" + (body ? *body : std::string("(null)")));
+  os::Log("responseData=" + ReplyText(body));
   return body.has_value();
 }
 
 bool Network::sendRequestSyncGzPost(std::string_view url, std::string_view data) {
   auto body = _sendSyncRequest(_makeRequestGz(url, data));
-  os::Log("responseData=" + (body ? *body : std::string("(null)")));
+  os::Log("responseData=" + ReplyText(body));
   return body.has_value();
 }
 

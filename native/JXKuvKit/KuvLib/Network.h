@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,14 @@ class Network {
 
   NetworkDelegate* delegate = nullptr;  // not owned
   int timeout = 60;
+  // Asked while a synchronous send runs; true ends it as a failure (the analytics worker's stop).
+  std::function<bool()> cancelled;
+
+  // A reply body is held up to this size; a larger one ends its request as a failure (the
+  // asynchronous configuration reply has the same bound).
+  static constexpr std::size_t kMaxReplyBytes = 1 << 20;
+  // How long the end of the process waits for transfers that are still running.
+  static constexpr std::chrono::milliseconds kShutdownWait{2000};
 
   std::optional<std::string> sendRequestSyncGet(std::string_view url, std::string_view data);
   std::optional<std::string> sendRequestSyncPost(std::string_view url, std::string_view data);

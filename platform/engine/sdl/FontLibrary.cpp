@@ -142,4 +142,12 @@ FontLibrary::Face FontLibrary::Pick(std::string_view utf8) {
   return Latin;
 }
 
+const char* FontLibrary::FaceName(Face face) { return kFaceName[face]; }
+
+FontLibrary::Face FontLibrary::Pick(std::string_view utf8, std::string_view faceName) {
+  for (int f = 0; f < 2; ++f)
+    if (!faceName.empty() && faceName == kFaceName[f] && !paths_[f].empty()) return static_cast<Face>(f);
+  return Pick(utf8);
+}
+
 }  // namespace engine::sdl

@@ -28,6 +28,10 @@ class FontLibrary {
   // The face that can draw the text: Latin unless it holds a character that only the CJK face
   // has. Falls back to whichever face exists.
   Face Pick(std::string_view utf8);
+  // The face of that family name ("DejaVu Sans", "WenQuanYi Micro Hei") when it was found;
+  // otherwise (or for an empty name) Pick(utf8).
+  Face Pick(std::string_view utf8, std::string_view faceName);
+  static const char* FaceName(Face face);
   // The face at that pixel size, or null when no font file was found.
   TTF_Font* Open(Face face, int pixelSize);
   bool HasAnyFont() const { return !paths_[Latin].empty() || !paths_[Cjk].empty(); }

@@ -227,7 +227,7 @@ void SceneRenderer::DrawGraphic(const ui::Graphic& g, const Letterbox::Viewport&
     const int a = static_cast<int>(text->alignment);
     const int col = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
     const auto align = col == 0 ? TextCache::Align::Left : col == 1 ? TextCache::Align::Center : TextCache::Align::Right;
-    const TextCache::Entry* e = texts_.Get(text->text, px, wrap, align);
+    const TextCache::Entry* e = texts_.Get(text->text, px, wrap, align, text->font);
     if (!e) return;
     const SDL_FPoint topLeft = toScreen({r.x, r.y + r.height, 0});
     const float rw = r.width * s, rh = r.height * s;

@@ -14,7 +14,8 @@ TextCache::~TextCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align) {
+const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align,
+                                       std::string_view faceName) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
   pixelSize = std::min(pixelSize, kLargestPixelSize);  // a runaway size must not take all memory
   key_.clear();
@@ -24,6 +25,8 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
   key_ += ':';
   key_ += static_cast<char>('0' + static_cast<int>(align));
   key_ += ':';
+  key_ += faceName;
+  key_ += ':';
   key_ += utf8;
   if (auto it = entries_.find(key_); it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -31,7 +34,7 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
   }
   Entry e;
   e.lastUsed = frame_;
-  if (TTF_Font* font = fonts_.Open(fonts_.Pick(utf8), pixelSize)) {
+  if (TTF_Font* font = fonts_.Open(fonts_.Pick(utf8, faceName), pixelSize)) {
     TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                            : TTF_WRAPPED_ALIGN_RIGHT);

@@ -28,8 +28,10 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // The text at that pixel size, wrapped at wrapWidth pixels (0: at line breaks only), lines
-  // aligned as asked; null when it draws nothing (empty, or no font).
-  const Entry* Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align);
+  // aligned as asked, in the named face when there is one (see FontLibrary::Pick); null when it
+  // draws nothing (empty, or no font).
+  const Entry* Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align,
+                   std::string_view faceName = {});
   // Ends a frame: texts unused for kKeepFrames frames are let go.
   void EndFrame();
 

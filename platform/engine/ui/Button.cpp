@@ -14,6 +14,7 @@ bool Button::Click() {
   // Listeners may add or remove listeners; run the ones present at the click.
   auto listeners = listeners_;
   Ref<GameObject> self(gameObject());
+  Engine::ReapHold hold(Engine::Current());  // a listener may destroy this very object
   for (auto& l : listeners) {
     if (!self) break;
     l(self.get());

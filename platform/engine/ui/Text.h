@@ -14,6 +14,9 @@ class Text : public Graphic {
   std::string text;  // UTF-8
   int fontSize = 32;
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  // A face by name (e.g. "WenQuanYi Micro Hei"); empty, or a face not installed: the renderer
+  // picks the face that has the text's characters.
+  std::string font;
 };
 
 }  // namespace engine::ui

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 
@@ -147,6 +148,38 @@ TEST_F(LocalStatsTest, AStoredChoiceIsUsedAsItIs) {
   EXPECT_EQ(s.ResolveCharacter(), 0);
   LocalStats::CountUnlockedCharacters = [] { return 0; };
   EXPECT_EQ(s.ResolveCharacter(), 0);
+}
+
+// A choice outside the content (a damaged or hand-edited store) would give a round without tiles
+// or an invisible player: it reads as the default, says so once, and stays stored as it was.
+TEST_F(LocalStatsTest, AStoredChoiceOutOfRangeReadsAsTheDefaultWithOneWarning) {
+  struct Case {
+    const char* key;
+    int stored;
+  };
+  const Case cases[] = {{"player.theme", 9}, {"player.theme", -3},     {"player.theme", INT_MIN},
+                        {"player.character", 32}, {"player.character", -3}, {"player.character", INT_MAX}};
+  for (const Case& c : cases) {
+    PlayerPrefs::SetInt(c.key, c.stored);
+    Relaunch();
+    engine::Debug::ClearCaptured();
+    LocalStats& s = stats();
+    const bool theme = std::string(c.key) == "player.theme";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(theme ? s.GetTheme() : s.GetCharacter(), 0) << c.key << " " << c.stored;
+    EXPECT_EQ(theme ? s.ResolveTheme() : s.ResolveCharacter(), 0) << c.key << " " << c.stored;
+    int warnings = 0;
+    for (const auto& e : engine::Debug::Captured())
+      if (e.text.find(c.key) != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << c.key << " " << c.stored;
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.stored);
+    PlayerPrefs::DeleteKey(c.key);
+  }
+  // The edges of the range are choices like any other.
+  LocalStats& s = stats();
+  s.SetTheme(8);
+  s.SetCharacter(31);
+  EXPECT_EQ(s.ResolveTheme(), 8);
+  EXPECT_EQ(s.ResolveCharacter(), 31);
 }
 
 TEST_F(LocalStatsTest, StatisticsCountUpAndStopAtTheLargestInteger) {

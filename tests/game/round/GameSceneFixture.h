@@ -32,9 +32,14 @@ class GameSceneTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     jx::ResetSingletonsForTests();
+    // A returning player's launch opens the home screen (a first one opens the tutorial); the
+    // best score is cleared again once it has, so that every test counts from nothing.
+    if (!FirstLaunch()) engine::PlayerPrefs::SetInt(game::LocalStats::kKeys[0], 1);
     eng().LoadScene(game::BuildGameScene);
     Frames(1);
+    engine::PlayerPrefs::DeleteKey(game::LocalStats::kKeys[0]);
   }
+  virtual bool FirstLaunch() const { return false; }
   void TearDown() override {
     eng().Quit();
     if (!assets_.empty()) {

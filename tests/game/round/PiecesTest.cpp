@@ -1,5 +1,7 @@
 #include "GameSceneFixture.h"
 
+#include <climits>
+
 #include "game/round/Chest.h"
 #include "game/round/ChestSpawner.h"
 #include "game/round/EnemySpawner.h"
@@ -74,6 +76,23 @@ TEST_F(PiecesTest, OrdinaryScoresInitialHitsDoubledAndSpecialTen) {
   EXPECT_EQ(gm().Score, 2 + 4 + 10);
   EXPECT_EQ(stats().GetMonstersDefeated(), 2);
   EXPECT_EQ(stats().GetSpecialsDefeated(), 1);
+}
+
+// The lifetime counts stop at the largest integer instead of overflowing.
+TEST_F(PiecesTest, LifetimeCountsStopAtTheLargestInteger) {
+  stats().SetRoundsPlayed(INT_MAX);
+  stats().SetMonstersDefeated(INT_MAX);
+  stats().SetSpecialsDefeated(INT_MAX);
+  StartMonsterRound();
+  gm().State = Playing;
+  SetPiece(0, Right, 1)->TryHit(Direction::Right);
+  Monster* s = SetPiece(1, Left, 1);
+  s->Type = Special;
+  s->Hits = 0;
+  s->OnCleared();
+  EXPECT_EQ(stats().GetRoundsPlayed(), INT_MAX);
+  EXPECT_EQ(stats().GetMonstersDefeated(), INT_MAX);
+  EXPECT_EQ(stats().GetSpecialsDefeated(), INT_MAX);
 }
 
 TEST_F(PiecesTest, TwoHitMarkerShowsAtTwoAndHidesAtOne) {

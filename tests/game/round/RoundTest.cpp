@@ -4,8 +4,10 @@
 #include "game/round/Chest.h"
 #include "game/round/ChestReward.h"
 #include "game/data/DifficultyConfig.h"
+#include "game/round/Tile.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 
 namespace {
 
@@ -115,6 +117,23 @@ TEST_F(RoundTest, RoundStartAndEndCountTasks) {
   EXPECT_EQ(Counter(), 12);
 }
 
+TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
+  engine::PlayerPrefs::SetInt("player.theme", 9);
+  engine::PlayerPrefs::SetInt("player.character", 32);
+  Restart();
+  jx::ResetSingletonsForTests();
+  eng().LoadScene(BuildGameScene);
+  Frames(1);
+  StartMonsterRound();
+  ASSERT_NE(gm().Config, nullptr);
+  ASSERT_FALSE(stage().PendingRows.empty());
+  EXPECT_NE(stage().Rows.front()->Visual, nullptr);   // the tiles have a look
+  EXPECT_NE(next()->Monster->get_Anim(), nullptr);     // and so have the monsters
+  EXPECT_NE(player()->ModelSide0, nullptr);            // the player is drawn
+  EXPECT_EQ(stats().get_Theme(), 0);
+  EXPECT_EQ(stats().get_Character(), 0);
+}
+
 TEST_F(RoundTest, NoInterstitialAtScoreTwenty) {
   StartMonsterRound();
   for (int i = 0; i < 50; ++i) {
@@ -184,20 +203,23 @@ using namespace game;
 
 TEST_F(GameSceneTest, PatternMarkersShowDimAndClear) {
   GameHud& hud = *GameHud::Instance();
+  hud.Show();
   hud.ShowSequenceMarkers({true, false, true});
   ASSERT_EQ(hud.MarkerHolder->childCount(), 3);
-  auto alpha = [&](int i) { return hud.MarkerHolder->GetChild(i)->GetComponent<engine::ui::Image>()->color.a; };
-  EXPECT_EQ(hud.MarkerHolder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite, hud.MarkerLeft);
+  auto done = [&](int i) {
+    return hud.MarkerHolder->GetChild(i)->GetComponent<engine::Animator>()->GetBool(GameHud::kMarkerDone);
+  };
+  EXPECT_EQ(hud.MarkerHolder->GetChild(1)->gameObject()->name(), "MarkerLeft");
   hud.MarkSequenceProgress(1);
   hud.MarkSequenceProgress(2);
-  EXPECT_LT(alpha(0), 1);
-  EXPECT_LT(alpha(1), 1);
-  EXPECT_EQ(alpha(2), 1);
-  hud.ResetSequenceMarkers();
-  EXPECT_EQ(alpha(0), 1);
-  hud.ClearSequenceMarkers();
+  EXPECT_TRUE(done(0));
+  EXPECT_TRUE(done(1));
+  EXPECT_FALSE(done(2));
   Frames(1);
+  EXPECT_LT(hud.MarkerHolder->GetChild(0)->GetComponent<engine::ui::Image>()->color.a, 1) << "a done marker dims";
+  hud.ResetSequenceMarkers();
+  EXPECT_FALSE(done(0));
+  hud.ClearSequenceMarkers();
   EXPECT_EQ(hud.MarkerHolder->childCount(), 0);
 }
-
 }  // namespace

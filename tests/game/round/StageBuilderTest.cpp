@@ -181,6 +181,23 @@ TEST_F(GameSceneTest, PathCatchesUpWhenItBecomesActive) {
   EXPECT_GT(stage().Rows.size(), 23u);  // one extension, as after any cleared row
 }
 
+// Leaving a round in its first second (the pause popup's home button) leaves the menu's stage as
+// it is: the round's activation does not come later and grow it.
+TEST_F(GameSceneTest, ALeftRoundDoesNotGrowTheIdleStageLater) {
+  round().StartRound();
+  Frames(20);
+  round().ResetStage();
+  ASSERT_EQ(stage().Rows.size(), 3u);
+  Frames(90);
+  EXPECT_FALSE(stage().Active);
+  EXPECT_EQ(stage().Rows.size(), 3u);
+  EXPECT_TRUE(stage().PendingRows.empty());
+  // The next round still becomes active after its second.
+  round().StartRound();
+  Frames(70);
+  EXPECT_TRUE(stage().Active);
+}
+
 }  // namespace
 
 namespace {

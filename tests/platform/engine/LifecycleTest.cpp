@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/ui/Button.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -233,6 +234,73 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPosition) {
   EXPECT_NEAR(e.x, 10, 1e-3);
   EXPECT_NEAR(e.y, 20, 1e-3);
   EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+// Destroys its own object from a coroutine started in Awake, and keeps using itself afterwards,
+// as game code does between two waits.
+class SelfDestroyer : public MonoBehaviour {
+ public:
+  int legs = 0;
+  Coroutine routine;
+  void Awake() override { routine = StartCoroutine(Run()); }
+  IEnumerator Run() {
+    DestroyImmediate(gameObject());
+    ++legs;
+    co_yield nullptr;
+    ++legs;  // never: a destroyed owner's coroutines end
+  }
+};
+
+struct Worker : MonoBehaviour {
+  int legs = 0;
+  IEnumerator Done() { co_return; }
+  IEnumerator DestroyThenGoOn(GameObject* victim) {
+    DestroyImmediate(victim);
+    ++legs;
+    co_yield nullptr;
+    ++legs;
+  }
+};
+
+TEST_F(LifecycleTest, CoroutineStartedInAwakeDuringALoadMayDestroyItsOwnObject) {
+  Ref<SelfDestroyer> ref;
+  eng().LoadScene([&] { ref = GameObject::Create("S")->AddComponent<SelfDestroyer>(); });
+  EXPECT_FALSE(ref);
+  Frames(2);
+  EXPECT_EQ(GameObject::Find("S"), nullptr);
+}
+
+TEST_F(LifecycleTest, CoroutineDestroyingAnotherObjectOutsideAFrameKeepsRunning) {
+  auto* w = GameObject::Create("W")->AddComponent<Worker>();
+  w->StartCoroutine(w->Done());  // finished, still listed until the next reap
+  GameObject* victim = GameObject::Create("victim");
+  w->StartCoroutine(w->DestroyThenGoOn(victim));
+  EXPECT_EQ(w->legs, 1);
+  Frames(1);
+  EXPECT_EQ(w->legs, 2);
+  EXPECT_EQ(GameObject::Find("victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, ButtonHandlersMayDestroyTheirOwnObjectDirectlyOrFromACoroutine) {
+  for (bool viaCoroutine : {false, true}) {
+    SCOPED_TRACE(viaCoroutine ? "from a coroutine" : "directly");
+    GameObject* go = GameObject::Create("B");
+    auto* button = go->AddComponent<ui::Button>();
+    auto* w = go->AddComponent<Worker>();
+    Frames(1);
+    button->AddListener([w, go, viaCoroutine](GameObject*) {
+      if (viaCoroutine) {
+        w->StartCoroutine(w->DestroyThenGoOn(go));
+      } else {
+        DestroyImmediate(go);
+        ++w->legs;  // the handler still holds its behaviour
+      }
+    });
+    Ref<GameObject> ref(go);
+    EXPECT_TRUE(button->Click());  // clicks arrive between frames
+    EXPECT_FALSE(ref);
+    Frames(2);
+  }
 }
 
 }  // namespace

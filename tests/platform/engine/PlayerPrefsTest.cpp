@@ -1,4 +1,14 @@
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -15,6 +25,21 @@ class PlayerPrefsTest : public EngineTest {
   }
   void WriteFile(const std::string& text) {
     std::ofstream(PlayerPrefs::FilePath(), std::ios::binary) << text;
+  }
+  // Waits, generously, for the file to hold that text; the writer thread works on its own time.
+  bool FileSoonHolds(const std::string& fragment) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      if (ReadFile().find(fragment) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  std::vector<std::string> FilesInDataDir() {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dataDir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   int DamagedFiles() {
     int n = 0;
@@ -104,6 +129,71 @@ TEST_F(PlayerPrefsTest, AnUnwritableFolderIsReportedNotIgnored) {
   Debug::SetEcho(true);
   EXPECT_TRUE(Debug::Contains("cannot write"));
   os::SetDataFolder(dataDir_);
+}
+
+TEST_F(PlayerPrefsTest, ChangesReachTheDiskWithoutASave) {
+  PlayerPrefs::SetInt("best", 41);
+  PlayerPrefs::SetString("name", "kept");
+  EXPECT_TRUE(FileSoonHolds("i best 41")) << ReadFile();
+  // Going to the background writes at once, on the writer thread.
+  PlayerPrefs::SetInt("best", 42);
+  eng().SetPaused(true);
+  EXPECT_TRUE(FileSoonHolds("i best 42")) << ReadFile();
+  eng().SetPaused(false);
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(PlayerPrefs::FilePath().string() + ".tmp"));
+}
+
+// Runs the check as a user who cannot read a file of mode 000 (as root, in a child process that
+// gives its rights up); true when it held.
+bool AsUnprivilegedUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) return false;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool dropped = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+    ::_exit(dropped && check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverReplaced) {
+  Debug::SetEcho(false);
+  // A folder where the file goes reads as unreadable for everyone, root included.
+  std::filesystem::create_directories(PlayerPrefs::FilePath() / "inside");
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("best", -1), -1);
+  PlayerPrefs::SetInt("best", 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("best"), 5);  // the session goes on in memory
+  EXPECT_FALSE(PlayerPrefs::Save());
+  eng().Quit();
+  EXPECT_TRUE(std::filesystem::is_directory(PlayerPrefs::FilePath() / "inside"));
+  EXPECT_EQ(FilesInDataDir(), std::vector<std::string>{"prefs.txt"});
+  int warnings = 0;
+  for (auto& e : Debug::Captured()) warnings += e.text.find("cannot read") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  std::filesystem::remove_all(PlayerPrefs::FilePath());
+
+  // A file its user may not read.
+  WriteFile("tapclimb-prefs 1\ni best 77\nend 1\n");
+  ::chmod(PlayerPrefs::FilePath().c_str(), 0);
+  ::chmod(dataDir_.c_str(), 0777);  // the folder itself stays writable
+  PlayerPrefs::Reload();
+  const bool held = AsUnprivilegedUser([] {
+    PlayerPrefs::Reload();
+    const bool defaults = PlayerPrefs::GetInt("best", -1) == -1;
+    PlayerPrefs::SetInt("best", 1);
+    return defaults && !PlayerPrefs::Save() && Debug::Contains("Permission denied");
+  });
+  EXPECT_TRUE(held);
+  ::chmod(PlayerPrefs::FilePath().c_str(), 0600);
+  EXPECT_EQ(ReadFile(), "tapclimb-prefs 1\ni best 77\nend 1\n");
+  EXPECT_EQ(FilesInDataDir(), std::vector<std::string>{"prefs.txt"});
+  Debug::SetEcho(true);
 }
 
 }  // namespace

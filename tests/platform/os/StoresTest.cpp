@@ -108,6 +108,105 @@ TEST(Keychain, DamagedFileIsSetAsideAndTheKeychainStartsEmpty) {
   EXPECT_EQ(FilesIn(sandbox.KeychainFile().parent_path()).size(), 2u);
 }
 
+TEST(Keychain, AnItemWhoseServiceIsNotATextIsSkippedAndKept) {
+  tc::test::TestSandbox sandbox;
+  tc::test::LogCapture log;
+  const nlohmann::json items = {
+      {{"svce", 42}, {"acct", "acct"}, {"pdmn", "ck"}, {"v_Data", nlohmann::json::binary({1})}},
+      {{"svce", "svc"}, {"acct", "acct"}, {"pdmn", "ck"}, {"v_Data", nlohmann::json::binary({'v'})}}};
+  fs::create_directories(sandbox.KeychainFile().parent_path());
+  std::ofstream(sandbox.KeychainFile()) << *os::ToPropertyList(items);
+  EXPECT_EQ(os::Keychain::CopyGenericPassword("svc", "acct"), "v");
+  EXPECT_FALSE(os::Keychain::CopyGenericPassword("42", "acct"));
+  EXPECT_EQ(log.Count("keychain item 0 skipped: its service or account is not a text"), 1);
+  ASSERT_TRUE(os::Keychain::AddGenericPassword("other", "acct", "w", "ck"));
+  const auto stored = os::FromPropertyList(*os::ReadFile(sandbox.KeychainFile()));
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 3u);
+  EXPECT_EQ((*stored)[0], items[0]) << "the skipped item stays in the file";
+}
+
+// A keychain or defaults file that exists and cannot be read. Tests may run as root, who reads
+// any file: a folder in the file's place cannot be read by anyone.
+TEST(Keychain, AnUnreadableFileIsNeverReplaced) {
+  tc::test::TestSandbox sandbox;
+  tc::test::LogCapture log;
+  fs::create_directories(sandbox.KeychainFile());
+  std::ofstream(sandbox.KeychainFile() / "inside") << "kept";
+  EXPECT_FALSE(os::Keychain::CopyGenericPassword("svc", "acct"));
+  ASSERT_TRUE(os::Keychain::AddGenericPassword("svc", "acct", "v", "ck"));
+  EXPECT_EQ(os::Keychain::CopyGenericPassword("svc", "acct"), "v") << "kept in memory";
+  EXPECT_TRUE(os::Keychain::DeleteGenericPassword("svc", "acct"));
+  EXPECT_EQ(log.CountContaining("cannot be read"), 1) << "one warning";
+  EXPECT_TRUE(fs::is_directory(sandbox.KeychainFile()));
+  EXPECT_EQ(*os::ReadFile(sandbox.KeychainFile() / "inside"), "kept");
+  EXPECT_EQ(FilesIn(sandbox.KeychainFile().parent_path()), std::vector<fs::path>{"keychain.plist"});
+}
+
+TEST(Keychain, SavingLeavesTheModeOfAnExistingFolderAlone) {
+  tc::test::TestSandbox sandbox;
+  const fs::path folder = sandbox.KeychainFile().parent_path();
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                              fs::perms::group_read | fs::perms::group_exec);
+  // As root the write succeeds whatever the mode; as a user it fails. Either way the folder
+  // keeps the mode its owner gave it.
+  os::Keychain::AddGenericPassword("svc", "acct", "v", "ck");
+  EXPECT_EQ(ModeOf(folder), 0750u);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  os::Keychain::AddGenericPassword("svc2", "acct", "v", "ck");
+  EXPECT_EQ(ModeOf(folder), 0500u);
+  fs::permissions(folder, fs::perms::owner_all);
+
+  // A folder the keychain makes itself is private.
+  fs::remove_all(folder);
+  os::Keychain::ForgetLoaded();
+  ASSERT_TRUE(os::Keychain::AddGenericPassword("svc", "acct", "v", "ck"));
+  EXPECT_EQ(ModeOf(folder), 0700u);
+}
+
+TEST(Keychain, WithoutAnyHomeFolderItIsKeptInMemoryWithOneLine) {
+  tc::test::TestSandbox sandbox;
+  tc::test::LogCapture log;
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TAPCLIMB_KEYCHAIN"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    ::unsetenv(name);
+  }
+  os::Keychain::SetPath({});
+  EXPECT_TRUE(os::Keychain::DefaultPath().empty());
+  EXPECT_TRUE(os::Keychain::AddGenericPassword("svc", "acct", "v", "ck"));
+  EXPECT_EQ(os::Keychain::CopyGenericPassword("svc", "acct"), "v");
+  EXPECT_EQ(log.CountContaining("neither HOME nor XDG_CONFIG_HOME"), 1);
+  EXPECT_TRUE(os::Keychain::Path().empty()) << "nothing under /tmp";
+
+  ::setenv("XDG_CONFIG_HOME", (sandbox.Root() / "xdg").c_str(), 1);
+  EXPECT_EQ(os::Keychain::DefaultPath(), sandbox.Root() / "xdg/tapclimb/keychain.plist");
+  for (const auto& s : saved)
+    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+    else ::unsetenv(s.name);
+}
+
+TEST(UserDefaults, AnUnreadableFileIsNeverReplaced) {
+  tc::test::TestSandbox sandbox;
+  tc::test::LogCapture log;
+  const fs::path file = sandbox.DataFolder() / "UserDefaults.plist";
+  fs::create_directories(file);
+  auto& defaults = os::UserDefaults::Standard();
+  EXPECT_FALSE(defaults.StringForKey("larkspire_installkey"));
+  defaults.SetString("larkspire_installkey", "K");
+  EXPECT_TRUE(defaults.Synchronize());
+  EXPECT_EQ(defaults.StringForKey("larkspire_installkey"), "K") << "kept in memory";
+  EXPECT_EQ(log.CountContaining("cannot be read"), 1);
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(FilesIn(sandbox.DataFolder()), std::vector<fs::path>{"UserDefaults.plist"});
+}
+
 TEST(DataFolder, DocumentsAndExcludeFromBackup) {
   tc::test::TestSandbox sandbox;
   const auto docs = os::DocumentsFolder();

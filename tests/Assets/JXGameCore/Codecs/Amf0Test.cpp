@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Assets/JXGameCore/Codecs/Amf0.h"
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
@@ -26,6 +28,8 @@ TEST(Amf0Test, WritesEachKindByTheFirstRuleThatMatches) {
       {"map a=1", map, "030001610" "03ff0000000000000000009"},
       {"integer array", Value::MakeArray({Value(1), Value(2)}), "0a00000002003ff0000000000000004000000000000000"},
       {"single through its text", Value(0.1f), "003fb999999999999a"},
+      {"largest double", Value(std::numeric_limits<double>::max()), "007fefffffffffffff"},
+      {"most negative double", Value(-std::numeric_limits<double>::max()), "00ffefffffffffffff"},
       {"Amf3Array is unsupported", Value(std::make_shared<Amf3Array>(1)), "0d"},
       {"list is unsupported", Value::MakeList(), "0d"},
       {"64-bit integer is unsupported", Value(7L), "0d"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
@@ -48,6 +50,9 @@ TEST(Amf3Test, WritesEachKindByTheFirstRuleThatMatches) {
       {"byte", Value(uint8_t{200}), "048148"},
       {"single 0.1 as the double 0.1", Value(0.1f), "053fb999999999999a"},
       {"double keeps 15 digits", Value(0.12345678901234567), "053fbf9add3746f676"},
+      // 15 digits of the largest double read beyond the range: it stays the largest, sign and all.
+      {"largest double", Value(std::numeric_limits<double>::max()), "057fefffffffffffff"},
+      {"most negative double", Value(-std::numeric_limits<double>::max()), "05ffefffffffffffff"},
       {"text abc", Value("abc"), "0607616263"},
       {"empty text", Value(""), "0601"},
       {"map a=1", MapOf({{"a", Value(1)}}), "0a0b010361040101"},

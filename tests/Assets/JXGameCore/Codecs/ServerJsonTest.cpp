@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/CodecError.h"
+#include "Assets/JXGameCore/Codecs/JsonCodec.h"
 #include "Assets/JXGameCore/Codecs/ServerJson.h"
 #include "Hex.h"
 
@@ -117,6 +120,22 @@ TEST(ServerJsonTest, WritesTextsAndNumbersInItsFormat) {
       {Value::MakeBytes({1, 2}), "[1,2]"},
   };
   for (const auto& c : cases) EXPECT_EQ(ServerJson::Encode(c.value), c.json) << c.json;
+}
+
+TEST(ServerJsonTest, NumbersNearTheEndOfTheRangeReadBack) {
+  // Their 15-digit forms round beyond the largest double; they are written with the digits that
+  // read back instead.
+  const double max = std::numeric_limits<double>::max();
+  EXPECT_EQ(ServerJson::Encode(Value(max)), "1.7976931348623157E+308");
+  EXPECT_EQ(ServerJson::Encode(Value(-max)), "-1.7976931348623157E+308");
+  EXPECT_EQ(ServerJson::Encode(Value(1.7976931348623e308)), "1.7976931348623E+308");
+  for (double v : {max, -max, std::nextafter(max, 0.0), 1.7976931348623e308}) {
+    const std::string text = ServerJson::Encode(Value(v)).value_or("");
+    bool ok = false;
+    EXPECT_EQ(ServerJson::Decode(text, ok), Value(v)) << text;
+    EXPECT_TRUE(ok) << text;
+    EXPECT_EQ(JsonCodec::Decode(text), Value(v)) << text;
+  }
 }
 
 TEST(ServerJsonTest, NumbersUseAFullStopWhateverTheLocale) {

@@ -254,6 +254,57 @@ TEST_F(ConfigManager, ADamagedCacheIsSetAsideAndTheStartGoesOnWithoutIt) {
   EXPECT_EQ(damaged, 2);
 }
 
+// Texts of objects nested `levels` deep: {"a":{"a":...1...}}.
+std::string Nested(int levels) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(levels) * 6 + 1);
+  for (int i = 0; i < levels; ++i) text += "{\"a\":";
+  text += "1";
+  text.append(static_cast<std::size_t>(levels), '}');
+  return text;
+}
+
+TEST_F(ConfigManager, ADeeplyNestedConfigurationIsRefusedAndTheCacheStays) {
+  LaunchWithGoodReply();
+  const std::string key1 = ReadAll(CacheFile(1)), key2 = ReadAll(CacheFile(2));
+  for (const int levels : {26000, 60000}) {
+    SCOPED_TRACE(levels);
+    Relaunch();
+    server.SetReplyText([levels](long long r) {
+      return "{\"ret\":0,\"checkRandomString\":" + std::to_string(r) +
+             ",\"data\":{\"status\":\"ok\",\"version\":\"8\",\"config\":{\"game_config_info\":{\"dc\":" +
+             Nested(levels) + "}}}}";
+    });
+    StartSdk();
+    ASSERT_TRUE(PumpUntilLogged(kNotOpened));
+    EXPECT_EQ(log.Count("JSON text refused: nested deeper than 100 levels"), 1);
+    EXPECT_TRUE(modules.reports.empty());
+    EXPECT_EQ(ReadAll(CacheFile(1)), key1);
+    EXPECT_EQ(ReadAll(CacheFile(2)), key2);
+  }
+}
+
+TEST_F(ConfigManager, AnOverlongVersionIsNeitherCachedNorSent) {
+  LaunchWithGoodReply();
+  const std::string key1 = ReadAll(CacheFile(1));
+  Relaunch();
+  server.SetConfig(kConfig, std::string(300000, '9'));
+  StartSdk();
+  ASSERT_TRUE(PumpUntilReports(3));
+  EXPECT_EQ(log.Count("config version of 300000 characters refused"), 1);
+  EXPECT_EQ(ReadAll(CacheFile(1)), key1) << "the earlier version stays";
+
+  // A cache written before the bound existed is not sent either.
+  KuvLocalSetting::getInstance().setStringValueByKey(KuvConfigManager::kCacheVersionKey,
+                                                     Dictionary{{"version", std::string(300000, '9')}});
+  Relaunch();
+  server.SetNoChange();
+  StartSdk();
+  ASSERT_TRUE(PumpUntilReports(3));
+  EXPECT_EQ(server.Requests().back().params.at("version"), "");
+  EXPECT_EQ(log.Count("cached config version of 300000 characters is not sent"), 1);
+}
+
 TEST_F(ConfigManager, RequestNumbersStayPositive) {
   for (int i = 0; i < 10000; ++i) {
     const auto n = KuvConfigManager::randomRequestNumber();

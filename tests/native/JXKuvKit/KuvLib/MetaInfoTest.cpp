@@ -77,7 +77,7 @@ TEST_F(MetaInfo, DeviceIdOutlivesReinstallationWhileTheInstallKeyDoesNot) {
 
 TEST_F(MetaInfo, AnEmptyKeychainItemIsReplacedByANewId) {
   const std::string name = "com.example.sandbox.Device";
-  ASSERT_TRUE(os::Keychain::AddGenericPassword(name, name, os::ToPropertyList(""), "ck"));
+  ASSERT_TRUE(os::Keychain::AddGenericPassword(name, name, *os::ToPropertyList(""), "ck"));
   const std::string udid = KuvMetaInfo::getInstance().getUdid();
   EXPECT_EQ(udid.size(), 36u);
   EXPECT_EQ(KuvMetaInfo::getInstance().getDeviceIdFromKeychain(), udid);

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <thread>
 
 #include "native/JXKuvKit/KuvLib/JsonOperation.h"
 #include "native/JXKuvKit/KuvLib/Network.h"
@@ -54,6 +55,16 @@ struct Loopback {
           http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
           http.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1/x");
+          });
+          // A reply that never ends.
+          http.Post("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+              static const std::string piece(64 * 1024, 'x');
+              return sink.write(piece.data(), piece.size());
+            });
+          });
+          http.Post("/secret-reply", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("reply-content-not-for-the-log", "text/plain");
           });
         }) {}
   std::string Url(const std::string& path) const { return "http://" + server.HostAndPort() + path; }
@@ -138,7 +149,55 @@ TEST(Network, AsynchronousFailuresReachTheDelegate) {
   ASSERT_TRUE(PumpUntilEnded(ftp));
   EXPECT_EQ(closed.events, std::vector<std::string>{"error"});
   EXPECT_FALSE(closed.error.empty());
-  EXPECT_EQ(ftp.events.back(), "error");
+  // A refused redirect is one failure, not a status failure and then a transport one.
+  EXPECT_EQ(ftp.events, std::vector<std::string>{"error"});
+}
+
+TEST(Network, ASynchronousReplyIsCappedAndLoggedBySizeOnly) {
+  Loopback loop;
+  tc::test::LogCapture log;
+  Network n;
+  EXPECT_FALSE(n.sendRequestSyncPost(loop.Url("/endless"), "a=1"));
+  EXPECT_EQ(log.CountContaining("dropped: reply larger than 1048576 bytes"), 1);
+  EXPECT_EQ(n.sendRequestSyncPost(loop.Url("/secret-reply"), "body-not-for-the-log"),
+            "reply-content-not-for-the-log");
+  EXPECT_TRUE(n.sendRequestSyncUgzPost(loop.Url("/secret-reply"), "body-not-for-the-log"));
+  EXPECT_TRUE(n.sendRequestSyncGzPost(loop.Url("/secret-reply"), "body-not-for-the-log"));
+  EXPECT_EQ(log.Count("responseData=29 bytes"), 3);
+  EXPECT_FALSE(log.Contains("not-for-the-log"));
+}
+
+TEST(Network, ACancelledSynchronousSendEndsAtOnce) {
+  GameServiceServer server("k");
+  server.SetFault(GameServiceServer::Fault::Hang);
+  Network n;
+  std::atomic<bool> stop{false};
+  n.cancelled = [&] { return stop.load(); };
+  std::thread stopper([&] {
+    server.WaitForRequests(1, std::chrono::seconds(10));
+    stop = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(n.sendRequestSyncGet("http://" + server.HostAndPort() + "/rest_v3/app_1/config", "random=1"));
+  stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "not the 60 s timeout";
+}
+
+// Leaving the process while a transfer runs: the exit stops it and waits for it (a bounded
+// time) before the TLS library is cleaned up under it.
+TEST(NetworkDeathTest, LeavingWithARequestInFlightExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GameServiceServer server("k");
+        server.SetFault(GameServiceServer::Fault::Hang);
+        Network n;
+        n.sendRequestStringGet("http://" + server.HostAndPort() + "/rest_v3/app_1/config", "random=1",
+                               nullptr);
+        server.WaitForRequests(1, std::chrono::seconds(10));
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST(Network, TimeoutEndsARequestThatGetsNoAnswer) {

@@ -94,7 +94,8 @@ TEST_F(Notification, TokenUploadCarriesTheSandboxWordAndTheInnerToken) {
                           "&bundle_id=com.example.sandbox");
     EXPECT_FALSE(os::UserDefaults::Standard().StringForKey("kuv_token")) << "removed after the attempt";
   }
-  EXPECT_EQ(log.Count("My format token is:" + token.substr(1, 69)), 5);
+  EXPECT_EQ(log.Count("My format token is:(69 characters)"), 5);
+  EXPECT_FALSE(log.Contains(token.substr(1, 69))) << "the token is never logged";
 }
 
 TEST_F(Notification, WithoutSettingsTheStoredTokenWaits) {
