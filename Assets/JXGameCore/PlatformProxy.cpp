@@ -48,11 +48,6 @@ PlatformProxyPlatform& PlatformProxy::Platform() {
   return *platform_;
 }
 
-void PlatformProxy::SetPlatformForTests(std::unique_ptr<PlatformProxyPlatform> platform) {
-  platformMade_ = true;
-  platform_ = std::move(platform);
-}
-
 void PlatformProxy::ClearNotifications() {
   if (auto* p = Proxy()) p->Platform().ClearNotifications();
 }

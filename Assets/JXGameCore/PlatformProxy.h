@@ -62,9 +62,8 @@ class PlatformProxy : public Singleton<PlatformProxy> {
 
   void Awake() override;
 
-  // The platform object, made on first use. Tests put a recording one in place before.
+  // The platform object, made on first use and kept for the life of the process.
   PlatformProxyPlatform& Platform();
-  void SetPlatformForTests(std::unique_ptr<PlatformProxyPlatform> platform);
 
  private:
   bool platformMade_ = false;
