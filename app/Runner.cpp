@@ -19,6 +19,8 @@
 #include "platform/engine/null/NullBackend.h"
 #include "platform/engine/sdl/SceneRenderer.h"
 #include "platform/engine/sdl/SdlBackend.h"
+#include "platform/engine/sdl/SdlDesktop.h"
+#include "platform/engine/sdl/SoftwareScreenCapturer.h"
 #include "platform/engine/sdl/SoftwareCanvas.h"
 #include "platform/os/DataFolder.h"
 
@@ -60,6 +62,9 @@ std::optional<int> RunWindow(const Options&) {
     std::fprintf(stderr, "tapclimb: warning: no display (%s); running headless\n", error.c_str());
     return std::nullopt;
   }
+  // Dialogs show over the window and links open in the desktop's browser while it is open.
+  engine::sdl::SdlDesktop desktop(backend->window());
+  engine::sdl::SoftwareScreenCapturer capturer;
   // The engine goes before its backend, which the quit at its end still uses.
   engine::Engine e;
   e.SetTargetFrameRate(kFrameRate);

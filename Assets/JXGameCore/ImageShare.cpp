@@ -35,11 +35,6 @@ ImageSharePlatform& ImageShare::Platform() {
   return *platform_;
 }
 
-void ImageShare::SetPlatformForTests(std::unique_ptr<ImageSharePlatform> platform) {
-  platformMade_ = true;
-  platform_ = std::move(platform);
-}
-
 std::string ImageShare::OutputPath(const std::string& imagePath) {
   std::string out = imagePath;
   const std::string from = kPngEnding, to = kJpegEnding;

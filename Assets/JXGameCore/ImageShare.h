@@ -43,9 +43,8 @@ class ImageShare : public Singleton<ImageShare> {
   // The size a picture is written at: the longer side at most kMaxSide, never enlarged.
   static std::pair<int, int> ScaledSize(int width, int height);
 
-  // The platform object, made on first use. Tests put a recording one in place before.
+  // The platform object, made on first use and kept for the life of the process.
   ImageSharePlatform& Platform();
-  void SetPlatformForTests(std::unique_ptr<ImageSharePlatform> platform);
 
  private:
   bool platformMade_ = false;

@@ -6,6 +6,7 @@
 #include "Assets/JXGameCore/IosPlatformProxyPlatform.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/ScreenCapture.h"
 
 namespace jx {
 namespace {
@@ -21,6 +22,12 @@ constexpr const char* kCallbackLogSeparator = " : ";
 PlatformProxy* Proxy() { return engine::Engine::TryCurrent() ? PlatformProxy::Instance() : nullptr; }
 
 int EngineLanguage() { return static_cast<int>(engine::Application::systemLanguage()); }
+
+// Arguments by value: the coroutine outlives the call that starts it.
+engine::IEnumerator ShareCaptureLater(std::string text, std::string url) {
+  co_yield engine::WaitForSeconds(PlatformProxy::kScreenshotShareDelaySeconds);
+  PlatformProxy::Share(text, engine::Application::persistentDataPath() + "/" + PlatformProxy::kScreenshotFile, url);
+}
 
 }  // namespace
 
@@ -39,11 +46,6 @@ PlatformProxyPlatform& PlatformProxy::Platform() {
     platform_ = std::make_unique<IosPlatformProxyPlatform>();
   }
   return *platform_;
-}
-
-void PlatformProxy::SetPlatformForTests(std::unique_ptr<PlatformProxyPlatform> platform) {
-  platformMade_ = true;
-  platform_ = std::move(platform);
 }
 
 void PlatformProxy::ClearNotifications() {
@@ -101,6 +103,13 @@ void PlatformProxy::ShowRecording() {
 bool PlatformProxy::IsRecordingAvailable() {
   auto* p = Proxy();
   return p && p->Platform().IsRecordingAvailable();
+}
+
+void PlatformProxy::ShareScreenshot(const std::string& text, const std::string& url) {
+  auto* p = Proxy();
+  if (!p) return;
+  engine::ScreenCapture::CaptureScreenshot(kScreenshotFile);
+  p->StartCoroutine(ShareCaptureLater(text, url));
 }
 
 int PlatformProxy::GetSystemLanguage() {

@@ -48,6 +48,11 @@ class PlatformProxy : public Singleton<PlatformProxy> {
   static void StopRecording();
   static void ShowRecording();
   static bool IsRecordingAvailable();
+  // Captures the screen into the data folder, then shares that picture with the text and link
+  // one second of game time later.
+  static void ShareScreenshot(const std::string& text, const std::string& url);
+  static constexpr const char* kScreenshotFile = "platform_proxy_screenshot.png";
+  static constexpr float kScreenshotShareDelaySeconds = 1.0f;
   // The engine's language value (Application::systemLanguage), or 41 (traditional Chinese) when
   // the device's current language says so.
   static int GetSystemLanguage();
@@ -57,9 +62,8 @@ class PlatformProxy : public Singleton<PlatformProxy> {
 
   void Awake() override;
 
-  // The platform object, made on first use. Tests put a recording one in place before.
+  // The platform object, made on first use and kept for the life of the process.
   PlatformProxyPlatform& Platform();
-  void SetPlatformForTests(std::unique_ptr<PlatformProxyPlatform> platform);
 
  private:
   bool platformMade_ = false;

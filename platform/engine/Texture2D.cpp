@@ -9,7 +9,15 @@
 namespace engine {
 namespace {
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+constexpr float kInv255 = 1.0f / 255.0f;
+
+// Rounded to the nearest byte (v * 255 + 0.5 is never negative after the clamp).
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+int FloorToInt(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
 
 }  // namespace
 
@@ -33,14 +41,14 @@ bool Texture2D::LoadImage(std::string_view bytes) {
 
 Color Texture2D::GetPixel(int x, int y) const {
   const std::uint8_t* p = At(std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1));
-  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  return {p[0] * kInv255, p[1] * kInv255, p[2] * kInv255, p[3] * kInv255};
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
   const float fx = u * static_cast<float>(width_) - 0.5f;
   const float fy = v * static_cast<float>(height_) - 0.5f;
-  const int x0 = static_cast<int>(std::floor(fx));
-  const int y0 = static_cast<int>(std::floor(fy));
+  const int x0 = FloorToInt(fx);
+  const int y0 = FloorToInt(fy);
   const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
   const Color bottom = Color::LerpUnclamped(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
   const Color top = Color::LerpUnclamped(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);

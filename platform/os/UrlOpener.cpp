@@ -80,8 +80,9 @@ bool UrlOpener::Open(const std::string& url) {
                      ? ::posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ)
                      : ::posix_spawnp(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    LogWarning("open url: cannot start " + name + ": " + std::strerror(rc));
-    return false;
+    // Kept where a person can find it rather than lost.
+    LogWarning("open url: cannot start " + name + ": " + std::strerror(rc) + "; recorded in the outbox instead");
+    return !Outbox::Record("open-url", {{"url", url}}).empty();
   }
   Log("open url: " + url + " handed to " + name);
   // The opener runs on its own; its exit is collected so that no zombie stays behind.

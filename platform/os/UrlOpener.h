@@ -3,7 +3,7 @@
 // (xdg-open) is started with the address as its one argument (posix_spawn, never a shell) and
 // left to run; headless the address is recorded in the outbox ("open-url") instead. Only http
 // and https addresses of printable URL characters are opened; anything else is refused with a log
-// line.
+// line. When the opener cannot be started the address goes to the outbox as well.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,11 +1,14 @@
 #include "Assets/JXGameCore/PlatformProxy.h"
 
 #include <cstdlib>
+#include <fstream>
 
 #include "Assets/JXGameCore/IosPlatformProxyPlatform.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/engine/SendMessage.h"
 #include "platform/os/Application.h"
+#include "platform/os/Image.h"
 #include "platform/os/LocalNotifications.h"
 #include "tests/Assets/JXGameCore/Facades/FacadeFixture.h"
 
@@ -180,6 +183,52 @@ TEST_F(PlatformProxyTest, AfterTheQuitMessageCallsDoNothing) {
   EXPECT_TRUE(os::Outbox::Entries().empty());
   EXPECT_EQ(PlatformProxy::GetSystemLanguage(), static_cast<int>(engine::Application::systemLanguage()));
   EXPECT_FALSE(engine::Debug::Contains("current language"));
+}
+
+}  // namespace
+}  // namespace tc::test
+
+namespace tc::test {
+namespace {
+
+// Draws a frame as a 30 x 20 picture, remembering where it was asked to write it.
+struct PictureCapturer : engine::ScreenCapturer {
+  std::vector<std::filesystem::path> paths;
+  bool Capture(const std::filesystem::path& path) override {
+    paths.push_back(path);
+    std::ofstream(path, std::ios::binary) << os::Image(30, 20).EncodePng();
+    return true;
+  }
+};
+
+TEST_F(PlatformProxyTest, AScreenshotIsCapturedAtTheFramesEndAndSharedOneSecondLater) {
+  PictureCapturer capturer;
+  engine::ScreenCapture::Attach(&capturer);
+  PlatformProxy::ShareScreenshot("My climb", "https://example.com/t");
+  EXPECT_TRUE(capturer.paths.empty());
+  Frames(1, 0.1f);
+  ASSERT_EQ(capturer.paths.size(), 1u);
+  EXPECT_EQ(capturer.paths[0], dataDir_ / PlatformProxy::kScreenshotFile);
+  Frames(8, 0.1f);
+  EXPECT_TRUE(os::Outbox::Entries().empty());
+  Frames(2, 0.1f);
+  engine::ScreenCapture::Detach(&capturer);
+  const auto entries = os::Outbox::Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  const auto entry = os::Outbox::Read(entries[0]);
+  EXPECT_EQ(entry["text"], "My climb");
+  const auto shared = os::Image::FromFile(entries[0] / "image.png");
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->width(), 30);
+}
+
+TEST_F(PlatformProxyTest, WithoutACapturerTheShareFallsBackToTheBundlePicture) {
+  PlatformProxy::ShareScreenshot("My climb", "https://example.com/t");
+  Frames(12, 0.1f);
+  EXPECT_TRUE(engine::Debug::Contains("nothing draws frames here"));
+  const auto entries = os::Outbox::Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(os::Image::FromFile(entries[0] / "image.png")->width(), 600);
 }
 
 }  // namespace
