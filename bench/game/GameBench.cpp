@@ -31,6 +31,10 @@
 #include "platform/os/DataFolder.h"
 
 // Every allocation of the program is counted, so that a benchmark can say how many it makes.
+// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<long long> g_allocations{0};
 }  // namespace
