@@ -1,8 +1,11 @@
 // Costs of the round: one extension of the path, and one frame of the scene during a round.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "Assets/JXGameCore/Singleton.h"
 #include "game/Autoplay.h"
@@ -27,7 +30,26 @@
 #include "platform/engine/Random.h"
 #include "platform/os/DataFolder.h"
 
+// Every allocation of the program is counted, so that a benchmark can say how many it makes.
+// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 struct Scene {
   Scene() {
@@ -74,8 +96,8 @@ void PathExtension(benchmark::State& state, int turnChance) {
   gm.Config->TurnChance = turnChance;
   gm.Round->StartRound();
   for (int i = 0; i < 70; ++i) s.e->Step(1.0f / 60);
-  long long rows = 0;
-  double pooled = 0;
+  long long rows = 0, allocations = 0;
+  double pooled = 0, created = 0;
   for (auto _ : state) {
     state.PauseTiming();
     stage.Active = false;
@@ -99,10 +121,18 @@ void PathExtension(benchmark::State& state, int turnChance) {
     }
     const size_t before = stage.Rows.size();
     pooled += static_cast<double>(gm.Pool->Tiles.size());
+    const size_t objectsBefore = s.e->objects().size();
+    const long long allocationsBefore = Allocations();
     state.ResumeTiming();
     stage.Advance(p->RowIndex);
+    state.PauseTiming();
+    allocations += Allocations() - allocationsBefore;
+    created += static_cast<double>(s.e->objects().size()) - static_cast<double>(objectsBefore);
     rows += static_cast<long long>(stage.Rows.size() - before);
+    state.ResumeTiming();
   }
+  state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["objects_created"] = created / static_cast<double>(state.iterations());
   state.counters["rows_per_extension"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(s.e->objects().size());
   state.counters["pooled_tiles"] = pooled / static_cast<double>(state.iterations());
@@ -116,7 +146,7 @@ BENCHMARK_CAPTURE(PathExtension, detour, 100)->Unit(benchmark::kMicrosecond);
 void RoundFrame(benchmark::State& state) {
   Scene s;
   s.gm().Round->StartRound();
-  long long frame = 0;
+  long long frame = 0, steadyAllocations = 0, steadyFrames = 0;
   for (auto _ : state) {
     game::GameManager& gm = s.gm();
     if (gm.State == game::Idle) {
@@ -125,10 +155,19 @@ void RoundFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     KeepAlive();
+    const size_t rowsBefore = gm.Stage->Rows.size();
+    const long long allocationsBefore = Allocations();
     if (++frame % 8 == 0 && (gm.State == game::Ready || gm.State == game::Playing)) TapCorrect(gm);
     s.e->Step(1.0f / 60);
+    // Frames that extended the path are counted by the extension benchmark.
+    if (gm.Stage->Rows.size() == rowsBefore) {
+      steadyAllocations += Allocations() - allocationsBefore;
+      ++steadyFrames;
+    }
   }
   state.counters["objects"] = static_cast<double>(s.e->objects().size());
+  state.counters["allocations_per_steady_frame"] =
+      steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
 }
 BENCHMARK(RoundFrame)->Unit(benchmark::kMicrosecond);
 
