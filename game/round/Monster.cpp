@@ -143,7 +143,7 @@ void Monster::OnCleared() {
     if (hud && hud->Meter) hud->Meter->Hide();
     if (hud) hud->ClearSequenceMarkers();
     if (gm) gm->AddScore(10);
-    if (auto* audio = AudioManager::Instance) audio->PlaySpecialClearSound();
+    if (AudioManager* audio = AudioManager::Instance) audio->PlaySpecialClearSound();
     ReportTask(TaskId::SpecialCleared);
     ReportTask(TaskId::SpecialsInTotal);
     if (const int task = TaskOfChoice(kSpecialWithCharacterTasks, character)) ReportTask(task);

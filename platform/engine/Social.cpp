@@ -273,7 +273,7 @@ const std::vector<UserProfile>& Social::friends() { return store().friends; }
 void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, Done done) {
   Store& st = store();
   if (st.scoreReports.size() == kReportHistory) st.scoreReports.erase(st.scoreReports.begin());
-  st.scoreReports.push_back({st.localUser.id, leaderboardId, score, std::to_string(score)});
+  st.scoreReports.push_back({st.player.id, leaderboardId, score, std::to_string(score)});
   if (leaderboardId.empty()) {
     Debug::LogWarning("social: a score without a leaderboard id is dropped");
     Later(std::move(done), false);
