@@ -24,6 +24,7 @@
 #include "game/ui/GameUtil.h"
 #include "game/ui/NumberRoller.h"
 #include "game/ui/TaskCompletePanel.h"
+#include "game/ui/ShareImageExport.h"
 #include "game/ui/UIRoot.h"
 #include "game/ui/UiSounds.h"
 #include "platform/engine/Animator.h"
@@ -220,7 +221,8 @@ void HomeScreen::OnSocialTask() {
   if (task == kRateTask) {
     engine::Application::OpenURL(GameLinks::Get(chinese ? GameLinks::kChineseStorePage : GameLinks::kStorePage));
   } else if (task == kShareTask) {
-    jx::PlatformProxy::Share(kShareText, "", GameLinks::Get(GameLinks::kStorePage));
+    if (chinese) ShareImageExport::ShareImage();
+    else jx::PlatformProxy::Share(kShareText, "", GameLinks::Get(GameLinks::kStorePage));
   } else if (task == kPromotedAppTask) {
     jx::PlatformProxy::OpenApp(GameLinks::Get(GameLinks::kPromotedApp), false);
   }

@@ -8,6 +8,7 @@
 #include "game/data/LocalStats.h"
 #include "game/ui/GameLinks.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/ShareImageExport.h"
 #include "game/ui/UiSounds.h"
 #include "platform/engine/Application.h"
 
@@ -48,9 +49,8 @@ void SettingsPopup::OnButtonClick(engine::GameObject* button) {
       break;
     case 2: Hide(); break;
     case 3:
-      // The exported picture to the messaging app is not built yet: every system gets the share
-      // sheet, and the event says which path a Chinese system would take.
-      jx::PlatformProxy::Share(HomeScreen::kShareText, "", GameLinks::Get(GameLinks::kStorePage));
+      if (chinese) ShareImageExport::ShareImage();
+      else jx::PlatformProxy::Share(HomeScreen::kShareText, "", GameLinks::Get(GameLinks::kStorePage));
       jx::GameServiceSdk::TrackEvent(HomeScreen::kShareText, chinese ? kChineseShareWord : kShareWord, "");
       break;
     case 4:

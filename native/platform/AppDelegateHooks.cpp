@@ -1,6 +1,7 @@
 #include "native/platform/AppDelegateHooks.h"
 
 #include "native/JXKuvKit/JXKuvKitProxy.h"
+#include "native/platform/JXShareKitProxy.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -24,6 +25,7 @@ class FocusHooks : public engine::MonoBehaviour {
 
 bool UnityAppController::didFinishLaunchingWithOptions() {
   os::Application::SetIconBadgeNumber(0);
+  jxnative::JXShareKitProxy::sharedManager().registerWeChatApp(os::Settings::Text("wechat.app_id"));
   registKuvKit();
   return true;
 }

@@ -21,6 +21,13 @@
 #include "platform/ads/AdsRuntime.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ui/Button.h"
+#include "Assets/JXGameCore/ImageShare.h"
+#include "game/ui/ShareImageExport.h"
+#include "native/platform/JXShareKitProxy.h"
+#include "platform/os/Files.h"
+#include "platform/os/Outbox.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -269,6 +276,31 @@ TEST_F(HomeTest, NumberRollerCountsOneStepAFrameWithinSixty) {
   EXPECT_EQ(home().LastScoreText->text, "0");
   roller->SetTarget(0, {0.5f, 0.5f, 0.5f}, 0.75f);
   EXPECT_FALSE(roller->Rolling) << "the value on display: nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeTest, TheSharePictureIsWrittenOnceAndReachesTheMessagingAppAfterBothWaits) {
+  jxnative::JXShareKitProxy::sharedManager().registerWeChatApp("wx-test");
+  const std::filesystem::path file = ShareImageExport::ExportPath();
+  ASSERT_FALSE(std::filesystem::exists(file));
+  ShareImageExport::ShareImage();
+  Frames(1);
+  ASSERT_TRUE(std::filesystem::exists(file)) << "written when the exporter starts";
+  EXPECT_EQ(os::ReadFile(file)->substr(1, 3), "PNG");
+  Frames(88);  // ~1.5 s after the call
+  EXPECT_TRUE(os::Outbox::Entries().empty());
+  Frames(12);  // ~1.7 s: 0.8 s here, 0.8 s in the image share
+  const auto entries = os::Outbox::Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(os::Outbox::Read(entries[0])["media"], "image");
+  EXPECT_EQ(os::Outbox::Read(entries[0])["scene"], jx::ImageShare::kSceneTimeline);
+  // A later start finds the file and never rewrites it.
+  ASSERT_TRUE(os::WriteFileAtomic(file, "kept"));
+  ShareImageExport::ExportIfMissing();
+  EXPECT_EQ(*os::ReadFile(file), "kept");
 }
 
 }  // namespace
