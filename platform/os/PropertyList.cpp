@@ -173,45 +173,43 @@ std::optional<Json> FromNode(plist_t node, int depth) {
   }
 }
 
+void LogTooDeep() {
+  LogWarning("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) + " levels");
+}
+
 bool WithinDepth(const Json& value) {
   if (DepthOf(value, kMaxPropertyListDepth) <= kMaxPropertyListDepth) return true;
-  LogWarning("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
-      " levels");
+  LogTooDeep();
   return false;
+}
+
+// Writes the value with one of libplist's writers and hands back its bytes.
+std::optional<std::string> Written(const Json& value, void (*write)(plist_t, char**, std::uint32_t*),
+                                   void (*release)(char*)) {
+  if (!WithinDepth(value)) return std::nullopt;
+  plist_t root = ToNode(value);
+  char* text = nullptr;
+  std::uint32_t length = 0;
+  write(root, &text, &length);
+  std::string out(text ? text : "", text ? length : 0);
+  release(text);
+  plist_free(root);
+  return out;
 }
 
 }  // namespace
 
-std::optional<std::string> ToPropertyList(const Json& value) {
-  if (!WithinDepth(value)) return std::nullopt;
-  plist_t root = ToNode(value);
-  char* bin = nullptr;
-  std::uint32_t length = 0;
-  plist_to_bin(root, &bin, &length);
-  std::string out(bin ? bin : "", bin ? length : 0);
-  plist_to_bin_free(bin);
-  plist_free(root);
-  return out;
-}
+std::optional<std::string> ToPropertyList(const Json& value) { return Written(value, plist_to_bin, plist_to_bin_free); }
 
 std::optional<std::string> ToXmlPropertyList(const Json& value) {
-  if (!WithinDepth(value)) return std::nullopt;
-  plist_t root = ToNode(value);
-  char* xml = nullptr;
-  std::uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
-  std::string out(xml ? xml : "", xml ? length : 0);
-  plist_to_xml_free(xml);
-  plist_free(root);
-  return out;
+  return Written(value, plist_to_xml, plist_to_xml_free);
 }
 
 std::optional<Json> FromPropertyList(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   const bool binary = bytes.substr(0, 6) == "bplist";
   if (!binary && XmlDepthOf(bytes) > kMaxPropertyListDepth) {
-    Log("property list refused: nested deeper than " + std::to_string(kMaxPropertyListDepth) +
-        " levels");
+    LogTooDeep();
     return std::nullopt;
   }
   plist_t root = nullptr;
