@@ -39,9 +39,22 @@ struct Parser {
     return {};
   }
 
+  // White space is at most a space; everything above it starts a token, and is the common case.
+  size_t Skip(size_t at) const {
+    if (at < s.size() && static_cast<unsigned char>(s[at]) > ' ') return at;
+    return T::SkipWhiteRun(s, at);
+  }
+
+  // The token at pos, which is past any white space.
+  int TokenHere() const {
+    if (pos >= s.size()) return T::None;
+    int token = T::kTokenOf[static_cast<unsigned char>(s[pos])];
+    return token >= 0 ? token : T::PeekKeyword(s, pos);
+  }
+
   Value ParseValue(int depth) {
-    pos = T::SkipWhite(s, pos);
-    return ParseToken(T::Peek(s, pos), depth);
+    pos = Skip(pos);
+    return ParseToken(TokenHere(), depth);
   }
 
   // A value whose first token (at pos, after white space) is known.
@@ -71,8 +84,8 @@ struct Parser {
     Scratch(members, depth);
     ++pos;  // the opening brace
     for (;;) {
-      pos = T::SkipWhite(s, pos);
-      int token = T::Peek(s, pos);
+      pos = Skip(pos);
+      int token = TokenHere();
       if (token == T::Comma) {
         ++pos;
         continue;
@@ -88,7 +101,7 @@ struct Parser {
       // Whatever the token, its first character is taken as the opening quote of the name.
       std::string name;
       if (ReadString(name) != Read::Ok) return Fail();
-      pos = T::SkipWhite(s, pos);
+      pos = Skip(pos);
       if (pos >= s.size() || s[pos] != ':') return Fail();
       ++pos;
       Value v = ParseValue(depth);
@@ -102,8 +115,8 @@ struct Parser {
     Scratch(items, depth);
     ++pos;  // the opening bracket
     for (;;) {
-      pos = T::SkipWhite(s, pos);
-      int token = T::Peek(s, pos);
+      pos = Skip(pos);
+      int token = TokenHere();
       if (token == T::Comma) {
         ++pos;
         continue;
@@ -140,8 +153,8 @@ struct Parser {
 
   enum class Read { Ok, Failed, BadEscape };
 
+  // From pos, which is past any white space.
   Read ReadString(std::string& out) {
-    pos = T::SkipWhite(s, pos);
     ++pos;  // the opening quote, whatever character it is
     const size_t n = s.size();
     while (pos < n) {
