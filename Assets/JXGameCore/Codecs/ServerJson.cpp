@@ -39,9 +39,15 @@ struct Parser {
     return {};
   }
 
-  // White space is at most a space; everything above it starts a token, and is the common case.
+  // White space is at most a space; everything above it starts a token, and is the common case,
+  // then a single space (after a colon).
   size_t Skip(size_t at) const {
-    if (at < s.size() && static_cast<unsigned char>(s[at]) > ' ') return at;
+    const size_t n = s.size();
+    if (at < n) {
+      auto c = static_cast<unsigned char>(s[at]);
+      if (c > ' ') return at;
+      if (c == ' ' && at + 1 < n && static_cast<unsigned char>(s[at + 1]) > ' ') return at + 1;
+    }
     return T::SkipWhiteRun(s, at);
   }
 
@@ -122,6 +128,13 @@ struct Parser {
         continue;
       }
       if (token == T::None) return Fail();
+      if (token == T::Number) {
+        // The commonest element goes straight into its place.
+        double v = ReadNumber();
+        if (!ok) return Fail();
+        items[static_cast<size_t>(depth)].emplace_back(v);
+        continue;
+      }
       if (token == T::SquaredClose) {
         ++pos;
         ValueList& gathered = items[static_cast<size_t>(depth)];
@@ -197,7 +210,8 @@ struct Parser {
     return Read::Failed;  // no closing quote
   }
 
-  Value ParseNumber() {
+  // The number at pos; a failure clears ok.
+  double ReadNumber() {
     const char* first = s.data() + pos;
     double v = 0;
     if (const char* stop = T::ReadPlainNumber(first, s.data() + s.size(), v)) {
@@ -221,6 +235,8 @@ struct Parser {
     }
     return v;
   }
+
+  Value ParseNumber() { return ReadNumber(); }
 };
 
 }  // namespace
