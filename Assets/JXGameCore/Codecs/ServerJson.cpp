@@ -110,7 +110,15 @@ struct Parser {
       pos = Skip(pos);
       if (pos >= s.size() || s[pos] != ':') return Fail();
       ++pos;
-      Value v = ParseValue(depth);
+      pos = Skip(pos);
+      int valueToken = TokenHere();
+      if (valueToken == T::Number) {
+        double number = ReadNumber();  // straight into place, as in arrays
+        if (!ok) return Fail();
+        members[static_cast<size_t>(depth)].emplace_back(std::move(name), number);
+        continue;
+      }
+      Value v = ParseToken(valueToken, depth);
       if (!ok) return Fail();
       members[static_cast<size_t>(depth)].emplace_back(std::move(name), std::move(v));
     }
