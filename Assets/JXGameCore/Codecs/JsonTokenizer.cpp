@@ -361,7 +361,13 @@ const char* JsonTokenizer::ReadPlainNumber(const char* p, const char* end, doubl
     ++p;
     if (p < end && IsDigit(*p)) return nullptr;  // a leading zero
   } else {
-    digits = ReadDigits(p, end, m);
+    // Integer parts are mostly short: a digit at a time first, eight at a time beyond.
+    while (digits < 4 && p < end && IsDigit(*p)) {
+      m = m * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      ++digits;
+    }
+    if (digits == 4) digits += ReadDigits(p, end, m);
   }
   int exponent = 0;
   if (p < end && *p == '.') {
