@@ -203,19 +203,6 @@ bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   return true;
 }
 
-// (hi * 2^64 + lo) / d, where hi < d.
-uint64_t Divide(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  uint64_t q;
-  __asm__("divq %[d]" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), [d] "r"(d) : "cc");
-  return q;
-#else
-  unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
-  remainder = static_cast<uint64_t>(n % d);
-  return static_cast<uint64_t>(n / d);
-#endif
-}
-
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 // Eight characters as one word, the first in the lowest byte: a nonzero byte in the result for each
 // character that is not a digit. (A carry out of a byte only reaches the bytes after it, so the
@@ -268,6 +255,23 @@ uint64_t EightDigitsValue(uint64_t w) {
   at = p;
   mantissa = m;
   return static_cast<int>(std::min<ptrdiff_t>(p - first, 100000));
+}
+
+// Beyond the exact products and quotients of doubles, the wider cases need 128-bit integers.
+#if defined(__SIZEOF_INT128__)
+#define JX_JSON_WIDE_NUMBERS 1
+
+// (hi * 2^64 + lo) / d, where hi < d.
+uint64_t Divide(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  uint64_t q;
+  __asm__("divq %[d]" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), [d] "r"(d) : "cc");
+  return q;
+#else
+  unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
+  remainder = static_cast<uint64_t>(n % d);
+  return static_cast<uint64_t>(n / d);
+#endif
 }
 
 // The largest k for which m / 10^k is computed here.
@@ -349,6 +353,8 @@ constexpr ReciprocalTable kReciprocals;
   return RoundToDouble(0, q, ld - lm - scale, remainder != 0, out);
 }
 
+#endif
+
 }  // namespace
 
 const char* JsonTokenizer::ReadPlainNumber(const char* p, const char* end, double& value) {
@@ -405,18 +411,26 @@ const char* JsonTokenizer::ReadPlainNumber(const char* p, const char* end, doubl
       v = static_cast<double>(m) * kExactPow10[exponent];  // both exact: one rounding, the right one
     } else
 #endif
+#if defined(JX_JSON_WIDE_NUMBERS)
     if (exponent <= 19) {
       unsigned __int128 product = static_cast<unsigned __int128>(m) * kPow10[exponent];
       if (!RoundToDouble(static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product), 0, false, v)) {
         return nullptr;
       }
-    } else {
+    } else
+#endif
+    {
       return nullptr;
     }
-  } else if (exponent >= -kMaxDivided) {
-    if (!DivideByPowerOfTen(m, -exponent, v)) return nullptr;
   } else {
+#if defined(JX_JSON_WIDE_NUMBERS)
+    if (exponent < -kMaxDivided || !DivideByPowerOfTen(m, -exponent, v)) return nullptr;
+#elif FLT_EVAL_METHOD == 0
+    if (m > kExactMantissa || exponent < -22) return nullptr;
+    v = static_cast<double>(m) / kExactPow10[-exponent];
+#else
     return nullptr;
+#endif
   }
   value = negative ? -v : v;
   return p;
