@@ -123,6 +123,17 @@ TEST(JsonNumberTest, DecodedNumbersKeepTheirRules) {
   EXPECT_EQ(items[2].AsDouble(), 2.5e-3);
   EXPECT_EQ(items[3].AsDouble(), 9007199254740992.0);
   EXPECT_EQ(items[4].AsDouble(), 0.1);
+  // Forms the one-pass reader declines keep what the full way makes of them.
+  struct Case {
+    const char* text;
+    double value;
+  } lenient[] = {{"[01]", 1}, {"[-01.5]", -1.5}, {"[1.]", 1}, {"[1e-400]", 0}, {"[0e999]", 0}, {"[2-]", -2}};
+  for (const auto& c : lenient) {
+    ok = false;
+    Value read = ServerJson::Decode(c.text, ok);
+    ASSERT_TRUE(ok) << c.text;
+    EXPECT_EQ(read.Items()[0].AsDouble(), c.value) << c.text;
+  }
   const char* failing[] = {"[1e309]", "[-1e309]", "[1e]", "[--1]"};
   for (const char* text : failing) {
     ok = true;
