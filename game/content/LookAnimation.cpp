@@ -21,11 +21,13 @@ bool Take(engine::Animator* a, std::string_view trigger) {
   return a && a->ConsumeTrigger(std::string(trigger));
 }
 
+// Looks side by side should not breathe in step.
+float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) * 0.618034f, 1.0f) * kTau; }
+
 }  // namespace
 
 void LookAnimation::Start() {
-  // Looks side by side should not breathe in step.
-  phase_ = std::fmod(static_cast<float>(GetInstanceID()) * 0.618034f, 1.0f) * kTau;
+  phase_ = PhaseOf(GetInstanceID());
   if (auto* anim = GetComponent<engine::Animator>()) {
     engine::Ref<LookAnimation> self = this;
     anim->onTrigger = [self] {
@@ -35,6 +37,7 @@ void LookAnimation::Start() {
 }
 
 void LookAnimation::Update() {
+  if (engine::Time::frameCount() == restartFrame_) return;
   const float dt = engine::Time::deltaTime();
   age_ += dt;
   engine::Transform* t = transform();
@@ -165,6 +168,14 @@ void LookAnimation::Restore() {
   if (partsGathered_)
     for (const Part& p : parts_)
       if (p.renderer) p.renderer->color = p.color;
+}
+
+void LookAnimation::Restart(int instanceId) {
+  Restore();
+  age_ = 0;
+  phase_ = PhaseOf(instanceId);
+  restartFrame_ = engine::Time::frameCount();
+  SetEnabled(true);
 }
 
 void LookAnimation::SetBodyTint(engine::Color c) {

@@ -1,12 +1,15 @@
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Resources.h"
 
 namespace game {
 
-// Parks idle tiles, monsters and side decorations out of sight for reuse.
+// Parks idle tiles, monsters and side decorations out of sight for reuse, and keeps the
+// effects that have played for the next of their kind.
 class ObjectPool : public engine::MonoBehaviour {
  public:
   using List = std::deque<engine::Ref<engine::GameObject>>;
@@ -24,6 +27,41 @@ class ObjectPool : public engine::MonoBehaviour {
 
   static void Park(engine::GameObject* obj, List& list, engine::Transform* holder);
   static engine::GameObject* TakeFirst(List& list);
+
+  // An effect of the prefab played at a world position and rotation, as Instantiate places it,
+  // starting over as a fresh one would. It is hidden for reuse `lifetime` seconds later, where a
+  // fresh one would have been destroyed; one whose parent was destroyed meanwhile is gone.
+  engine::GameObject* PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                 float lifetime);
+  // Through the game's pool; without one (a scene under test), a fresh effect destroyed after
+  // its lifetime.
+  static engine::GameObject* Effect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                    float lifetime);
+
+  void LateUpdate() override;
+
+  // Instance ids count every object made in the process, and looks take their breathing phase
+  // from theirs. A build used again takes, in place of a fresh build, the ids that one would
+  // have taken, so that everything made later keeps the ids (and the look) it always had.
+  // IdsOf is how many a build took (root first, as builders make it); TakeInstanceIds takes that
+  // many and answers the first.
+  static int IdsOf(const engine::GameObject& root);
+  static int TakeInstanceIds(int count);
+
+ private:
+  struct EffectKind {
+    const engine::Prefab* prefab;
+    List idle;
+    int ids;  // taken by one build
+  };
+  struct Playing {
+    engine::Ref<engine::GameObject> effect;
+    EffectKind* kind;
+    float until;
+  };
+  EffectKind& KindOf(const engine::Prefab& prefab);
+  std::deque<EffectKind> effectKinds_;  // a deque: Playing entries point into it
+  std::vector<Playing> playing_;
 };
 
 }  // namespace game
