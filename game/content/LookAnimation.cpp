@@ -28,10 +28,14 @@ float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) 
 
 void LookAnimation::Start() {
   phase_ = PhaseOf(GetInstanceID());
-  if (auto* anim = GetComponent<engine::Animator>()) {
+  started_ = true;
+  animator_ = GetComponent<engine::Animator>();
+  if (animator_) {
     engine::Ref<LookAnimation> self = this;
-    anim->onTrigger = [self] {
-      if (self) self->SetEnabled(true);
+    animator_->onTrigger = [self] {
+      if (!self) return;
+      self->triggered_ = true;
+      self->SetEnabled(true);
     };
   }
 }
@@ -41,7 +45,7 @@ void LookAnimation::Update() {
   const float dt = engine::Time::deltaTime();
   age_ += dt;
   engine::Transform* t = transform();
-  auto* anim = GetComponent<engine::Animator>();
+  engine::Animator* anim = animator_;
 
   const bool startMove = [&] {
     bool started = false;
@@ -153,9 +157,11 @@ void LookAnimation::SetAlpha(float a) {
 }
 
 void LookAnimation::Restore() {
-  if (auto* anim = GetComponent<engine::Animator>())
-    for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
-      anim->ResetTrigger(std::string(trigger));
+  if (triggered_)
+    if (auto* anim = GetComponent<engine::Animator>())
+      for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
+        anim->ResetTrigger(std::string(trigger));
+  triggered_ = !started_;
   engine::Transform* t = transform();
   if (moving_) {
     t->SetLocalPosition(home_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
@@ -47,6 +48,11 @@ class LookAnimation : public engine::MonoBehaviour {
   std::vector<Part> parts_;
   bool partsGathered_ = false;
 
+  engine::Ref<engine::Animator> animator_;  // its own, found at the start
+  // A trigger may have been set since the last restore: always until the look has started and
+  // told its animator to say so.
+  bool triggered_ = true;
+  bool started_ = false;
   float age_ = 0;
   float phase_ = 0;
   int restartFrame_ = -1;

@@ -65,7 +65,8 @@ void Monster::SetType(int type) {
     else if (type == Special) prefab = theme->SpecialMonsterLook;
   }
   Anim = nullptr;
-  HideLooks();
+  const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : -1;
+  HideLooks(shown);
   if (type == Special) {
     // Nothing of an ordinary look stays with a special.
     for (engine::Transform* child : Visual->children()) engine::Destroy(child->gameObject());
@@ -75,15 +76,16 @@ void Monster::SetType(int type) {
       Anim = v->GetComponentInChildren<engine::Animator>(true);
       SetSortingOffset(v->transform(), 2 * (Row ? Row->Index : 0));
     }
-  } else if (prefab && (type == Right || type == Left)) {
-    ShowLook(Looks[type == Right ? 0 : 1], *prefab, theme->Generation);
+  } else if (shown >= 0) {
+    ShowLook(Looks[shown], *prefab, theme->Generation);
   }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
 }
 
-void Monster::HideLooks() {
-  for (Look& l : Looks)
-    if (l.root) l.root->gameObject()->SetActive(false);
+void Monster::HideLooks(int except) {
+  // The look that stays shown is left on: switching it off and on again costs and changes nothing.
+  for (int i = 0; i < 2; ++i)
+    if (Looks[i].root && i != except) Looks[i].root->gameObject()->SetActive(false);
 }
 
 engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {

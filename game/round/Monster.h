@@ -53,7 +53,7 @@ class Monster : public RowPiece {
   void OnHit(int direction) override;
 
  private:
-  void HideLooks();
+  void HideLooks(int except);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
 };
