@@ -295,16 +295,17 @@ void StageBuilder::PopNextRow() {
 
 void StageBuilder::TrimBehind(int q) {
   GameManager* gm = GameManager::Instance();
-  std::vector<engine::Ref<Tile>> keep;
-  keep.reserve(CrumbleTiles.size());
-  for (auto& t : CrumbleTiles) {
+  // In place and in order: the tiles kept close up, the rest go to the crumbler.
+  size_t kept = 0;
+  for (size_t i = 0; i < CrumbleTiles.size(); ++i) {
+    Tile* t = CrumbleTiles[i];
     if (t && t->Row && t->Row->Index < q - 1) {
       if (gm->Crumbler) gm->Crumbler->Queue.push_back(t);
     } else if (t) {
-      keep.push_back(t);
+      CrumbleTiles[kept++] = CrumbleTiles[i];
     }
   }
-  CrumbleTiles = std::move(keep);
+  CrumbleTiles.resize(kept);
 }
 
 void StageBuilder::TrimBlocks() {
