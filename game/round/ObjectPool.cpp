@@ -16,6 +16,13 @@ void ObjectPool::Park(engine::GameObject* obj, List& list, engine::Transform* ho
   obj->transform()->SetParent(holder, true);
 }
 
+void ObjectPool::Hide(engine::GameObject* obj, List& list) {
+  if (!obj) return;
+  obj->transform()->SetParent(nullptr, false);
+  obj->SetActive(false);
+  list.push_back(obj);
+}
+
 engine::GameObject* ObjectPool::TakeFirst(List& list) {
   // Objects destroyed while parked (a stage clear of their holder) are skipped.
   while (!list.empty()) {
@@ -96,12 +103,8 @@ void ObjectPool::LateUpdate() {
       ++i;
       continue;
     }
-    if (engine::GameObject* fx = p.effect.get()) {
-      // Off its parent, so that a parent destroyed later (the player's) does not take it along.
-      fx->transform()->SetParent(nullptr, false);
-      fx->SetActive(false);
-      p.kind->idle.push_back(fx);
-    }
+    // Off its parent, so that a parent destroyed later (the player's) does not take it along.
+    Hide(p.effect, p.kind->idle);
     p = playing_.back();
     playing_.pop_back();
   }

@@ -17,6 +17,9 @@ class ObjectPool : public engine::MonoBehaviour {
 
   engine::Ref<engine::Transform> TileHolder, MonsterHolder, DecorationHolder;
   List Tiles, Monsters, DecorationObjects;
+  // Trimmed blocks of the path and their decorations: hidden roots, each kept on its own, so
+  // that switching one on or off touches no children.
+  List Blocks, BlockDecorations;
 
   engine::GameObject* GetTile() { return TakeFirst(Tiles); }
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
@@ -25,7 +28,14 @@ class ObjectPool : public engine::MonoBehaviour {
   void ReturnMonster(engine::GameObject* obj) { Park(obj, Monsters, MonsterHolder); }
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
 
+  engine::GameObject* GetBlock() { return TakeFirst(Blocks); }
+  engine::GameObject* GetBlockDecoration() { return TakeFirst(BlockDecorations); }
+  void ReturnBlock(engine::GameObject* obj) { Hide(obj, Blocks); }
+  void ReturnBlockDecoration(engine::GameObject* obj) { Hide(obj, BlockDecorations); }
+
   static void Park(engine::GameObject* obj, List& list, engine::Transform* holder);
+  // Off its parent and switched off.
+  static void Hide(engine::GameObject* obj, List& list);
   static engine::GameObject* TakeFirst(List& list);
 
   // An effect of the prefab played at a world position and rotation, as Instantiate places it,
