@@ -86,6 +86,16 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
     Resample(t, w, h, key.flags & 1, key.flags & 2, key.tint, scratch_);
     pixels = scratch_.data();
   }
+  if (images_) {
+    e.image.Set(pixels, w, h, bgra_);
+    e.width = w;
+    e.height = h;
+    e.opaque = e.image.opaque;
+    e.version = t.version;
+    e.ready = true;
+    ++uploads_;
+    return true;
+  }
   if (e.texture && (e.width != w || e.height != h)) {
     SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
@@ -112,12 +122,32 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
     SDL_UpdateTexture(e.texture, nullptr, pixels, w * 4);
   }
   e.version = t.version;
+  e.ready = true;
   ++uploads_;
   return true;
 }
 
+void TextureCache::UseImages(bool bgra) {
+  images_ = true;
+  bgra_ = bgra;
+}
+
 SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied,
                                bool* waiting) {
+  Entry* e = images_ ? nullptr : Find(texture, v, applied, waiting);
+  if (!e) return nullptr;
+  if (opaque) *opaque = e->opaque;
+  return e->texture;
+}
+
+const raster::Image* TextureCache::GetImage(const std::shared_ptr<Texture>& texture, Variant v, bool* applied,
+                                            bool* waiting) {
+  Entry* e = images_ ? Find(texture, v, applied, waiting) : nullptr;
+  return e ? &e->image : nullptr;
+}
+
+TextureCache::Entry* TextureCache::Find(const std::shared_ptr<Texture>& texture, Variant v, bool* applied,
+                                        bool* waiting) {
   if (applied) *applied = false;
   if (waiting) *waiting = false;
   if (!texture) return nullptr;
@@ -150,16 +180,16 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
   e.lastUsed = frame_;
   // An address can come back for a new texture once the old one is gone.
   const bool same = !fresh && e.source.lock() == texture;
-  if (!same || e.version != texture->version || !e.texture) {
-    const long before = e.texture ? static_cast<long>(e.width) * e.height * 4 : 0;
+  if (!same || e.version != texture->version || !e.ready) {
+    const long before = e.ready ? static_cast<long>(e.width) * e.height * 4 : 0;
+    e.ready = false;
     e.source = texture;
     if (!Upload(e, *texture, key)) return nullptr;
     if (!(key == plain)) variantBytes_ += static_cast<long>(e.width) * e.height * 4 - before;
     if (variantBytes_ > kVariantBudget) DropVariants(true);
   }
-  if (opaque) *opaque = e.opaque;
   if (applied) *applied = !(key == plain);
-  return e.texture;
+  return &e;
 }
 
 void TextureCache::DropVariants(bool allButThisFrame) {
