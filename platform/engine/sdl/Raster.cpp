@@ -156,19 +156,43 @@ void Image::Set(const std::uint8_t* rgba, int w, int h, bool bgra) {
   width = w;
   height = h;
   pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  rows.assign(static_cast<size_t>(h), Row{});
+  for (size_t i = 0; i < pixels.size(); ++i, rgba += 4) pixels[i] = Pack(rgba[0], rgba[1], rgba[2], rgba[3], bgra);
+  premultiplied.clear();
+  FindRows();
+}
+
+void Image::SetPremultiplied(const std::uint32_t* p, int w, int h) {
+  width = w;
+  height = h;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  premultiplied.assign(p, p + n);
+  pixels.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = p[i] >> 24;
+    if (a == 255 || a == 0) {
+      pixels[i] = a ? p[i] : 0;
+      continue;
+    }
+    Pixel s = a << 24;
+    for (int c = 0; c < 3; ++c) s |= std::min<std::uint32_t>(255, (Channel(p[i], c) * 255 + a / 2) / a) << (8 * c);
+    pixels[i] = s;
+  }
+  FindRows();
+}
+
+void Image::FindRows() {
+  rows.assign(static_cast<size_t>(height), Row{});
   opaque = true;
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* out = pixels.data() + static_cast<size_t>(y) * w;
-    const std::uint8_t* in = rgba + static_cast<size_t>(y) * w * 4;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* px = pixels.data() + static_cast<size_t>(y) * width;
     int lo = -1, hi = 0, runStart = 0, bestLo = 0, bestHi = 0;
-    for (int x = 0; x < w; ++x, in += 4) {
-      out[x] = Pack(in[0], in[1], in[2], in[3], bgra);
-      if (in[3] != 0) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t a = px[x] >> 24;
+      if (a != 0) {
         if (lo < 0) lo = x;
         hi = x + 1;
       }
-      if (in[3] != 255) {
+      if (a != 255) {
         opaque = false;
         runStart = x + 1;
       } else if (x + 1 - runStart > bestHi - bestLo) {
@@ -235,10 +259,7 @@ void Stretch(const Target& t, const Rect& clip, const Rect& dst, const Image& im
   srcW = std::clamp(srcW, 1, image.width);
   const Rect r = Clip(Clip(dst, clip), {0, 0, t.width, t.height});
   if (r.w <= 0 || r.h <= 0 || image.height <= 0) return;
-  if (image.premultiplied.size() != image.pixels.size()) {
-    image.premultiplied.resize(image.pixels.size());
-    for (size_t i = 0; i < image.pixels.size(); ++i) image.premultiplied[i] = Premultiplied(image.pixels[i]);
-  }
+  Premultiply(image);
   tapsX.Make(dst.w, srcW, r.x, r.x + r.w, dst.x, flipX);
   tapsY.Make(dst.h, image.height, r.y, r.y + r.h, dst.y, flipY);
   const bool plain = tint == 0xFFFFFFFFu;
@@ -246,28 +267,47 @@ void Stretch(const Target& t, const Rect& clip, const Rect& dst, const Image& im
   // The columns sampled, and each output row's two source rows mixed once over them.
   const auto [minIt, maxIt] = std::minmax_element(tapsX.first.begin(), tapsX.first.end());
   const int c0 = *minIt, c1 = std::min(*maxIt + 1, srcW - 1);
-  thread_local std::vector<std::uint32_t> mixed;
-  mixed.resize(static_cast<size_t>(srcW));
+  thread_local std::vector<std::uint32_t> mixedRow;
+  mixedRow.resize(static_cast<size_t>(srcW));
+  std::uint32_t* mixed = mixedRow.data();
+  // Plain pointers: the loops below must not reload the thread's tables at every pixel.
+  const int* firstX = tapsX.first.data();
+  const int* secondX = tapsX.second.data();
+  const int* weightX = tapsX.weight.data();
   const std::uint32_t* px = image.premultiplied.data();
   for (int y = r.y; y < r.y + r.h; ++y) {
     const size_t ky = static_cast<size_t>(y - r.y);
     const std::uint32_t* row0 = px + static_cast<size_t>(tapsY.first[ky]) * image.width;
     const std::uint32_t* row1 = px + static_cast<size_t>(tapsY.second[ky]) * image.width;
     const std::uint32_t wy = static_cast<std::uint32_t>(tapsY.weight[ky]);
-    bool any = false;
-    for (int c = c0; c <= c1; ++c) {
-      const std::uint32_t m = Lerp(row0[c], row1[c], wy);
-      mixed[static_cast<size_t>(c)] = m;
-      any |= m != 0;
-    }
-    if (!any) continue;
+    // Only the columns where either row shows anything (and one either side, transparent).
+    const Image::Row& s0 = image.rows[static_cast<size_t>(tapsY.first[ky])];
+    const Image::Row& s1 = image.rows[static_cast<size_t>(tapsY.second[ky])];
+    const int lo = std::min(s0.hi > s0.lo ? s0.lo : srcW, s1.hi > s1.lo ? s1.lo : srcW);
+    const int hi = std::max(s0.hi > s0.lo ? s0.hi : 0, s1.hi > s1.lo ? s1.hi : 0);
+    const int m0 = std::max(c0, lo - 1), m1 = std::min(c1, hi);
+    if (m0 > m1) continue;
+    for (int c = m0; c <= m1; ++c) mixed[c] = Lerp(row0[c], row1[c], wy);
+    const auto within = [&](int k) {
+      return firstX[k] >= m0 && firstX[k] <= m1 && secondX[k] >= m0 && secondX[k] <= m1;
+    };
+    int kStart = 0, kEnd = r.w;
+    while (kStart < kEnd && !within(kStart)) ++kStart;
+    while (kEnd > kStart && !within(kEnd - 1)) --kEnd;
     std::uint32_t* out = t.Row(y) + r.x;
-    for (int k = 0; k < r.w; ++k) {
-      const size_t kx = static_cast<size_t>(k);
-      Pixel p = Lerp(mixed[static_cast<size_t>(tapsX.first[kx])], mixed[static_cast<size_t>(tapsX.second[kx])],
-                     static_cast<std::uint32_t>(tapsX.weight[kx]));
+    if (plain) {
+      for (int k = kStart; k < kEnd; ++k) {
+        const Pixel p = Lerp(mixed[firstX[k]], mixed[secondX[k]], static_cast<std::uint32_t>(weightX[k]));
+        const std::uint32_t alpha = p >> 24;
+        if (alpha == 255) out[k] = p;
+        else if (alpha) out[k] = Over(out[k], p, alpha);
+      }
+      continue;
+    }
+    for (int k = kStart; k < kEnd; ++k) {
+      Pixel p = Lerp(mixed[firstX[k]], mixed[secondX[k]], static_cast<std::uint32_t>(weightX[k]));
       if (p == 0) continue;
-      if (!plain) {
+      {
         // Colour by the tint's colour and alpha, alpha by the tint's alpha.
         Pixel q = Div255((p >> 24) * ta) << 24;
         for (int i = 0; i < 3; ++i) q |= Div255(Div255(Channel(p, i) * Channel(tint, i)) * ta) << (8 * i);
@@ -284,14 +324,14 @@ void CopyMask(const Target& t, const Rect& clip, int x, int y, const Mask& mask,
   const Rect r = Clip(Clip({x, y, mask.width, mask.height}, clip), {0, 0, t.width, t.height});
   if (r.w <= 0 || r.h <= 0) return;
   const std::uint32_t ca = color >> 24;
+  const Pixel rgb = color & 0xFFFFFFu;
+  // Each row becomes pixels of the colour with the mask's coverage, blended as an image's.
+  thread_local std::vector<std::uint32_t> run;
+  run.resize(static_cast<size_t>(r.w));
   for (int row = r.y; row < r.y + r.h; ++row) {
-    const std::uint8_t* m = mask.alpha.data() + static_cast<size_t>(row - y) * mask.width - x;
-    std::uint32_t* out = t.Row(row);
-    for (int px = r.x; px < r.x + r.w; ++px) {
-      if (!m[px]) continue;
-      const std::uint32_t a = Div255(m[px] * ca);
-      if (a) out[px] = Blend(out[px], color, a);
-    }
+    const std::uint8_t* m = mask.alpha.data() + static_cast<size_t>(row - y) * mask.width + (r.x - x);
+    for (int k = 0; k < r.w; ++k) run[static_cast<size_t>(k)] = rgb | Div255(m[k] * ca) << 24;
+    BlendRun(t.Row(row) + r.x, run.data(), r.w, 0xFFFFFFFFu);
   }
 }
 
@@ -301,22 +341,32 @@ void StretchMask(const Target& t, const Rect& clip, const Rect& dst, const Mask&
   tapsX.Make(dst.w, mask.width, r.x, r.x + r.w, dst.x, false);
   tapsY.Make(dst.h, mask.height, r.y, r.y + r.h, dst.y, false);
   const std::uint32_t ca = color >> 24;
+  const Pixel rgb = color & 0xFFFFFFu;
+  thread_local std::vector<std::uint32_t> run;
+  run.resize(static_cast<size_t>(r.w));
   for (int y = r.y; y < r.y + r.h; ++y) {
     const size_t ky = static_cast<size_t>(y - r.y);
     const std::uint8_t* m0 = mask.alpha.data() + static_cast<size_t>(tapsY.first[ky]) * mask.width;
     const std::uint8_t* m1 = mask.alpha.data() + static_cast<size_t>(tapsY.second[ky]) * mask.width;
     const std::uint32_t wy = static_cast<std::uint32_t>(tapsY.weight[ky]);
-    std::uint32_t* out = t.Row(y);
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      const size_t kx = static_cast<size_t>(x - r.x);
+    for (int k = 0; k < r.w; ++k) {
+      const size_t kx = static_cast<size_t>(k);
       const int x0 = tapsX.first[kx], x1 = tapsX.second[kx];
       const std::uint32_t wx = static_cast<std::uint32_t>(tapsX.weight[kx]);
       const std::uint32_t v = m0[x0] * (256 - wx) * (256 - wy) + m0[x1] * wx * (256 - wy) +
                               m1[x0] * (256 - wx) * wy + m1[x1] * wx * wy;
-      const std::uint32_t a = Div255(((v + 32768) >> 16) * ca);
-      if (a) out[x] = Blend(out[x], color, a);
+      run[kx] = rgb | Div255(((v + 32768) >> 16) * ca) << 24;
     }
+    BlendRun(t.Row(y) + r.x, run.data(), r.w, 0xFFFFFFFFu);
   }
+}
+
+void MakeStretched(const Image& image, int w, int h, bool flipX, bool flipY, Pixel tint, Image& out) {
+  thread_local std::vector<std::uint32_t> buffer;
+  buffer.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+  const Target t{buffer.data(), w, w, h};
+  Stretch(t, {0, 0, w, h}, {0, 0, w, h}, image, image.width, flipX, flipY, tint);
+  out.SetPremultiplied(buffer.data(), w, h);
 }
 
 namespace {
@@ -441,6 +491,125 @@ void Triangle(const Target& t, const Rect& clip, Corner c0, Corner c1, Corner c2
       if (vr >= area) vr -= area, ++vq;
     }
   }
+}
+
+void Premultiply(const Image& image) {
+  if (image.premultiplied.size() == image.pixels.size()) return;
+  image.premultiplied.resize(image.pixels.size());
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.premultiplied[i] = Premultiplied(image.pixels[i]);
+}
+
+Workers::Workers(int threads) {
+  for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+Workers::~Workers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void Workers::Run(int n, const std::function<void(int)>& job) {
+  if (n <= 0) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  job_ = &job;
+  jobs_ = n;
+  next_ = 0;
+  finished_ = 0;
+  ++round_;
+  wake_.notify_all();
+  while (next_ < jobs_) {
+    const int i = next_++;
+    lock.unlock();
+    job(i);
+    lock.lock();
+    ++finished_;
+  }
+  done_.wait(lock, [&] { return finished_ == jobs_; });
+  job_ = nullptr;
+}
+
+void Workers::Work() {
+  std::uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return quit_ || (round_ != seen && job_ && next_ < jobs_); });
+    if (quit_) return;
+    seen = round_;
+    while (job_ && next_ < jobs_) {
+      const int i = next_++;
+      const std::function<void(int)>* job = job_;
+      lock.unlock();
+      (*job)(i);
+      lock.lock();
+      if (++finished_ == jobs_) done_.notify_all();
+    }
+  }
+}
+
+void DrawList::Fill(const Rect& clip, const Rect& r, Pixel color) {
+  ops_.push_back({Kind::Fill, clip, r, nullptr, nullptr, 0, false, false, false, color, {}});
+}
+
+void DrawList::Copy(const Rect& clip, int x, int y, const Image& image, int srcW, Pixel tint) {
+  ops_.push_back({Kind::Copy, clip, {x, y, 0, 0}, &image, nullptr, srcW, false, false, false, tint, {}});
+}
+
+void DrawList::Stretch(const Rect& clip, const Rect& dst, const Image& image, int srcW, bool flipX, bool flipY,
+                       Pixel tint) {
+  Premultiply(image);
+  ops_.push_back({Kind::Stretch, clip, dst, &image, nullptr, srcW, flipX, flipY, false, tint, {}});
+}
+
+void DrawList::CopyMask(const Rect& clip, int x, int y, const Mask& mask, Pixel color) {
+  ops_.push_back({Kind::CopyMask, clip, {x, y, 0, 0}, nullptr, &mask, 0, false, false, false, color, {}});
+}
+
+void DrawList::StretchMask(const Rect& clip, const Rect& dst, const Mask& mask, Pixel color) {
+  ops_.push_back({Kind::StretchMask, clip, dst, nullptr, &mask, 0, false, false, false, color, {}});
+}
+
+void DrawList::Quad(const Rect& clip, const Corner (&corners)[4], const Image* image, Pixel color, bool blend) {
+  ops_.push_back({Kind::Quad, clip, {}, image, nullptr, 0, false, false, blend, color,
+                  {corners[0], corners[1], corners[2], corners[3]}});
+}
+
+void DrawList::Draw(const Target& t, const Rect& band, const Op& op) const {
+  const Rect clip = Clip(op.clip, band);
+  if (clip.w <= 0 || clip.h <= 0) return;
+  switch (op.kind) {
+    case Kind::Fill: raster::Fill(t, clip, op.dst, op.color); break;
+    case Kind::Copy: raster::Copy(t, clip, op.dst.x, op.dst.y, *op.image, op.srcW, op.color); break;
+    case Kind::Stretch: raster::Stretch(t, clip, op.dst, *op.image, op.srcW, op.flipX, op.flipY, op.color); break;
+    case Kind::CopyMask: raster::CopyMask(t, clip, op.dst.x, op.dst.y, *op.mask, op.color); break;
+    case Kind::StretchMask: raster::StretchMask(t, clip, op.dst, *op.mask, op.color); break;
+    case Kind::Quad:
+      raster::Triangle(t, clip, op.corners[0], op.corners[1], op.corners[2], op.image, op.color, op.blend);
+      raster::Triangle(t, clip, op.corners[0], op.corners[2], op.corners[3], op.image, op.color, op.blend);
+      break;
+  }
+}
+
+void DrawList::Run(const Target& t, Workers* workers) {
+  if (ops_.empty()) return;
+  // Bands of rows, several a thread so that one with more in it does not hold up the rest.
+  constexpr int kBandsPerThread = 4;
+  constexpr int kLeastRows = 16;
+  const int threads = workers ? workers->threads() : 1;
+  const int bands = std::clamp(t.height / kLeastRows, 1, threads * kBandsPerThread);
+  if (threads == 1 || bands == 1) {
+    for (const Op& op : ops_) Draw(t, {0, 0, t.width, t.height}, op);
+    return;
+  }
+  const int rows = (t.height + bands - 1) / bands;
+  workers->Run(bands, [&](int b) {
+    const Rect band{0, b * rows, t.width, std::min(rows, t.height - b * rows)};
+    if (band.h <= 0) return;
+    for (const Op& op : ops_) Draw(t, band, op);
+  });
 }
 
 }  // namespace engine::sdl::raster

@@ -1,5 +1,9 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine::sdl::raster {
@@ -37,7 +41,12 @@ struct Image {
 
   // Fills pixels from RGBA bytes, rows from the top; bgra: the target keeps blue in the low byte.
   void Set(const std::uint8_t* rgba, int w, int h, bool bgra);
+  // From premultiplied pixels already in the target's order.
+  void SetPremultiplied(const std::uint32_t* pixels, int w, int h);
   long bytes() const { return static_cast<long>(pixels.size()) * 4; }
+
+ private:
+  void FindRows();
 };
 
 // An alpha mask (a rasterized text), tinted as it is drawn.
@@ -66,6 +75,10 @@ void Copy(const Target& t, const Rect& clip, int x, int y, const Image& image, i
 void Stretch(const Target& t, const Rect& clip, const Rect& dst, const Image& image, int srcW, bool flipX,
              bool flipY, Pixel tint);
 
+// The whole image resampled to w x h, mirrored and tinted, as Stretch draws it: a variant made
+// once and then copied.
+void MakeStretched(const Image& image, int w, int h, bool flipX, bool flipY, Pixel tint, Image& out);
+
 // A mask at (x, y) in one colour, or stretched over dst.
 void CopyMask(const Target& t, const Rect& clip, int x, int y, const Mask& mask, Pixel color);
 void StretchMask(const Target& t, const Rect& clip, const Rect& dst, const Mask& mask, Pixel color);
@@ -79,5 +92,64 @@ struct Corner {
 };
 void Triangle(const Target& t, const Rect& clip, Corner c0, Corner c1, Corner c2, const Image* image, Pixel color,
               bool blend);
+
+// Makes image.premultiplied, which Stretch reads (before threads share the image).
+void Premultiply(const Image& image);
+
+// Threads that share out numbered jobs with the thread that asks for them.
+class Workers {
+ public:
+  explicit Workers(int threads);
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  int threads() const { return static_cast<int>(threads_.size()) + 1; }
+  // Runs job(0) .. job(n - 1), each once, on the workers and the calling thread; returns when
+  // all are done.
+  void Run(int n, const std::function<void(int)>& job);
+
+ private:
+  void Work();
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int jobs_ = 0, next_ = 0, finished_ = 0;
+  std::uint64_t round_ = 0;
+  bool quit_ = false;
+};
+
+// A frame's drawing written down, then drawn into a target in order: split into bands of rows
+// drawn at once by workers, each pixel gets the same operations in the same order as drawn
+// by one thread. Images and masks must live, unchanged, until Run returns.
+class DrawList {
+ public:
+  void Clear() { ops_.clear(); }
+  bool empty() const { return ops_.empty(); }
+  void Fill(const Rect& clip, const Rect& r, Pixel color);
+  void Copy(const Rect& clip, int x, int y, const Image& image, int srcW, Pixel tint);
+  void Stretch(const Rect& clip, const Rect& dst, const Image& image, int srcW, bool flipX, bool flipY, Pixel tint);
+  void CopyMask(const Rect& clip, int x, int y, const Mask& mask, Pixel color);
+  void StretchMask(const Rect& clip, const Rect& dst, const Mask& mask, Pixel color);
+  // Two triangles sharing an edge (a quad 0-1-2, 0-2-3).
+  void Quad(const Rect& clip, const Corner (&corners)[4], const Image* image, Pixel color, bool blend);
+  // workers may be null: one thread draws it all.
+  void Run(const Target& t, Workers* workers);
+
+ private:
+  enum class Kind { Fill, Copy, Stretch, CopyMask, StretchMask, Quad };
+  struct Op {
+    Kind kind;
+    Rect clip, dst;
+    const Image* image;
+    const Mask* mask;
+    int srcW;
+    bool flipX, flipY, blend;
+    Pixel color;
+    Corner corners[4];
+  };
+  void Draw(const Target& t, const Rect& band, const Op& op) const;
+  std::vector<Op> ops_;
+};
 
 }  // namespace engine::sdl::raster

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
@@ -143,7 +144,7 @@ void SceneRenderer::EndDirect() {
 }
 
 void SceneRenderer::FillDirect(const SDL_Rect& r, SDL_Color c) {
-  raster::Fill(target_, clip_, {r.x, r.y, r.w, r.h}, raster::Pack(c.r, c.g, c.b, c.a, bgra_));
+  list_.Fill(clip_, {r.x, r.y, r.w, r.h}, raster::Pack(c.r, c.g, c.b, c.a, bgra_));
 }
 
 bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
@@ -181,9 +182,9 @@ bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
     const raster::Pixel mod = applied ? 0xFFFFFFFFu : tint;
     const bool mirrored = !applied && (flipX || flipY);
     if (!mirrored && srcW == w && image->height == h)
-      raster::Copy(target_, clip_, x0, y0, *image, srcW, mod);
+      list_.Copy(clip_, x0, y0, *image, srcW, mod);
     else
-      raster::Stretch(target_, clip_, {x0, y0, w, h}, *image, srcW, mirrored && flipX, mirrored && flipY, mod);
+      list_.Stretch(clip_, {x0, y0, w, h}, *image, srcW, mirrored && flipX, mirrored && flipY, mod);
     return !waiting;
   }
   // Turned: two triangles, corners in whole pixels and texels as SDL's software renderer takes them.
@@ -203,8 +204,7 @@ bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
     k[i] = {static_cast<int>(p[i].x), static_cast<int>(p[i].y), static_cast<int>(uv[i][0] * tw),
             static_cast<int>(uv[i][1] * th)};
   const bool blend = !image || !(image->opaque && c.a == 255);
-  raster::Triangle(target_, clip_, k[0], k[1], k[2], image, tint, blend);
-  raster::Triangle(target_, clip_, k[0], k[2], k[3], image, tint, blend);
+  list_.Quad(clip_, k, image, tint, blend);
   return true;
 }
 
@@ -216,9 +216,9 @@ void SceneRenderer::DrawTextDirect(const DrawItem& item) {
   const int x = static_cast<int>(item.quad[0].x), y = static_cast<int>(item.quad[0].y);
   const int w = static_cast<int>(item.quad[2].x - item.quad[0].x), h = static_cast<int>(item.quad[2].y - item.quad[0].y);
   if (w == mask.width && h == mask.height)
-    raster::CopyMask(target_, clip_, x, y, mask, color);
+    list_.CopyMask(clip_, x, y, mask, color);
   else
-    raster::StretchMask(target_, clip_, {x, y, w, h}, mask, color);
+    list_.StretchMask(clip_, {x, y, w, h}, mask, color);
 }
 
 void SceneRenderer::SetIncremental(bool on) {
@@ -325,6 +325,8 @@ void SceneRenderer::Render() {
     } else if (BeginDirect()) {
       clip_ = {0, 0, w, h};
       FillDirect({0, 0, w, h}, {0, 0, 0, 255});
+      list_.Run(target_, nullptr);
+      list_.Clear();
       EndDirect();
     }
   }
@@ -471,8 +473,17 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
       if (SDL_HasIntersection(&item.bounds, &area)) Draw(item);
     damage_ = Union(damage_, area);
   }
-  if (direct_) EndDirect();
-  else if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (direct_ && target_.pixels) {
+    // A large frame is drawn by several threads at once, in bands of rows.
+    long area = 0;
+    for (const SDL_Rect& a : areas_) area += AreaOf(a);
+    if (area >= kThreadedArea && !workers_)
+      workers_ = std::make_unique<raster::Workers>(
+          std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads));
+    list_.Run(target_, area >= kThreadedArea ? workers_.get() : nullptr);
+    list_.Clear();
+    EndDirect();
+  } else if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(items_, lastItems_);
   if (!incremental_) lastItems_.clear();  // nothing compares against it; textures are not held
   texts_.EndFrame();

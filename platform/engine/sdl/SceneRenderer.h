@@ -123,6 +123,10 @@ class SceneRenderer {
   SDL_Surface* surface_ = nullptr;  // this frame's
   raster::Target target_;
   raster::Rect clip_;
+  raster::DrawList list_;  // this frame's drawing, run once it is all listed
+  std::unique_ptr<raster::Workers> workers_;  // made for the first large frame
+  static constexpr long kThreadedArea = 200000;  // pixels: below it, waking threads costs more
+  static constexpr int kMostThreads = 4;
   Letterbox letterbox_;
   FontLibrary fonts_;
   TextureCache textures_;

@@ -90,7 +90,8 @@ class TextureCache {
   };
   // The entry for that texture and variant, made or brought up to date; null when it cannot be.
   Entry* Find(const std::shared_ptr<Texture>& texture, Variant v, bool* applied, bool* waiting);
-  bool Upload(Entry& e, const Texture& t, const Key& key);
+  // from: the plain texture's image, of which an image variant is resampled.
+  bool Upload(Entry& e, const Texture& t, const Key& key, const raster::Image* from = nullptr);
   // Lets go of variants unused for a while (or, over the budget, of all not used this frame) and
   // of copies whose texture is gone.
   void DropVariants(bool allButThisFrame);
