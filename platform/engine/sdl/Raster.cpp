@@ -493,6 +493,12 @@ void Triangle(const Target& t, const Rect& clip, Corner c0, Corner c1, Corner c2
   }
 }
 
+void Quad(const Target& t, const Rect& clip, const Corner (&corners)[4], const Image* image, Pixel color,
+          bool blend) {
+  Triangle(t, clip, corners[0], corners[1], corners[2], image, color, blend);
+  Triangle(t, clip, corners[0], corners[2], corners[3], image, color, blend);
+}
+
 void Premultiply(const Image& image) {
   if (image.premultiplied.size() == image.pixels.size()) return;
   image.premultiplied.resize(image.pixels.size());
@@ -586,10 +592,7 @@ void DrawList::Draw(const Target& t, const Rect& band, const Op& op) const {
     case Kind::Stretch: raster::Stretch(t, clip, op.dst, *op.image, op.srcW, op.flipX, op.flipY, op.color); break;
     case Kind::CopyMask: raster::CopyMask(t, clip, op.dst.x, op.dst.y, *op.mask, op.color); break;
     case Kind::StretchMask: raster::StretchMask(t, clip, op.dst, *op.mask, op.color); break;
-    case Kind::Quad:
-      raster::Triangle(t, clip, op.corners[0], op.corners[1], op.corners[2], op.image, op.color, op.blend);
-      raster::Triangle(t, clip, op.corners[0], op.corners[2], op.corners[3], op.image, op.color, op.blend);
-      break;
+    case Kind::Quad: raster::Quad(t, clip, op.corners, op.image, op.color, op.blend); break;
   }
 }
 

@@ -92,6 +92,9 @@ struct Corner {
 };
 void Triangle(const Target& t, const Rect& clip, Corner c0, Corner c1, Corner c2, const Image* image, Pixel color,
               bool blend);
+// A quad as two triangles sharing an edge, 0-1-2 and 0-2-3: each pixel drawn once.
+void Quad(const Target& t, const Rect& clip, const Corner (&corners)[4], const Image* image, Pixel color,
+          bool blend = true);
 
 // Makes image.premultiplied, which Stretch reads (before threads share the image).
 void Premultiply(const Image& image);
