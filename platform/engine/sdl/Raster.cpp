@@ -296,7 +296,39 @@ void Stretch(const Target& t, const Rect& clip, const Rect& dst, const Image& im
     while (kEnd > kStart && !within(kEnd - 1)) --kEnd;
     std::uint32_t* out = t.Row(y) + r.x;
     if (plain) {
-      for (int k = kStart; k < kEnd; ++k) {
+      int k = kStart;
+#if defined(__SSE2__)
+      // Four at a time: the same sums as the loop below, so the same pixels.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i full = _mm_set1_epi16(256), round = _mm_set1_epi16(128), opaque = _mm_set1_epi16(255);
+      for (; k + 4 <= kEnd; k += 4) {
+        const __m128i a = _mm_setr_epi32(static_cast<int>(mixed[firstX[k]]), static_cast<int>(mixed[firstX[k + 1]]),
+                                         static_cast<int>(mixed[firstX[k + 2]]), static_cast<int>(mixed[firstX[k + 3]]));
+        const __m128i b = _mm_setr_epi32(static_cast<int>(mixed[secondX[k]]), static_cast<int>(mixed[secondX[k + 1]]),
+                                         static_cast<int>(mixed[secondX[k + 2]]), static_cast<int>(mixed[secondX[k + 3]]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a, b), zero)) == 0xFFFF) continue;
+        const auto w0 = static_cast<short>(weightX[k]), w1 = static_cast<short>(weightX[k + 1]),
+                   w2 = static_cast<short>(weightX[k + 2]), w3 = static_cast<short>(weightX[k + 3]);
+        const __m128i wLo = _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
+        const __m128i wHi = _mm_setr_epi16(w2, w2, w2, w2, w3, w3, w3, w3);
+        const auto lerp = [&](__m128i p0, __m128i p1, __m128i w) {
+          const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p0, _mm_sub_epi16(full, w)), _mm_mullo_epi16(p1, w));
+          return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+        };
+        const __m128i pLo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLo);
+        const __m128i pHi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHi);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const auto over = [&](__m128i pm, __m128i behind) {
+          __m128i alpha = _mm_shufflelo_epi16(pm, _MM_SHUFFLE(3, 3, 3, 3));
+          alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+          return _mm_add_epi16(pm, Div255x8(_mm_mullo_epi16(behind, _mm_sub_epi16(opaque, alpha))));
+        };
+        const __m128i outLo = over(pLo, _mm_unpacklo_epi8(d, zero));
+        const __m128i outHi = over(pHi, _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(outLo, outHi));
+      }
+#endif
+      for (; k < kEnd; ++k) {
         const Pixel p = Lerp(mixed[firstX[k]], mixed[secondX[k]], static_cast<std::uint32_t>(weightX[k]));
         const std::uint32_t alpha = p >> 24;
         if (alpha == 255) out[k] = p;
@@ -518,10 +550,11 @@ Workers::~Workers() {
   for (std::thread& t : threads_) t.join();
 }
 
-void Workers::Run(int n, const std::function<void(int)>& job) {
+void Workers::Run(int n, void (*job)(void*, int), void* context) {
   if (n <= 0) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  job_ = &job;
+  job_ = job;
+  context_ = context;
   jobs_ = n;
   next_ = 0;
   finished_ = 0;
@@ -530,7 +563,7 @@ void Workers::Run(int n, const std::function<void(int)>& job) {
   while (next_ < jobs_) {
     const int i = next_++;
     lock.unlock();
-    job(i);
+    job(context, i);
     lock.lock();
     ++finished_;
   }
@@ -547,9 +580,10 @@ void Workers::Work() {
     seen = round_;
     while (job_ && next_ < jobs_) {
       const int i = next_++;
-      const std::function<void(int)>* job = job_;
+      void (*job)(void*, int) = job_;
+      void* context = context_;
       lock.unlock();
-      (*job)(i);
+      job(context, i);
       lock.lock();
       if (++finished_ == jobs_) done_.notify_all();
     }
@@ -608,11 +642,12 @@ void DrawList::Run(const Target& t, Workers* workers) {
     return;
   }
   const int rows = (t.height + bands - 1) / bands;
-  workers->Run(bands, [&](int b) {
+  auto drawBand = [&](int b) {
     const Rect band{0, b * rows, t.width, std::min(rows, t.height - b * rows)};
     if (band.h <= 0) return;
     for (const Op& op : ops_) Draw(t, band, op);
-  });
+  };
+  workers->Run(bands, drawBand);
 }
 
 }  // namespace engine::sdl::raster

@@ -1,7 +1,6 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -109,14 +108,18 @@ class Workers {
   int threads() const { return static_cast<int>(threads_.size()) + 1; }
   // Runs job(0) .. job(n - 1), each once, on the workers and the calling thread; returns when
   // all are done.
-  void Run(int n, const std::function<void(int)>& job);
+  template <class F> void Run(int n, F& job) {
+    Run(n, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &job);
+  }
+  void Run(int n, void (*job)(void*, int), void* context);
 
  private:
   void Work();
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
+  void (*job_)(void*, int) = nullptr;
+  void* context_ = nullptr;
   int jobs_ = 0, next_ = 0, finished_ = 0;
   std::uint64_t round_ = 0;
   bool quit_ = false;
