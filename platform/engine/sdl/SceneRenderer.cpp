@@ -121,17 +121,22 @@ SDL_Surface* SceneRenderer::TargetSurface() const {
 bool SceneRenderer::BeginDirect() {
   SDL_RenderFlush(renderer_);  // anything SDL's calls queued lands first
   surface_ = TargetSurface();
-  if (!surface_ || surface_->format->format != targetFormat_ || !surface_->pixels) {
+  bool usable = surface_ && surface_->format->format == targetFormat_ &&
+                (!SDL_MUSTLOCK(surface_) || SDL_LockSurface(surface_) == 0);
+  if (usable && !surface_->pixels) {
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    usable = false;
+  }
+  if (!usable) {
     if (!warnedTarget_)
-      Debug::LogWarning(std::string("renderer: the window's pixels changed their layout; nothing is drawn: ") +
+      Debug::LogWarning(std::string("renderer: the target's pixels cannot be written; nothing is drawn: ") +
                         SDL_GetError());
     warnedTarget_ = true;
+    invalid_ = true;  // what is shown is no longer what was listed: the next frame draws it all
+    surface_ = nullptr;
     return false;
   }
-  if (SDL_MUSTLOCK(surface_)) {
-    if (SDL_LockSurface(surface_) != 0) return false;
-    locked_ = true;
-  }
+  locked_ = SDL_MUSTLOCK(surface_);
   target_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
   return true;
 }
