@@ -47,6 +47,10 @@ class Amf3 {
 
  private:
   static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
+  // A text of n bytes read inline (its header at `at`), entered in the table.
+  static Amf3ReadContext::Text& ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at);
+  // A member name, by its number among the context's distinct names (0: the empty name).
+  static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 
