@@ -97,24 +97,7 @@ Value Amf3::Read(ByteStream& s) {
   return ReadValue(s, kept);
 }
 
-uint32_t Amf3::ReadU29(ByteStream& s) {
-  if (s.Remaining() >= 4) {  // no end to watch for: the common case
-    const uint8_t* p = s.Peek();
-    if (p[0] < 0x80) {
-      s.Skip(1);
-      return p[0];
-    }
-    if (p[1] < 0x80) {
-      s.Skip(2);
-      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
-    }
-    if (p[2] < 0x80) {
-      s.Skip(3);
-      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
-    }
-    s.Skip(4);
-    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
-  }
+uint32_t Amf3::ReadU29Near(ByteStream& s) {
   uint32_t v = 0;
   for (int i = 0; i < 3; ++i) {
     int b = s.ReadByte();
@@ -240,25 +223,28 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   const size_t depth = static_cast<size_t>(s.Depth());
   if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
   context.MemberScratch[depth].clear();
-  // The traits stay put while nested reads add more (a deque grows without moving its elements);
-  // the scratch buffers may move: reach them by index.
+  // Nested reads may add traits and move the table, but not the names a traits holds; the scratch
+  // buffers may move too: reach them by index.
   const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
-  for (uint32_t name : traits.MemberNames) {
+  const bool dynamic = traits.IsDynamic;
+  const std::string_view className = traits.ClassName;
+  const std::span<const uint32_t> sealedNames(traits.MemberNames);
+  for (uint32_t name : sealedNames) {
     s.Charge(kMemberUnits + context.Names[name].size());
     Value v = ReadValue(s, context);
-    context.MemberScratch[depth].push_back({name, std::move(v)});
+    context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
-  if (traits.IsDynamic) {
+  if (dynamic) {
     for (;;) {
       if (s.AtEnd()) EndsInside("members of the object", at);
       uint32_t name = ReadName(s, context);
       if (name == 0) break;  // the empty name ends them
       s.Charge(kMemberUnits + context.Names[name].size());
       Value v = ReadValue(s, context);
-      context.MemberScratch[depth].push_back({name, std::move(v)});
+      context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  auto object = MakePooled<AmfObject>(std::string(traits.ClassName));
+  auto object = MakePooled<AmfObject>(std::string(className));
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   // Names are numbered by text, so a repeated name shows as a number marked twice.

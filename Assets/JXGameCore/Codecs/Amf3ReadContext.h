@@ -41,8 +41,7 @@ struct Amf3ReadContext {
   std::vector<Text> Strings;
   // Objects in order of completion: a nested object takes a lower index than its container.
   std::vector<std::shared_ptr<AmfObject>> Objects;
-  // A deque, so that the names of one traits stay put while later traits are added.
-  std::deque<TraitsRead> Traits;
+  std::vector<TraitsRead> Traits;
 
   // What each object cost to build, charged again whenever a reference repeats it.
   std::vector<uint64_t> ObjectWeights;
