@@ -33,6 +33,7 @@ struct Amf3ReadContext {
   };
   // A member gathered before its object's table is built.
   struct Member {
+    Member(uint32_t name, Value&& item) noexcept : Name(name), Item(std::move(item)) {}
     uint32_t Name;
     Value Item;
   };
