@@ -8,12 +8,16 @@ namespace jx {
 
 namespace {
 
-// Tables that grew past this many entries are given back after the read rather than kept.
-constexpr size_t kKeepEntries = 1 << 16;
+// Tables that grew past this many entries are given back after the read rather than kept, so that
+// what a thread keeps between reads stays small whatever it read.
+constexpr size_t kKeepEntries = 1 << 14;
+// The member buffers kept: this many levels of nesting, each up to this many members.
+constexpr size_t kKeepLevels = 16;
+constexpr size_t kKeepMembers = 1024;
 
 template <class T>
-void ClearKeeping(std::vector<T>& v) {
-  if (v.capacity() > kKeepEntries) {
+void ClearKeeping(std::vector<T>& v, size_t keep = kKeepEntries) {
+  if (v.capacity() > keep) {
     std::vector<T>().swap(v);
   } else {
     v.clear();
@@ -54,10 +58,10 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Strings);
   ClearKeeping(Objects);
   ClearKeeping(ObjectWeights);
-  Traits.clear();
+  ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
-  for (auto& scratch : MemberScratch) ClearKeeping(scratch);
-  if (MemberScratch.size() > 64) MemberScratch.resize(64);
+  if (MemberScratch.size() > kKeepLevels) MemberScratch.resize(kKeepLevels);
+  for (auto& scratch : MemberScratch) ClearKeeping(scratch, kKeepMembers);
   // Number 0, the empty name, stays.
   ClearKeeping(Names);
   ClearKeeping(NameHashes);
