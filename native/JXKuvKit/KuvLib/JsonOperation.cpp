@@ -12,6 +12,9 @@ namespace kuv {
 
 std::optional<Dictionary> JsonOperation::jsonDecode(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
+  // Most events come without status: an empty text is no object, and the parser would build an
+  // error message to say so.
+  if (text->find_first_not_of(" \t\n\r") == std::string_view::npos) return std::nullopt;
   auto parsed = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
   if (depthOf(parsed) > kMaxDepth) {
@@ -35,9 +38,54 @@ int JsonOperation::depthOf(const nlohmann::json& value, int limit) {
   return deepest;
 }
 
-std::string JsonOperation::jsonEncode(const Dictionary& dictionary) {
+namespace {
+
+std::string Dumped(const nlohmann::json& value) {
   // Invalid UTF-8 in a text is replaced rather than thrown on: the encoder never fails.
-  return dictionary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A text that the library's serializer copies as it stands: printable ASCII without '"' or '\\'.
+bool IsPlain(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+void AppendText(std::string& out, const std::string& text) {
+  if (IsPlain(text)) {
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+  } else {
+    out.append(Dumped(nlohmann::json(text)));
+  }
+}
+
+}  // namespace
+
+std::string JsonOperation::jsonEncode(const Dictionary& dictionary) {
+  // Events are flat objects of plain texts: those are written here, byte for byte as the
+  // library's serializer writes them, and everything else is left to it.
+  if (!dictionary.is_object()) return Dumped(dictionary);
+  std::string out;
+  out.reserve(1024);
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : dictionary.items()) {
+    if (!first) out.push_back(',');
+    first = false;
+    AppendText(out, key);
+    out.push_back(':');
+    if (value.is_string())
+      AppendText(out, value.get_ref<const std::string&>());
+    else
+      out.append(Dumped(value));
+  }
+  out.push_back('}');
+  return out;
 }
 
 long long JsonOperation::intValue(const nlohmann::json* value) {

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <charconv>
 #include <chrono>
 
 #include "native/JXKuvKit/KuvLib/KuvCipher.h"
@@ -17,8 +18,24 @@
 namespace kuv {
 namespace {
 
+// The diary's lines of an event are built in one buffer per thread, kept between events.
+std::string& LineBuffer() {
+  thread_local std::string line;
+  line.clear();
+  return line;
+}
+
 void Frame(const char* builder, const char* when) {
-  os::Log(std::string(23, '>') + " " + builder + "() " + when + " " + std::string(21, '>'));
+  std::string& line = LineBuffer();
+  line.append(23, '>').append(" ").append(builder).append("() ").append(when).append(" ").append(21, '>');
+  os::Log(line);
+}
+
+// ">>>>>>>>>>>>>>>>>dc (<id>) <when> >>>>>>>>>>>>>>>>>>>"
+void DcFrame(const std::string& eventId, const char* when) {
+  std::string& line = LineBuffer();
+  line.append(17, '>').append("dc (").append(eventId).append(") ").append(when).append(" ").append(19, '>');
+  os::Log(line);
 }
 
 // Logs the begin and end frame of a builder around its work.
@@ -209,7 +226,7 @@ void KuvDcAgent::dc(const std::string& eventId, Dictionary params, const Attach&
     os::Log("unique_key is null,dc exit...");
     return;
   }
-  os::Log(">>>>>>>>>>>>>>>>>dc (" + eventId + ") begin >>>>>>>>>>>>>>>>>>>");
+  DcFrame(eventId, "begin");
   if (!params.is_object()) params = Dictionary::object();
   auto& meta = Meta();
   params["dcsdkver"] = KuvDcConfig::getDcVer();
@@ -226,8 +243,8 @@ void KuvDcAgent::dc(const std::string& eventId, Dictionary params, const Attach&
   const auto& user = KuvMetaHive::getInstance().gameUserId;
   params["_user_id"] = user && !user->empty() ? *user : std::string("12345");
   params["_ac_type"] = eventId;
-  send(params);
-  os::Log(">>>>>>>>>>>>>>>>>dc (" + eventId + ") end >>>>>>>>>>>>>>>>>>>");
+  send(std::move(params));
+  DcFrame(eventId, "end");
 }
 
 void KuvDcAgent::send(const std::optional<Dictionary>& params) {
@@ -237,7 +254,11 @@ void KuvDcAgent::send(const std::optional<Dictionary>& params) {
   }
   std::string text = JsonOperation::jsonEncode(*params);
   // The text holds the device id: its size is logged, never the text.
-  os::Log("dc event queued: " + std::to_string(KuvDcDataQueue::lengthOf(text)) + " characters");
+  std::string& line = LineBuffer();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, KuvDcDataQueue::lengthOf(text)).ptr;
+  line.append("dc event queued: ").append(digits, end).append(" characters");
+  os::Log(line);
   KuvDcDataQueue::getInstance().push(std::move(text));
   if (!hasInstance()) return;
   auto& agent = getInstance();

@@ -1,5 +1,6 @@
 #include "native/JXKuvKit/KuvLib/KuvDcDataQueue.h"
 
+#include <cstring>
 #include <system_error>
 
 #include "native/JXKuvKit/KuvLib/KuvFileUtil.h"
@@ -129,7 +130,15 @@ KuvDcDataQueue::KuvDcDataQueue() {
 
 std::uint64_t KuvDcDataQueue::lengthOf(std::string_view utf8) {
   std::uint64_t n = 0;
-  for (const char ch : utf8) {
+  std::size_t i = 0;
+  // Eight bytes at a time while they are ASCII: one unit each.
+  for (; i + 8 <= utf8.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, utf8.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    n += 8;
+  }
+  for (const char ch : utf8.substr(i)) {
     const auto c = static_cast<unsigned char>(ch);
     if ((c & 0xC0) != 0x80) ++n;  // a lead byte or ASCII
     if (c >= 0xF0) ++n;           // four bytes: a surrogate pair

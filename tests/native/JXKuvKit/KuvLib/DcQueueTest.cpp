@@ -48,6 +48,19 @@ TEST_F(DcQueue, LengthsCountUtf16CodeUnits) {
   EXPECT_EQ(KuvDcDataQueue::lengthOf("\xF0\x9F\x98\x80"), 2u) << "outside the BMP: a surrogate pair";
 }
 
+TEST_F(DcQueue, LongTextsAreCountedWhereverTheirNonAsciiCharactersSit) {
+  // Long ASCII runs are counted in words: a multi-byte character at any offset of a word, and a
+  // tail shorter than a word, still count as code units.
+  for (const std::string ch : {"é", "漢", "\xF0\x9F\x98\x80"}) {
+    const std::uint64_t units = ch.size() == 4 ? 2 : 1;
+    for (std::size_t at = 0; at <= 19; ++at) {
+      const std::string text = std::string(at, 'a') + ch + std::string(19 - at, 'b');
+      EXPECT_EQ(KuvDcDataQueue::lengthOf(text), 19 + units) << at << " " << ch;
+    }
+  }
+  EXPECT_EQ(KuvDcDataQueue::lengthOf(std::string(4096, 'x')), 4096u);
+}
+
 TEST_F(DcQueue, BatchesIncludeTheEntryThatReachesTheLimit) {
   for (int i = 0; i < 3; ++i) Queue().push(std::string(20000, static_cast<char>('a' + i)));
   const std::string batch = Queue().getSendData();
