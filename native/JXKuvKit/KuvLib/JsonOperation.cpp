@@ -54,17 +54,60 @@ bool IsPlain(std::string_view text) {
   return true;
 }
 
-void AppendText(std::string& out, const std::string& text) {
+void AppendText(std::string& out, std::string_view text) {
   if (IsPlain(text)) {
     out.push_back('"');
     out.append(text);
     out.push_back('"');
   } else {
-    out.append(Dumped(nlohmann::json(text)));
+    out.append(Dumped(nlohmann::json(std::string(text))));
   }
 }
 
+void AppendMember(std::string& out, bool& first, std::string_view key, const nlohmann::json& value) {
+  if (!first) out.push_back(',');
+  first = false;
+  AppendText(out, key);
+  out.push_back(':');
+  if (value.is_string())
+    AppendText(out, value.get_ref<const std::string&>());
+  else
+    out.append(Dumped(value));
+}
+
+void AppendTextMember(std::string& out, bool& first, std::string_view key, std::string_view text) {
+  if (!first) out.push_back(',');
+  first = false;
+  AppendText(out, key);
+  out.push_back(':');
+  AppendText(out, text);
+}
+
 }  // namespace
+
+std::string JsonOperation::jsonEncodeWith(const Dictionary& dictionary, std::vector<TextField>& texts) {
+  if (!dictionary.is_object()) return jsonEncode(dictionary);
+  // Both sides in the dictionary's key order (std::string's <), merged; of equal keys the text
+  // written last wins.
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const TextField& a, const TextField& b) { return a.first < b.first; });
+  std::string out;
+  out.reserve(1024);
+  out.push_back('{');
+  bool first = true;
+  auto own = dictionary.begin();
+  const auto ownEnd = dictionary.end();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i + 1 < texts.size() && texts[i + 1].first == texts[i].first) continue;
+    const std::string_view key = texts[i].first;
+    for (; own != ownEnd && std::string_view(own.key()) < key; ++own) AppendMember(out, first, own.key(), *own);
+    if (own != ownEnd && std::string_view(own.key()) == key) ++own;
+    AppendTextMember(out, first, key, texts[i].second);
+  }
+  for (; own != ownEnd; ++own) AppendMember(out, first, own.key(), *own);
+  out.push_back('}');
+  return out;
+}
 
 std::string JsonOperation::jsonEncode(const Dictionary& dictionary) {
   // Events are flat objects of plain texts: those are written here, byte for byte as the
@@ -74,16 +117,7 @@ std::string JsonOperation::jsonEncode(const Dictionary& dictionary) {
   out.reserve(1024);
   out.push_back('{');
   bool first = true;
-  for (const auto& [key, value] : dictionary.items()) {
-    if (!first) out.push_back(',');
-    first = false;
-    AppendText(out, key);
-    out.push_back(':');
-    if (value.is_string())
-      AppendText(out, value.get_ref<const std::string&>());
-    else
-      out.append(Dumped(value));
-  }
+  for (auto it = dictionary.begin(); it != dictionary.end(); ++it) AppendMember(out, first, it.key(), *it);
   out.push_back('}');
   return out;
 }

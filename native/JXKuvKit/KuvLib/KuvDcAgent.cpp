@@ -228,22 +228,30 @@ void KuvDcAgent::dc(const std::string& eventId, Dictionary params, const Attach&
   }
   DcFrame(eventId, "begin");
   if (!params.is_object()) params = Dictionary::object();
+  // The fields written over the event's own, in their order, encoded with it without being
+  // written into it: the event's text is the same, and no dictionary entry is made for them.
+  thread_local std::vector<JsonOperation::TextField> fields;
+  fields.clear();
   auto& meta = Meta();
-  params["dcsdkver"] = KuvDcConfig::getDcVer();
-  params["browser"] = meta.getUA();
-  params["time"] = meta.getCurTime();
-  params["time_zone"] = meta.getCurTimeZone();
-  params["location"] = meta.getCountry();
-  params["gameversion"] = meta.getAppVersionName();
-  params["udid"] = meta.getUdid();
-  params["clienttype"] = meta.getDeviceName();
-  params["clientversion"] = meta.getDeviceVersion();
-  params["platform"] = config.m_platform().value_or("");
-  handleParams(params, attach);
+  fields.emplace_back("dcsdkver", KuvDcConfig::getDcVer());
+  fields.emplace_back("browser", meta.getUA());
+  fields.emplace_back("time", meta.getCurTime());
+  fields.emplace_back("time_zone", meta.getCurTimeZone());
+  fields.emplace_back("location", meta.getCountry());
+  fields.emplace_back("gameversion", meta.getAppVersionName());
+  fields.emplace_back("udid", meta.getUdid());
+  fields.emplace_back("clienttype", meta.getDeviceName());
+  fields.emplace_back("clientversion", meta.getDeviceVersion());
+  fields.emplace_back("platform", config.m_platform().value_or(""));
+  if (attach) {  // as handleParams writes them
+    if (attach->partition()) fields.emplace_back("partition", *attach->partition());
+    if (attach->server()) fields.emplace_back("server", *attach->server());
+    if (attach->role_id()) fields.emplace_back("role_id", *attach->role_id());
+  }
   const auto& user = KuvMetaHive::getInstance().gameUserId;
-  params["_user_id"] = user && !user->empty() ? *user : std::string("12345");
-  params["_ac_type"] = eventId;
-  send(std::move(params));
+  fields.emplace_back("_user_id", user && !user->empty() ? *user : std::string("12345"));
+  fields.emplace_back("_ac_type", eventId);
+  queue(JsonOperation::jsonEncodeWith(params, fields));
   DcFrame(eventId, "end");
 }
 
@@ -252,7 +260,10 @@ void KuvDcAgent::send(const std::optional<Dictionary>& params) {
     os::Log(">>>>>>>>>>>>>> KuvDcManager send params is null");
     return;
   }
-  std::string text = JsonOperation::jsonEncode(*params);
+  queue(JsonOperation::jsonEncode(*params));
+}
+
+void KuvDcAgent::queue(std::string text) {
   // The text holds the device id: its size is logged, never the text.
   std::string& line = LineBuffer();
   char digits[24];

@@ -163,6 +163,8 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
   static constexpr double kSaveInterval = 5.0;
 
  private:
+  // Queues an event's text and wakes the worker.
+  static void queue(std::string text);
   void workerLoop(bool polling);
   bool sleepUnlessStopped(double seconds);
 

@@ -27,6 +27,27 @@ TEST(JsonEncode, GivesTheLibrarysBytesForEveryKindOfValue) {
     EXPECT_EQ(JsonOperation::jsonEncode(d), LibraryText(d));
 }
 
+// Writing the texts into the dictionary and encoding it is what the merged encoding must equal.
+TEST(JsonEncode, TextsWrittenOverADictionaryGiveTheTextOfTheWrittenDictionary) {
+  using Fields = std::vector<JsonOperation::TextField>;
+  const Dictionary own = {{"a", "first"}, {"time", "1999"}, {"n", 3}, {"sub", {{"x", 1}}},
+                          {"udid", "from status"}, {"zzz", "last"}, {"Z", "upper"}, {"é", "accent"}};
+  const std::pair<Dictionary, Fields> cases[] = {
+      {own, {{"time", "20261219174200"}, {"udid", "ID"}, {"_ac_type", "101"}, {"platform", "apple"}}},
+      {own, {{"0", "before all"}, {"zzzz", "after all"}, {"m", "between"}, {"é", "wins \"quoted\""}}},
+      {own, {{"dup", "one"}, {"a", "x"}, {"dup", "two"}, {"a", "y"}}},
+      {own, {}},
+      {Dictionary::object(), {{"b", "2"}, {"a", "1\n"}, {"", "empty key"}}},
+      {Dictionary::object(), {}},
+  };
+  for (const auto& [dictionary, texts] : cases) {
+    Dictionary written = dictionary;
+    for (const auto& [key, text] : texts) written[std::string(key)] = text;
+    Fields fields = texts;
+    EXPECT_EQ(JsonOperation::jsonEncodeWith(dictionary, fields), LibraryText(written)) << LibraryText(written);
+  }
+}
+
 TEST(JsonEncode, DecodingRefusesBlankTextsAndKeepsObjects) {
   for (const char* blank : {"", " ", " \t\r\n"}) EXPECT_FALSE(JsonOperation::jsonDecode(blank)) << blank;
   EXPECT_EQ(JsonOperation::jsonDecode(" {\"a\":\"b\"} "), (Dictionary{{"a", "b"}}));
