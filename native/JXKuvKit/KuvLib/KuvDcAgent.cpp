@@ -107,6 +107,13 @@ KuvDcAgent::KuvDcAgent() { upload_.timeout = 60; }
 KuvDcAgent::~KuvDcAgent() {
   stopWorker();
   if (saveTimer_) os::MainQueue::Main().InvalidateTimer(saveTimer_);
+  {
+    // A save asked for is still made.
+    std::lock_guard lock(saveMutex_);
+    stopSaver_ = true;
+  }
+  saveCondition_.notify_all();
+  if (saver_.joinable()) saver_.join();
 }
 
 std::optional<std::string> KuvDcAgent::endpointOfNode(int node) {
@@ -138,12 +145,38 @@ void KuvDcAgent::dcStart(const std::string& uniqueKey, const std::string& platfo
   };
   worker_ = std::thread([this] { dcThreadNew(); });
   pthread_setname_np(worker_.native_handle(), "dc_thread_1");
+  saver_ = std::thread([this] { saverLoop(); });
+  pthread_setname_np(saver_.native_handle(), "dc_save");
   saveTimer_ = os::MainQueue::Main().AddTimer(kSaveInterval, true, [this] { dcAsyncFile(); });
 }
 
 void KuvDcAgent::initWithUrl(const std::string& url) { KuvDcConfig::getInstance().setM_url(url); }
 
-void KuvDcAgent::dcAsyncFile() { KuvDcDataQueue::getInstance().setDataToFile(); }
+void KuvDcAgent::dcAsyncFile() {
+  // The timer fires on the main thread; a full queue takes tens of milliseconds to write, so the
+  // save thread writes it. Before the start there is no save thread: the save is made here.
+  {
+    std::lock_guard lock(saveMutex_);
+    if (saver_.joinable() && !stopSaver_) {
+      saveWanted_ = true;
+      saveCondition_.notify_one();
+      return;
+    }
+  }
+  KuvDcDataQueue::getInstance().setDataToFile();
+}
+
+void KuvDcAgent::saverLoop() {
+  std::unique_lock lock(saveMutex_);
+  while (true) {
+    saveCondition_.wait(lock, [this] { return saveWanted_ || stopSaver_; });
+    if (!saveWanted_) return;
+    saveWanted_ = false;
+    lock.unlock();
+    KuvDcDataQueue::getInstance().setDataToFile();
+    lock.lock();
+  }
+}
 
 bool KuvDcAgent::sleepUnlessStopped(double seconds) {
   std::unique_lock lock(conditionMutex_);

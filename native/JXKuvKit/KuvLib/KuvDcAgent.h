@@ -24,7 +24,8 @@
 namespace kuv {
 
 // The front of the analytics pipeline: starts it (settings, the upload worker "dc_thread_1" and
-// the 5-second queue-save timer), builds events and queues them, waking the worker.
+// the 5-second queue-save timer, whose saves the thread "dc_save" writes), builds events and
+// queues them, waking the worker.
 //
 // An event is a flat JSON object. A later write of a key replaces an earlier one, in this order:
 // the event's own fields, the status pairs, the common fields (device and application), the
@@ -181,6 +182,14 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
 
   std::thread worker_;
   os::MainQueue::TimerId saveTimer_ = 0;
+
+  // The save thread "dc_save": the timer asks, it writes the queue file.
+  void saverLoop();
+  std::mutex saveMutex_;
+  std::condition_variable saveCondition_;
+  bool saveWanted_ = false;
+  bool stopSaver_ = false;
+  std::thread saver_;
 };
 
 }  // namespace kuv

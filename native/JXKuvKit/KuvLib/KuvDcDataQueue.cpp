@@ -274,28 +274,37 @@ bool KuvDcDataQueue::hasData() const {
 }
 
 bool KuvDcDataQueue::setDataToFile() {
-  std::lock_guard lock(mutex_);
-  if (!isUpdate_) return true;
-  os::Log("start sync to dcfile...");
-  if (!writeLocked()) {
+  // One save at a time, so that a later snapshot is never overwritten by an earlier one. The
+  // queue itself is locked only while its texts are copied: pushes go on during the write.
+  std::lock_guard saving(saveMutex_);
+  std::vector<std::string> texts;
+  std::string file;
+  {
+    std::lock_guard lock(mutex_);
+    if (!isUpdate_) return true;
+    os::Log("start sync to dcfile...");
+    texts.reserve(m_queue.size());
+    for (const Entry& e : m_queue) texts.push_back(e.text);
+    file = dcFile_;
+    isUpdate_ = false;  // what changes from now on is for the next save
+  }
+  if (!write(file, texts)) {
+    std::lock_guard lock(mutex_);
+    isUpdate_ = true;
     os::Log("save dc log fail...");
     return false;
   }
-  KuvFileUtil::addSkipBackupAttributeToItemAtPath(dcFile_);
-  isUpdate_ = false;
+  KuvFileUtil::addSkipBackupAttributeToItemAtPath(file);
   os::Log("sync dcfile finished!");
   return true;
 }
 
-bool KuvDcDataQueue::writeLocked() {
-  if (dcFile_.empty()) return false;
-  std::vector<std::string> texts;
-  texts.reserve(m_queue.size());
-  for (const Entry& e : m_queue) texts.push_back(e.text);
+bool KuvDcDataQueue::write(const std::string& file, const std::vector<std::string>& texts) {
+  if (file.empty()) return false;
   const auto bytes = queueFileBytes(texts);
   std::string error;
-  if (!bytes || !os::WriteFileAtomic(dcFile_, *bytes, std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write,
+  if (!bytes || !os::WriteFileAtomic(file, *bytes, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write,
                                      &error)) {
     if (!error.empty()) os::LogWarning("analytics queue file could not be written: " + error);
     return false;

@@ -27,7 +27,8 @@ namespace kuv {
 // A queue file that cannot be used (unreadable, damaged, not an array of texts) is set aside with
 // a log line and the queue starts empty, so that later saves succeed.
 //
-// One lock guards every operation; the file is written while it is held. Safe from any thread.
+// One lock guards every operation; a save holds it only while it copies the texts, and writes
+// the file after, one save at a time. Safe from any thread.
 class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
  public:
   static constexpr std::uint64_t kCap = 0x200000;    // characters
@@ -74,8 +75,9 @@ class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
     std::uint64_t length;
   };
   void delOldDataLocked();
-  bool writeLocked();
+  static bool write(const std::string& file, const std::vector<std::string>& texts);
 
+  std::mutex saveMutex_;  // taken before mutex_, never while it is held
   mutable std::mutex mutex_;
   std::deque<Entry> m_queue;
   std::int32_t m_curSendNum = 0;
