@@ -147,14 +147,16 @@ void KuvDcAgent::dcStart(const std::string& uniqueKey, const std::string& platfo
   pthread_setname_np(worker_.native_handle(), "dc_thread_1");
   saver_ = std::thread([this] { saverLoop(); });
   pthread_setname_np(saver_.native_handle(), "dc_save");
-  saveTimer_ = os::MainQueue::Main().AddTimer(kSaveInterval, true, [this] { dcAsyncFile(); });
+  saveTimer_ = os::MainQueue::Main().AddTimer(kSaveInterval, true, [this] { requestSave(); });
 }
 
 void KuvDcAgent::initWithUrl(const std::string& url) { KuvDcConfig::getInstance().setM_url(url); }
 
-void KuvDcAgent::dcAsyncFile() {
-  // The timer fires on the main thread; a full queue takes tens of milliseconds to write, so the
-  // save thread writes it. Before the start there is no save thread: the save is made here.
+void KuvDcAgent::dcAsyncFile() { KuvDcDataQueue::getInstance().setDataToFile(); }
+
+void KuvDcAgent::requestSave() {
+  // The timer fires on the main thread, and a full queue takes tens of milliseconds to write:
+  // the save thread writes it.
   {
     std::lock_guard lock(saveMutex_);
     if (saver_.joinable() && !stopSaver_) {
@@ -163,7 +165,7 @@ void KuvDcAgent::dcAsyncFile() {
       return;
     }
   }
-  KuvDcDataQueue::getInstance().setDataToFile();
+  dcAsyncFile();
 }
 
 void KuvDcAgent::saverLoop() {

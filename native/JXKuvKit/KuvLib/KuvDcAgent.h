@@ -183,7 +183,9 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
   std::thread worker_;
   os::MainQueue::TimerId saveTimer_ = 0;
 
-  // The save thread "dc_save": the timer asks, it writes the queue file.
+  // The save thread "dc_save": the timer asks, it writes the queue file (dcAsyncFile saves at
+  // once, on the caller's thread).
+  void requestSave();
   void saverLoop();
   std::mutex saveMutex_;
   std::condition_variable saveCondition_;

@@ -206,14 +206,15 @@ void KuvDcDataQueue::getDataFromFile() {
   for (auto& text : *texts) {
     const std::uint64_t length = lengthOf(text);
     contentSize_ += length;
-    m_queue.push_back({std::move(text), length});
+    m_queue.push_back({std::make_shared<const std::string>(std::move(text)), length});
   }
 }
 
 void KuvDcDataQueue::push(std::string text) {
-  std::lock_guard lock(mutex_);
   const std::uint64_t length = lengthOf(text);
-  m_queue.push_back({std::move(text), length});
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  std::lock_guard lock(mutex_);
+  m_queue.push_back({std::move(shared), length});
   contentSize_ += length;
   delOldDataLocked();
   isUpdate_ = true;
@@ -245,7 +246,7 @@ std::string KuvDcDataQueue::getSendData() {
       text.push_back(',');
       ++length;
     }
-    text += e.text;
+    text += *e.text;
     length += e.length;
     ++m_curSendNum;
     if (length >= kBatchLimit) break;
@@ -277,14 +278,14 @@ bool KuvDcDataQueue::setDataToFile() {
   // One save at a time, so that a later snapshot is never overwritten by an earlier one. The
   // queue itself is locked only while its texts are copied: pushes go on during the write.
   std::lock_guard saving(saveMutex_);
-  std::vector<std::string> texts;
+  std::vector<std::shared_ptr<const std::string>> texts;
   std::string file;
   {
     std::lock_guard lock(mutex_);
     if (!isUpdate_) return true;
     os::Log("start sync to dcfile...");
     texts.reserve(m_queue.size());
-    for (const Entry& e : m_queue) texts.push_back(e.text);
+    for (const Entry& e : m_queue) texts.push_back(e.text);  // shared, not copied
     file = dcFile_;
     isUpdate_ = false;  // what changes from now on is for the next save
   }
@@ -299,9 +300,12 @@ bool KuvDcDataQueue::setDataToFile() {
   return true;
 }
 
-bool KuvDcDataQueue::write(const std::string& file, const std::vector<std::string>& texts) {
+bool KuvDcDataQueue::write(const std::string& file,
+                           const std::vector<std::shared_ptr<const std::string>>& texts) {
   if (file.empty()) return false;
-  const auto bytes = queueFileBytes(texts);
+  nlohmann::json array = nlohmann::json::array();
+  for (const auto& text : texts) array.push_back(*text);
+  const auto bytes = os::ToXmlPropertyList(array);
   std::string error;
   if (!bytes || !os::WriteFileAtomic(file, *bytes, std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_write,
@@ -355,7 +359,7 @@ std::size_t KuvDcDataQueue::count() const {
 std::vector<std::string> KuvDcDataQueue::entries() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
-  for (const Entry& e : m_queue) out.push_back(e.text);
+  for (const Entry& e : m_queue) out.push_back(*e.text);
   return out;
 }
 

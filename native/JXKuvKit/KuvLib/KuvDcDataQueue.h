@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,11 +72,11 @@ class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
 
  private:
   struct Entry {
-    std::string text;
+    std::shared_ptr<const std::string> text;  // shared with a save in progress
     std::uint64_t length;
   };
   void delOldDataLocked();
-  static bool write(const std::string& file, const std::vector<std::string>& texts);
+  static bool write(const std::string& file, const std::vector<std::shared_ptr<const std::string>>& texts);
 
   std::mutex saveMutex_;  // taken before mutex_, never while it is held
   mutable std::mutex mutex_;
