@@ -237,19 +237,27 @@ void KuvDcDataQueue::delOldDataLocked() {
 }
 
 std::string KuvDcDataQueue::getSendData() {
-  std::lock_guard lock(mutex_);
-  m_curSendNum = 0;
-  std::string text;
-  std::uint64_t length = 0;
-  for (const Entry& e : m_queue) {
-    if (m_curSendNum > 0) {
-      text.push_back(',');
-      ++length;
+  // The batch's entries are taken under the lock, and joined after it.
+  std::vector<std::shared_ptr<const std::string>> batch;
+  std::size_t bytes = 0;
+  {
+    std::lock_guard lock(mutex_);
+    m_curSendNum = 0;
+    std::uint64_t length = 0;
+    for (const Entry& e : m_queue) {
+      if (m_curSendNum > 0) ++length;  // the ","
+      length += e.length;
+      bytes += e.text->size() + 1;
+      batch.push_back(e.text);
+      ++m_curSendNum;
+      if (length >= kBatchLimit) break;
     }
-    text += *e.text;
-    length += e.length;
-    ++m_curSendNum;
-    if (length >= kBatchLimit) break;
+  }
+  std::string text;
+  text.reserve(bytes);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i > 0) text.push_back(',');
+    text += *batch[i];
   }
   return text;
 }

@@ -28,8 +28,9 @@ namespace kuv {
 // A queue file that cannot be used (unreadable, damaged, not an array of texts) is set aside with
 // a log line and the queue starts empty, so that later saves succeed.
 //
-// One lock guards every operation; a save holds it only while it copies the texts, and writes
-// the file after, one save at a time. Safe from any thread.
+// One lock guards every operation. The texts are shared and never changed, so a save holds it
+// only while it takes them (the file is written after, one save at a time), and a batch is
+// joined after its entries are taken. Safe from any thread.
 class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
  public:
   static constexpr std::uint64_t kCap = 0x200000;    // characters

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/os/Application.h"
 #include "platform/os/Device.h"
@@ -116,7 +117,7 @@ std::string KuvMetaInfo::getUuid() { return os::NewUuidText(); }
 
 std::string KuvMetaInfo::getInstallKey() {
   auto& defaults = os::UserDefaults::Standard();
-  if (auto key = defaults.StringForKey(kInstallKey)) return *key;
+  if (auto key = defaults.StringForKey(kInstallKey)) return std::move(*key);
   std::string key = os::NewUuidText();
   defaults.SetString(kInstallKey, key);
   defaults.Synchronize();
@@ -255,7 +256,7 @@ std::string KuvMetaInfo::getWifiMac() {
 
 std::string KuvMetaInfo::getUA() {
   auto& defaults = os::UserDefaults::Standard();
-  if (auto ua = defaults.StringForKey(kUserAgentKey)) return *ua;
+  if (auto ua = defaults.StringForKey(kUserAgentKey)) return std::move(*ua);
   std::string ua = os::Device::WebViewUserAgent();
   defaults.SetString(kUserAgentKey, ua);
   defaults.Synchronize();
