@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -56,9 +57,12 @@ bool IsPlain(std::string_view text) {
 
 void AppendText(std::string& out, std::string_view text) {
   if (IsPlain(text)) {
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* p = out.data() + at;
+    p[0] = '"';
+    std::memcpy(p + 1, text.data(), text.size());
+    p[text.size() + 1] = '"';
   } else {
     out.append(Dumped(nlohmann::json(std::string(text))));
   }
@@ -89,8 +93,9 @@ std::string JsonOperation::jsonEncodeWith(const Dictionary& dictionary, std::vec
   if (!dictionary.is_object()) return jsonEncode(dictionary);
   // Both sides in the dictionary's key order (std::string's <), merged; of equal keys the text
   // written last wins.
-  std::stable_sort(texts.begin(), texts.end(),
-                   [](const TextField& a, const TextField& b) { return a.first < b.first; });
+  // A stable insertion sort: a dozen fields, mostly in order already, and no buffer to allocate.
+  for (std::size_t i = 1; i < texts.size(); ++i)
+    for (std::size_t j = i; j > 0 && texts[j].first < texts[j - 1].first; --j) std::swap(texts[j], texts[j - 1]);
   std::string out;
   out.reserve(1024);
   out.push_back('{');
