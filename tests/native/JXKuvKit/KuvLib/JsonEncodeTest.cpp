@@ -31,7 +31,8 @@ TEST(JsonEncode, GivesTheLibrarysBytesForEveryKindOfValue) {
 TEST(JsonEncode, TextsWrittenOverADictionaryGiveTheTextOfTheWrittenDictionary) {
   using Fields = std::vector<JsonOperation::TextField>;
   const Dictionary own = {{"a", "first"}, {"time", "1999"}, {"n", 3}, {"sub", {{"x", 1}}},
-                          {"udid", "from status"}, {"zzz", "last"}, {"Z", "upper"}, {"é", "accent"}};
+                          {"udid", "from status"}, {"zzz", "last"}, {"Z", "upper"}, {"é", "accent"},
+                          {"platform", {1, 2}}};
   const std::pair<Dictionary, Fields> cases[] = {
       {own, {{"time", "20261219174200"}, {"udid", "ID"}, {"_ac_type", "101"}, {"platform", "apple"}}},
       {own, {{"0", "before all"}, {"zzzz", "after all"}, {"m", "between"}, {"é", "wins \"quoted\""}}},
