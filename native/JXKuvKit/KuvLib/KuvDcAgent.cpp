@@ -256,8 +256,7 @@ void KuvDcAgent::handleParams(Dictionary& params, const Attach& attach) {
 
 void KuvDcAgent::dc(const std::string& eventId, Dictionary params, const Attach& attach) {
   auto& config = KuvDcConfig::getInstance();
-  const auto key = config.m_uniqueKey();
-  if (!key || key->empty()) {
+  if (!config.hasUniqueKey()) {
     os::Log("unique_key is null,dc exit...");
     return;
   }
