@@ -116,6 +116,7 @@ class GameObject : public Object {
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
   Transform* transform_ = nullptr;
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   std::vector<std::unique_ptr<Component>> components_;
 };
 
