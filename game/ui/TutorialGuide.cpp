@@ -5,6 +5,7 @@
 
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "game/data/LocalStats.h"
+#include "game/data/TaskIds.h"
 #include "game/data/TaskProgress.h"
 #include "game/round/ChestSpawner.h"
 #include "game/round/FollowCamera.h"
@@ -23,8 +24,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kRoundsPlayedTask = 1001;  // the tutorial counts as a round played
 
 std::string Text(const char* key) {
   jx::LocalizedText* texts = jx::LocalizedText::Instance();
@@ -174,7 +173,8 @@ void TutorialGuide::Finish() {
   if (gm && gm->Stage) gm->Stage->BuildInitialStage();
   if (UIRoot* ui = UIRoot::Instance(); ui && ui->Hud) ui->Hud->Show();
   if (gm) gm->State = Ready;
-  if (TaskProgress* tasks = TaskProgress::Instance()) tasks->Add(kRoundsPlayedTask, 1);
+  // The tutorial counts as a round played.
+  if (TaskProgress* tasks = TaskProgress::Instance()) tasks->Add(TaskId::RoundStarted, 1);
   if (LocalStats* stats = LocalStats::Instance()) stats->SetTutorialDay(static_cast<int>(GameUtil::DayStartSeconds()));
 }
 

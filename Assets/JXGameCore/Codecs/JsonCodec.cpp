@@ -158,6 +158,10 @@ struct Parser {
   Value ParseNumber() {
     const char* first = s.data() + pos;
     double v = 0;
+    if (const char* stop = T::ReadPlainNumber(first, s.data() + s.size(), v)) {
+      pos = static_cast<size_t>(stop - s.data());
+      return v;
+    }
     // Where the plain parse ends the run of number characters too, it read all of it.
     auto r = std::from_chars(first, s.data() + s.size(), v);
     if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == s.data() + s.size() || !T::IsNumberChar(*r.ptr))) {

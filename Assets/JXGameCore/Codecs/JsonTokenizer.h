@@ -50,6 +50,11 @@ class JsonTokenizer {
     while (pos < s.size() && IsNumberChar(s[pos])) ++pos;
     return pos;
   }
+  // A number in its plain form (an optional minus sign, digits without a leading zero, an optional
+  // fraction and exponent) with at most 19 significant digits and a small exponent, computed
+  // exactly in one pass: the same double from_chars gives. Gives the end of the number, or null
+  // for anything else (and where another number character follows), which from_chars decides.
+  static const char* ReadPlainNumber(const char* p, const char* end, double& value);
   // Four characters as a hexadecimal number, white space around it allowed.
   static bool ParseHex4(const char* p, uint32_t& value);
   // The character a one-letter escape stands for (\" \\ \/ \b \f \n \r \t), or 0 for any other.

@@ -39,9 +39,28 @@ struct Parser {
     return {};
   }
 
+  // White space is at most a space; everything above it starts a token, and is the common case,
+  // then a single space (after a colon).
+  size_t Skip(size_t at) const {
+    const size_t n = s.size();
+    if (at < n) {
+      auto c = static_cast<unsigned char>(s[at]);
+      if (c > ' ') return at;
+      if (c == ' ' && at + 1 < n && static_cast<unsigned char>(s[at + 1]) > ' ') return at + 1;
+    }
+    return T::SkipWhiteRun(s, at);
+  }
+
+  // The token at pos, which is past any white space.
+  int TokenHere() const {
+    if (pos >= s.size()) return T::None;
+    int token = T::kTokenOf[static_cast<unsigned char>(s[pos])];
+    return token >= 0 ? token : T::PeekKeyword(s, pos);
+  }
+
   Value ParseValue(int depth) {
-    pos = T::SkipWhite(s, pos);
-    return ParseToken(T::Peek(s, pos), depth);
+    pos = Skip(pos);
+    return ParseToken(TokenHere(), depth);
   }
 
   // A value whose first token (at pos, after white space) is known.
@@ -71,8 +90,8 @@ struct Parser {
     Scratch(members, depth);
     ++pos;  // the opening brace
     for (;;) {
-      pos = T::SkipWhite(s, pos);
-      int token = T::Peek(s, pos);
+      pos = Skip(pos);
+      int token = TokenHere();
       if (token == T::Comma) {
         ++pos;
         continue;
@@ -88,10 +107,18 @@ struct Parser {
       // Whatever the token, its first character is taken as the opening quote of the name.
       std::string name;
       if (ReadString(name) != Read::Ok) return Fail();
-      pos = T::SkipWhite(s, pos);
+      pos = Skip(pos);
       if (pos >= s.size() || s[pos] != ':') return Fail();
       ++pos;
-      Value v = ParseValue(depth);
+      pos = Skip(pos);
+      int valueToken = TokenHere();
+      if (valueToken == T::Number) {
+        double number = ReadNumber();  // straight into place, as in arrays
+        if (!ok) return Fail();
+        members[static_cast<size_t>(depth)].emplace_back(std::move(name), number);
+        continue;
+      }
+      Value v = ParseToken(valueToken, depth);
       if (!ok) return Fail();
       members[static_cast<size_t>(depth)].emplace_back(std::move(name), std::move(v));
     }
@@ -102,13 +129,20 @@ struct Parser {
     Scratch(items, depth);
     ++pos;  // the opening bracket
     for (;;) {
-      pos = T::SkipWhite(s, pos);
-      int token = T::Peek(s, pos);
+      pos = Skip(pos);
+      int token = TokenHere();
       if (token == T::Comma) {
         ++pos;
         continue;
       }
       if (token == T::None) return Fail();
+      if (token == T::Number) {
+        // The commonest element goes straight into its place.
+        double v = ReadNumber();
+        if (!ok) return Fail();
+        items[static_cast<size_t>(depth)].emplace_back(v);
+        continue;
+      }
       if (token == T::SquaredClose) {
         ++pos;
         ValueList& gathered = items[static_cast<size_t>(depth)];
@@ -140,8 +174,8 @@ struct Parser {
 
   enum class Read { Ok, Failed, BadEscape };
 
+  // From pos, which is past any white space.
   Read ReadString(std::string& out) {
-    pos = T::SkipWhite(s, pos);
     ++pos;  // the opening quote, whatever character it is
     const size_t n = s.size();
     while (pos < n) {
@@ -184,9 +218,14 @@ struct Parser {
     return Read::Failed;  // no closing quote
   }
 
-  Value ParseNumber() {
+  // The number at pos; a failure clears ok.
+  double ReadNumber() {
     const char* first = s.data() + pos;
     double v = 0;
+    if (const char* stop = T::ReadPlainNumber(first, s.data() + s.size(), v)) {
+      pos = static_cast<size_t>(stop - s.data());
+      return v;
+    }
     // Where the plain parse ends the run of number characters too, it read all of it.
     auto r = std::from_chars(first, s.data() + s.size(), v);
     if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == s.data() + s.size() || !T::IsNumberChar(*r.ptr))) {
@@ -204,6 +243,8 @@ struct Parser {
     }
     return v;
   }
+
+  Value ParseNumber() { return ReadNumber(); }
 };
 
 }  // namespace
