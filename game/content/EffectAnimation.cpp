@@ -9,11 +9,19 @@
 namespace content {
 
 void EffectAnimation::Update() {
+  if (engine::Time::frameCount() == restartFrame_) return;
   age_ += engine::Time::deltaTime();
   Apply(age_);
   float end = 0;
   for (const Particle& p : particles) end = std::max(end, p.delay + p.life);
   if (age_ > end) SetEnabled(false);
+}
+
+void EffectAnimation::Restart() {
+  age_ = 0;
+  restartFrame_ = engine::Time::frameCount();
+  SetEnabled(true);
+  Apply(0);
 }
 
 void EffectAnimation::Apply(float age) {

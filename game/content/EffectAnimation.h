@@ -27,9 +27,13 @@ class EffectAnimation : public engine::MonoBehaviour {
   void Update() override;
   // Puts every particle where it is at that age.
   void Apply(float age);
+  // Plays the effect again from its start, as a freshly built one plays: shown at age 0 now, and
+  // first moved on the next frame.
+  void Restart();
 
  private:
   float age_ = 0;
+  int restartFrame_ = -1;
 };
 
 }  // namespace content

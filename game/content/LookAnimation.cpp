@@ -21,24 +21,31 @@ bool Take(engine::Animator* a, std::string_view trigger) {
   return a && a->ConsumeTrigger(std::string(trigger));
 }
 
+// Looks side by side should not breathe in step.
+float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) * 0.618034f, 1.0f) * kTau; }
+
 }  // namespace
 
 void LookAnimation::Start() {
-  // Looks side by side should not breathe in step.
-  phase_ = std::fmod(static_cast<float>(GetInstanceID()) * 0.618034f, 1.0f) * kTau;
-  if (auto* anim = GetComponent<engine::Animator>()) {
+  phase_ = PhaseOf(GetInstanceID());
+  started_ = true;
+  animator_ = GetComponent<engine::Animator>();
+  if (animator_) {
     engine::Ref<LookAnimation> self = this;
-    anim->onTrigger = [self] {
-      if (self) self->SetEnabled(true);
+    animator_->onTrigger = [self] {
+      if (!self) return;
+      self->triggered_ = true;
+      self->SetEnabled(true);
     };
   }
 }
 
 void LookAnimation::Update() {
+  if (engine::Time::frameCount() == restartFrame_) return;
   const float dt = engine::Time::deltaTime();
   age_ += dt;
   engine::Transform* t = transform();
-  auto* anim = GetComponent<engine::Animator>();
+  engine::Animator* anim = animator_;
 
   const bool startMove = [&] {
     bool started = false;
@@ -150,9 +157,11 @@ void LookAnimation::SetAlpha(float a) {
 }
 
 void LookAnimation::Restore() {
-  if (auto* anim = GetComponent<engine::Animator>())
-    for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
-      anim->ResetTrigger(std::string(trigger));
+  if (triggered_)
+    if (auto* anim = GetComponent<engine::Animator>())
+      for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
+        anim->ResetTrigger(std::string(trigger));
+  triggered_ = !started_;
   engine::Transform* t = transform();
   if (moving_) {
     t->SetLocalPosition(home_);
@@ -165,6 +174,14 @@ void LookAnimation::Restore() {
   if (partsGathered_)
     for (const Part& p : parts_)
       if (p.renderer) p.renderer->color = p.color;
+}
+
+void LookAnimation::Restart(int instanceId) {
+  Restore();
+  age_ = 0;
+  phase_ = PhaseOf(instanceId);
+  restartFrame_ = engine::Time::frameCount();
+  SetEnabled(true);
 }
 
 void LookAnimation::SetBodyTint(engine::Color c) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
@@ -29,6 +30,9 @@ class LookAnimation : public engine::MonoBehaviour {
   // Back to the look as it was built, for a look that is used again: no move, fall or warning
   // under way, no trigger pending, every renderer in its own colour.
   void Restore();
+  // Restored, and playing from the start as a fresh look with that instance id would: its
+  // breathing phase, its age 0, awake, and first moved on the next frame.
+  void Restart(int instanceId);
 
  private:
   void SetAlpha(float a);
@@ -44,8 +48,14 @@ class LookAnimation : public engine::MonoBehaviour {
   std::vector<Part> parts_;
   bool partsGathered_ = false;
 
+  engine::Ref<engine::Animator> animator_;  // its own, found at the start
+  // A trigger may have been set since the last restore: always until the look has started and
+  // told its animator to say so.
+  bool triggered_ = true;
+  bool started_ = false;
   float age_ = 0;
   float phase_ = 0;
+  int restartFrame_ = -1;
   float fallAt_ = -1, attackAt_ = -1, hitAt_ = -1, warnAt_ = -1;
   bool fallAway_ = false;
   bool moving_ = false;  // a lunge, shake or fall owns the position

@@ -11,6 +11,7 @@
 #include "game/round/GameState.h"
 #include "game/data/LocalStats.h"
 #include "game/round/Monster.h"
+#include "game/round/ObjectPool.h"
 #include "game/round/Player.h"
 #include "game/data/TaskProgress.h"
 #include "game/data/TaskIds.h"
@@ -96,9 +97,8 @@ void BossSequence::OnInput(int direction) {
     StartCoroutine(NextPatternLater());
     Player* player = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
     if (player && player->HeavyEffectRight && Monster && Monster->Row) {
-      engine::GameObject* fx = engine::Instantiate(*player->HeavyEffectRight, Monster->Row->Position, engine::Quaternion{});
-      fx->transform()->SetLocalScale({1, 1, 1});
-      engine::Destroy(fx, 3.0f);
+      if (engine::GameObject* fx = ObjectPool::Effect(*player->HeavyEffectRight, Monster->Row->Position, engine::Quaternion{}, 3.0f))
+        fx->transform()->SetLocalScale({1, 1, 1});
     }
     Complete(1);
   } else if (hud) {

@@ -16,6 +16,7 @@
 #include "game/data/TaskProgress.h"
 #include "game/data/TaskIds.h"
 #include "game/data/ThemeResources.h"
+#include "game/content/LookAnimation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -40,9 +41,8 @@ void CollectRenderers(engine::Transform* t, std::vector<engine::SpriteRenderer*>
 // Effects stand at a fixed angle so that they read the same on every row.
 engine::GameObject* SpawnEffect(const engine::Prefab* prefab, engine::Vector3 at, engine::Vector3 euler) {
   if (!prefab) return nullptr;
-  engine::GameObject* fx = engine::Instantiate(*prefab, at, engine::Quaternion::Euler(euler));
-  fx->transform()->SetLocalScale({1, 1, 1});
-  engine::Destroy(fx, 1.5f);
+  engine::GameObject* fx = ObjectPool::Effect(*prefab, at, engine::Quaternion::Euler(euler), 1.5f);
+  if (fx) fx->transform()->SetLocalScale({1, 1, 1});
   return fx;
 }
 
@@ -56,23 +56,81 @@ void Monster::SetType(int type) {
   if (Type == Special) return;
   Type = type;
   if (!Visual) return;
-  for (engine::Transform* child : Visual->children()) engine::Destroy(child->gameObject());
   Visual->SetLocalScale({1, 1, 1});
   ThemeResources* theme = ThemeResources::Instance();
-  const engine::Prefab* look = nullptr;
+  const engine::Prefab* prefab = nullptr;
   if (theme) {
-    if (type == Right) look = theme->RightMonsterLook;
-    else if (type == Left) look = theme->LeftMonsterLook;
-    else if (type == Special) look = theme->SpecialMonsterLook;
+    if (type == Right) prefab = theme->RightMonsterLook;
+    else if (type == Left) prefab = theme->LeftMonsterLook;
+    else if (type == Special) prefab = theme->SpecialMonsterLook;
   }
   Anim = nullptr;
-  if (look) {
-    engine::GameObject* v = engine::Instantiate(*look, Visual);
-    v->transform()->SetLocalPosition({0, 0, 0});
-    Anim = v->GetComponentInChildren<engine::Animator>(true);
-    SetSortingOffset(v->transform(), 2 * (Row ? Row->Index : 0));
+  const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : -1;
+  HideLooks(shown);
+  if (type == Special) {
+    // Nothing of an ordinary look stays with a special.
+    for (engine::Transform* child : Visual->children()) engine::Destroy(child->gameObject());
+    for (Look& l : Looks) l = Look{};
+    if (prefab) {
+      engine::GameObject* v = BuildLook(*prefab);
+      Anim = v->GetComponentInChildren<engine::Animator>(true);
+      SetSortingOffset(v->transform(), 2 * (Row ? Row->Index : 0));
+    }
+  } else if (shown >= 0) {
+    ShowLook(Looks[shown], *prefab, theme->Generation);
   }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+}
+
+void Monster::HideLooks(int except) {
+  // The look that stays shown is left on: switching it off and on again costs and changes nothing.
+  for (int i = 0; i < 2; ++i)
+    if (Looks[i].root && i != except) Looks[i].root->gameObject()->SetActive(false);
+}
+
+engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
+  engine::GameObject* v = engine::Instantiate(prefab, Visual);
+  v->transform()->SetLocalPosition({0, 0, 0});
+  return v;
+}
+
+void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation) {
+  const int offset = 2 * (Row ? Row->Index : 0);
+  if (look.root && look.prefab == &prefab && look.generation == generation) {
+    const int first = ObjectPool::TakeInstanceIds(look.ids);
+    engine::GameObject* v = look.root->gameObject();
+    v->SetActive(true);
+    look.root->SetLocalPosition({0, 0, 0});
+    if (look.marker) look.marker->SetActive(look.markerShown);
+    if (auto* anim = v->GetComponent<content::LookAnimation>()) anim->Restart(first + look.lookIdAt);
+    for (auto& r : look.renderers)
+      if (r) r->sortingOrder += look.offset - offset;
+    look.offset = offset;
+    Anim = look.anim;
+    return;
+  }
+  // Built for another theme (it may have faded out with its stage) or from another prefab.
+  if (look.root) engine::Destroy(look.root->gameObject());
+  look = Look{};
+  engine::GameObject* v = BuildLook(prefab);
+  look.root = v->transform();
+  look.prefab = &prefab;
+  look.generation = generation;
+  look.anim = v->GetComponentInChildren<engine::Animator>(true);
+  for (engine::Transform* c : v->transform()->children())
+    if (c->gameObject()->name() == kTwoHitMarker) {
+      look.marker = c->gameObject();
+      look.markerShown = c->gameObject()->activeSelf();
+      break;
+    }
+  std::vector<engine::SpriteRenderer*> renderers;
+  CollectRenderers(v->transform(), renderers);
+  look.renderers.assign(renderers.begin(), renderers.end());
+  for (auto& r : look.renderers) r->sortingOrder -= offset;
+  look.offset = offset;
+  look.ids = ObjectPool::IdsOf(*v);
+  if (auto* anim = v->GetComponent<content::LookAnimation>()) look.lookIdAt = anim->GetInstanceID() - v->GetInstanceID();
+  Anim = look.anim;
 }
 
 void Monster::SetFacing(int facing) {

@@ -1,6 +1,10 @@
 #pragma once
 #include "game/round/RowPiece.h"
+#include <vector>
+
 #include "platform/engine/Animator.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
 namespace game {
@@ -16,6 +20,23 @@ class Monster : public RowPiece {
   int Facing = 1;
   int Type = NoType;
 
+  // The look of each ordinary type, built at its first need for the loaded theme and then shown
+  // and hidden, so that a monster taken from the pool creates nothing. A special's look is built
+  // anew each time, as a special is never used again.
+  struct Look {
+    engine::Ref<engine::Transform> root;
+    const engine::Prefab* prefab = nullptr;  // built from
+    int generation = -1;                     // ThemeResources::Generation it was built for
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::GameObject> marker;  // the two-hit marker, if it has one
+    bool markerShown = true;                 // the marker as built
+    std::vector<engine::Ref<engine::SpriteRenderer>> renderers;
+    int offset = 0;    // sorting offset its renderers carry
+    int ids = 0;       // instance ids its build took
+    int lookIdAt = 0;  // its look animation's place among them
+  };
+  Look Looks[2];  // Right, Left
+
   int get_Type() const { return Type; }
   void SetType(int type);
   int get_Facing() const { return Facing; }
@@ -30,6 +51,11 @@ class Monster : public RowPiece {
   void Attack() override;
   void OnHitsChanged() override;
   void OnHit(int direction) override;
+
+ private:
+  void HideLooks(int except);
+  engine::GameObject* BuildLook(const engine::Prefab& prefab);
+  void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
 };
 
 }  // namespace game

@@ -1,5 +1,12 @@
 #include "game/round/ObjectPool.h"
 
+#include <algorithm>
+
+#include "game/content/EffectAnimation.h"
+#include "game/round/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+
 namespace game {
 
 void ObjectPool::Park(engine::GameObject* obj, List& list, engine::Transform* holder) {
@@ -7,6 +14,13 @@ void ObjectPool::Park(engine::GameObject* obj, List& list, engine::Transform* ho
   obj->transform()->SetPosition(kParkPosition);
   list.push_back(obj);
   obj->transform()->SetParent(holder, true);
+}
+
+void ObjectPool::Hide(engine::GameObject* obj, List& list) {
+  if (!obj) return;
+  obj->transform()->SetParent(nullptr, false);
+  obj->SetActive(false);
+  list.push_back(obj);
 }
 
 engine::GameObject* ObjectPool::TakeFirst(List& list) {
@@ -17,6 +31,83 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
     if (obj) return obj;
   }
   return nullptr;
+}
+
+ObjectPool::EffectKind& ObjectPool::KindOf(const engine::Prefab& prefab) {
+  for (EffectKind& k : effectKinds_)
+    if (k.prefab == &prefab) return k;
+  return effectKinds_.emplace_back(EffectKind{&prefab, {}, 0});
+}
+
+engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                           float lifetime) {
+  EffectKind& kind = KindOf(prefab);
+  engine::GameObject* fx = TakeFirst(kind.idle);
+  if (fx) {
+    TakeInstanceIds(kind.ids);
+    engine::Transform* t = fx->transform();
+    // Placed as Instantiate places a fresh copy: a root at the given position and rotation.
+    t->SetLocalPosition({0, 0, 0});
+    t->SetLocalRotation(engine::Quaternion::identity());
+    t->SetLocalScale({1, 1, 1});
+    fx->SetActive(true);
+    if (auto* anim = fx->GetComponent<content::EffectAnimation>()) anim->Restart();
+    t->SetPosition(at);
+    t->SetRotation(rotation);
+  } else {
+    fx = engine::Instantiate(prefab, at, rotation);
+    if (!fx) return nullptr;
+    kind.ids = IdsOf(*fx);
+  }
+  playing_.push_back({fx, &kind, engine::Time::time() + lifetime});
+  return fx;
+}
+
+engine::GameObject* ObjectPool::Effect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                       float lifetime) {
+  GameManager* gm = GameManager::Instance();
+  if (gm && gm->Pool) return gm->Pool->PlayEffect(prefab, at, rotation, lifetime);
+  engine::GameObject* fx = engine::Instantiate(prefab, at, rotation);
+  if (fx) engine::Destroy(fx, lifetime);
+  return fx;
+}
+
+namespace {
+void HighestId(const engine::Transform* t, int& highest) {
+  const engine::GameObject* go = t->gameObject();
+  highest = std::max(highest, go->GetInstanceID());
+  for (const auto& c : go->components()) highest = std::max(highest, c->GetInstanceID());
+  for (const engine::Transform* child : t->children()) HighestId(child, highest);
+}
+}  // namespace
+
+int ObjectPool::IdsOf(const engine::GameObject& root) {
+  int highest = root.GetInstanceID();
+  HighestId(root.transform(), highest);
+  return highest - root.GetInstanceID() + 1;
+}
+
+int ObjectPool::TakeInstanceIds(int count) {
+  if (count <= 0) return 0;
+  // A bare object takes an id and gives back its slot at once; no game object is made.
+  const int first = engine::Object().GetInstanceID();
+  for (int i = 1; i < count; ++i) static_cast<void>(engine::Object());
+  return first;
+}
+
+void ObjectPool::LateUpdate() {
+  const float now = engine::Time::time();
+  for (size_t i = 0; i < playing_.size();) {
+    Playing& p = playing_[i];
+    if (p.until > now && p.effect) {
+      ++i;
+      continue;
+    }
+    // Off its parent, so that a parent destroyed later (the player's) does not take it along.
+    Hide(p.effect, p.kind->idle);
+    p = playing_.back();
+    playing_.pop_back();
+  }
 }
 
 }  // namespace game

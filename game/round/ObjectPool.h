@@ -1,12 +1,15 @@
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Resources.h"
 
 namespace game {
 
-// Parks idle tiles, monsters and side decorations out of sight for reuse.
+// Parks idle tiles, monsters and side decorations out of sight for reuse, and keeps the
+// effects that have played for the next of their kind.
 class ObjectPool : public engine::MonoBehaviour {
  public:
   using List = std::deque<engine::Ref<engine::GameObject>>;
@@ -14,6 +17,9 @@ class ObjectPool : public engine::MonoBehaviour {
 
   engine::Ref<engine::Transform> TileHolder, MonsterHolder, DecorationHolder;
   List Tiles, Monsters, DecorationObjects;
+  // Trimmed blocks of the path and their decorations: hidden roots, each kept on its own, so
+  // that switching one on or off touches no children.
+  List Blocks, BlockDecorations;
 
   engine::GameObject* GetTile() { return TakeFirst(Tiles); }
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
@@ -22,8 +28,50 @@ class ObjectPool : public engine::MonoBehaviour {
   void ReturnMonster(engine::GameObject* obj) { Park(obj, Monsters, MonsterHolder); }
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
 
+  engine::GameObject* GetBlock() { return TakeFirst(Blocks); }
+  engine::GameObject* GetBlockDecoration() { return TakeFirst(BlockDecorations); }
+  void ReturnBlock(engine::GameObject* obj) { Hide(obj, Blocks); }
+  void ReturnBlockDecoration(engine::GameObject* obj) { Hide(obj, BlockDecorations); }
+
   static void Park(engine::GameObject* obj, List& list, engine::Transform* holder);
+  // Off its parent and switched off.
+  static void Hide(engine::GameObject* obj, List& list);
   static engine::GameObject* TakeFirst(List& list);
+
+  // An effect of the prefab played at a world position and rotation, as Instantiate places it,
+  // starting over as a fresh one would. It is hidden for reuse `lifetime` seconds later, where a
+  // fresh one would have been destroyed; one whose parent was destroyed meanwhile is gone.
+  engine::GameObject* PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                 float lifetime);
+  // Through the game's pool; without one (a scene under test), a fresh effect destroyed after
+  // its lifetime.
+  static engine::GameObject* Effect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
+                                    float lifetime);
+
+  void LateUpdate() override;
+
+  // Instance ids count every object made in the process, and looks take their breathing phase
+  // from theirs. A build used again takes, in place of a fresh build, the ids that one would
+  // have taken, so that everything made later keeps the ids (and the look) it always had.
+  // IdsOf is how many a build took (root first, as builders make it); TakeInstanceIds takes that
+  // many and answers the first.
+  static int IdsOf(const engine::GameObject& root);
+  static int TakeInstanceIds(int count);
+
+ private:
+  struct EffectKind {
+    const engine::Prefab* prefab;
+    List idle;
+    int ids;  // taken by one build
+  };
+  struct Playing {
+    engine::Ref<engine::GameObject> effect;
+    EffectKind* kind;
+    float until;
+  };
+  EffectKind& KindOf(const engine::Prefab& prefab);
+  std::deque<EffectKind> effectKinds_;  // a deque: Playing entries point into it
+  std::vector<Playing> playing_;
 };
 
 }  // namespace game

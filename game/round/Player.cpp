@@ -7,6 +7,7 @@
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
 #include "game/round/Monster.h"
+#include "game/round/ObjectPool.h"
 #include "game/round/RowData.h"
 #include "game/ui/TutorialGuide.h"
 #include "platform/engine/Engine.h"
@@ -85,10 +86,10 @@ void Player::PlayAttack(int direction, RowData* row, bool heavy) {
     width = 0.5f;
   }
   if (fx && row) {
-    engine::GameObject* e = engine::Instantiate(*fx, row->Position, rotation);
-    e->transform()->SetParent(transform(), true);
-    e->transform()->SetLocalScale({width, 1, 1});
-    engine::Destroy(e, 3.0f);
+    if (engine::GameObject* e = ObjectPool::Effect(*fx, row->Position, rotation, 3.0f)) {
+      e->transform()->SetParent(transform(), true);
+      e->transform()->SetLocalScale({width, 1, 1});
+    }
   }
   if (heavy && row && row->Monster && row->Monster->Type == Special) {
     const engine::Vector3 here = transform()->position();

@@ -25,8 +25,11 @@ namespace {
 
 engine::Vector3 At(const engine::Ref<engine::Transform>& t) { return t ? t->position() : engine::Vector3{}; }
 
-void SetOrders(engine::GameObject* obj, int order) {
-  for (auto* r : obj->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->sortingOrder = order;
+// Every renderer of the object and its descendants, shown or not.
+void SetOrders(engine::Transform* t, int order) {
+  for (const auto& c : t->gameObject()->components())
+    if (auto* r = dynamic_cast<engine::SpriteRenderer*>(c.get()); r && !c->IsDestroyed()) r->sortingOrder = order;
+  for (engine::Transform* child : t->children()) SetOrders(child, order);
 }
 
 // A tile pops in: scale 0, then 1 after its turn comes.
@@ -164,16 +167,52 @@ void StageBuilder::BuildSpecial() {
 }
 
 engine::GameObject* StageBuilder::NewBlock(const char* name) {
-  return engine::GameObject::Create(name, StageRoot);
+  GameManager* gm = GameManager::Instance();
+  engine::GameObject* block = gm && gm->Pool && std::string_view(name) == kBlockName ? gm->Pool->GetBlock() : nullptr;
+  if (!block) {
+    block = engine::GameObject::Create(name, StageRoot);
+    blockIds_ = block->transform()->GetInstanceID() - block->GetInstanceID() + 1;
+    return block;
+  }
+  // As a new one: the ids it takes, the last child of the path, unmoved.
+  ObjectPool::TakeInstanceIds(blockIds_);
+  engine::Transform* t = block->transform();
+  t->SetLocalPosition({});
+  t->SetLocalRotation(engine::Quaternion::identity());
+  t->SetLocalScale({1, 1, 1});
+  t->SetParent(StageRoot, false);
+  block->SetActive(true);
+  return block;
 }
 
 void StageBuilder::AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink) {
   ThemeResources* theme = ThemeResources::Instance();
   if (!theme || !theme->BlockDecoration) return;
-  engine::GameObject* deco = engine::Instantiate(*theme->BlockDecoration, at, engine::Quaternion{});
+  GameManager* gm = GameManager::Instance();
+  ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
+  if (pool && (decorationPrefab_ != theme->BlockDecoration || decorationGeneration_ != theme->Generation)) {
+    // Kept ones belong to a theme left behind.
+    while (engine::GameObject* old = pool->GetBlockDecoration()) engine::Destroy(old);
+    decorationPrefab_ = theme->BlockDecoration;
+    decorationGeneration_ = theme->Generation;
+  }
+  engine::GameObject* deco = pool ? pool->GetBlockDecoration() : nullptr;
+  if (deco) {
+    // Placed as a new one is: a root at the spot, then kept there under the block.
+    ObjectPool::TakeInstanceIds(decorationIds_);
+    engine::Transform* t = deco->transform();
+    t->SetLocalRotation(engine::Quaternion::identity());
+    t->SetLocalScale({1, 1, 1});
+    t->SetPosition(at);
+    deco->SetActive(true);
+  } else {
+    deco = engine::Instantiate(*theme->BlockDecoration, at, engine::Quaternion{});
+    decorationIds_ = ObjectPool::IdsOf(*deco);
+  }
   if (shrink) deco->transform()->SetLocalScale({0.988f, 0.988f, 1});
-  SetOrders(deco, order);
+  SetOrders(deco->transform(), order);
   deco->transform()->SetParent(block->transform(), true);
+  if (pool) blockDecorations_.push_back({block, deco});
 }
 
 void StageBuilder::BuildChunk(int direction) {
@@ -295,16 +334,17 @@ void StageBuilder::PopNextRow() {
 
 void StageBuilder::TrimBehind(int q) {
   GameManager* gm = GameManager::Instance();
-  std::vector<engine::Ref<Tile>> keep;
-  keep.reserve(CrumbleTiles.size());
-  for (auto& t : CrumbleTiles) {
+  // In place and in order: the tiles kept close up, the rest go to the crumbler.
+  size_t kept = 0;
+  for (size_t i = 0; i < CrumbleTiles.size(); ++i) {
+    Tile* t = CrumbleTiles[i];
     if (t && t->Row && t->Row->Index < q - 1) {
       if (gm->Crumbler) gm->Crumbler->Queue.push_back(t);
     } else if (t) {
-      keep.push_back(t);
+      CrumbleTiles[kept++] = CrumbleTiles[i];
     }
   }
-  CrumbleTiles = std::move(keep);
+  CrumbleTiles.resize(kept);
 }
 
 void StageBuilder::TrimBlocks() {
@@ -315,13 +355,24 @@ void StageBuilder::TrimBlocks() {
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
     if (first && OffScreenLeft(first->position())) {
-      // Its tiles go back to the pool for the next rows; the block goes with the rest.
+      // Its tiles go back to the pool for the next rows, and so do the block and its
+      // decoration; anything else goes with the block.
       if (gm && gm->Pool) {
+        engine::GameObject* deco = nullptr;
+        for (size_t i = 0; i < blockDecorations_.size(); ++i)
+          if (blockDecorations_[i].first.get() == b.get()) {
+            deco = blockDecorations_[i].second;
+            blockDecorations_.erase(blockDecorations_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+          }
         parked_.assign(b->transform()->children().begin(), b->transform()->children().end());
-        for (engine::Transform* c : parked_)
+        for (engine::Transform* c : parked_) {
           if (c->GetComponent<Tile>()) gm->Pool->ReturnTile(c->gameObject());
+          else if (c->gameObject() == deco) gm->Pool->ReturnBlockDecoration(deco);
+        }
       }
-      engine::Destroy(b.get());
+      if (gm && gm->Pool && b->transform()->childCount() == 0 && b->name() == kBlockName) gm->Pool->ReturnBlock(b);
+      else engine::Destroy(b.get());
     } else {
       keep.push_back(b);
     }
@@ -347,6 +398,7 @@ void StageBuilder::Clear() {
   Rows.clear();
   CrumbleTiles.clear();
   Blocks.clear();
+  blockDecorations_.clear();
   Decorations.clear();
   PendingRows.clear();
   Active = false;

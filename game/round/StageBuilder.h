@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/round/RowData.h"
@@ -71,6 +72,14 @@ class StageBuilder : public engine::MonoBehaviour {
 
   engine::Coroutine activation_;
   std::vector<engine::Transform*> parked_;  // a trimmed block's children, reused between trims
+  // Each block on the path with its decoration, which goes back to the pool with it.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject>>> blockDecorations_;
+  // What the kept decorations were built from, and the instance ids a new block and a new
+  // decoration take.
+  const engine::Prefab* decorationPrefab_ = nullptr;
+  int decorationGeneration_ = -1;
+  int blockIds_ = 0;
+  int decorationIds_ = 0;
 };
 
 }  // namespace game

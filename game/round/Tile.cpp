@@ -22,14 +22,18 @@ void Tile::SetParity(int parity) {
   }
   VisualRoot->SetLocalScale({1, 1, 1});
   Visual = nullptr;
-  for (auto& l : Looks)
-    if (l) l->gameObject()->SetActive(false);
-  if (!theme || parity < 0 || parity >= static_cast<int>(theme->TileLooks.size()) || parity > 1) return;
-  const engine::Prefab* look = theme->TileLooks[static_cast<size_t>(parity)];
-  if (!look) return;
+  const bool shown = theme && parity >= 0 && parity < static_cast<int>(theme->TileLooks.size()) && parity <= 1 &&
+                     theme->TileLooks[static_cast<size_t>(parity)];
+  // The look that stays shown is left on: switching it off and on again costs and changes nothing.
+  for (int i = 0; i < 2; ++i)
+    if (Looks[i] && !(shown && i == parity)) Looks[i]->gameObject()->SetActive(false);
+  if (!shown) return;
   engine::Ref<engine::Transform>& slot = Looks[parity];
   if (!slot) {
-    slot = engine::Instantiate(*look, VisualRoot)->transform();
+    slot = engine::Instantiate(*theme->TileLooks[static_cast<size_t>(parity)], VisualRoot)->transform();
+    renderers_[parity].clear();
+    for (engine::Transform* child : slot->children())
+      if (auto* r = child->GetComponent<engine::SpriteRenderer>()) renderers_[parity].push_back(r);
   } else {
     slot->gameObject()->SetActive(true);
     // A look that fell with its tile comes back as it was built.
@@ -37,12 +41,13 @@ void Tile::SetParity(int parity) {
   }
   slot->SetLocalPosition({0, 0, 0});
   Visual = slot;
+  shownParity_ = parity;
 }
 
 void Tile::SetSortingOrder(int order) {
   if (!Visual) return;
-  for (engine::Transform* child : Visual->children())
-    if (auto* r = child->GetComponent<engine::SpriteRenderer>()) r->sortingOrder = order;
+  for (auto& r : renderers_[shownParity_])
+    if (r) r->sortingOrder = order;
 }
 
 void Tile::PlayFall() {

@@ -1,6 +1,9 @@
 #pragma once
+#include <vector>
+
 #include "game/round/RowData.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
 namespace game {
@@ -26,6 +29,11 @@ class Tile : public engine::MonoBehaviour {
   void SetParity(int parity);
   void SetSortingOrder(int order);
   void PlayFall();
+
+ private:
+  // Each look's child renderers, whose order the row sets; gathered when the look is built.
+  std::vector<engine::Ref<engine::SpriteRenderer>> renderers_[2];
+  int shownParity_ = 0;
 };
 
 }  // namespace game

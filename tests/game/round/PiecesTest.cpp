@@ -163,6 +163,95 @@ TEST_F(PiecesTest, AReusedTileShowsItsLookAsBuilt) {
   EXPECT_NE(t->Visual.get(), look);
 }
 
+// A monster keeps one look per type: one shown again comes back as a fresh build of it would
+// stand on that row, in its orders, with its marker as built and the ids a build takes.
+TEST_F(PiecesTest, AReusedMonsterLookStartsAsAFreshOne) {
+  StartMonsterRound();
+  gm().State = Playing;
+  Monster* m = SetPiece(0, Right, 2);
+  engine::Transform* right = m->Looks[0].root;
+  ASSERT_NE(right, nullptr);
+  m->SetHits(1);  // the marker hides
+  const engine::Prefab& prefab = *ThemeResources::Instance()->RightMonsterLook;
+  auto orders = [](engine::GameObject* look) {
+    std::vector<std::pair<std::string, int>> out;
+    for (auto* r : look->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      out.push_back({r->gameObject()->name(), r->sortingOrder});
+    return out;
+  };
+  for (int rowIndex : {m->Row->Index, m->Row->Index + 7}) {
+    m->Row->Index = rowIndex;
+    m->SetType(Left);
+    EXPECT_FALSE(right->gameObject()->activeSelf());
+    Frames(3);  // the hidden look stays as it was
+    // Ids taken between two probes: as many by the reuse as by a fresh build.
+    auto idsTakenBy = [](auto&& make) {
+      const int before = engine::Object().GetInstanceID();
+      make();
+      return engine::Object().GetInstanceID() - before - 1;
+    };
+    const int reuseIds = idsTakenBy([&] { m->SetType(Right); });
+    ASSERT_EQ(m->Looks[0].root.get(), right);
+    EXPECT_TRUE(right->gameObject()->activeSelf());
+    EXPECT_EQ(m->Anim.get(), right->GetComponent<engine::Animator>());
+
+    engine::GameObject* fresh = nullptr;
+    EXPECT_EQ(reuseIds, idsTakenBy([&] { fresh = engine::Instantiate(prefab, m->Visual); }));
+    Monster::SetSortingOffset(fresh->transform(), 2 * rowIndex);
+    EXPECT_EQ(orders(right->gameObject()), orders(fresh));
+    engine::Transform* marker = right->Find(Monster::kTwoHitMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->gameObject()->activeSelf(), fresh->transform()->Find(Monster::kTwoHitMarker)->gameObject()->activeSelf());
+    EXPECT_EQ(right->localScale(), fresh->transform()->localScale());
+    EXPECT_EQ(right->localPosition(), engine::Vector3{});
+    engine::DestroyImmediate(fresh);
+  }
+  ThemeResources::Instance()->LoadTheme(0);  // a theme loaded since gives a new look
+  m->SetType(Left);
+  m->SetType(Right);
+  EXPECT_NE(m->Looks[0].root.get(), right);
+}
+
+// A played effect is kept for the next of its kind: it starts over exactly as a fresh copy
+// placed the same way, and outlives a parent it was given.
+TEST_F(PiecesTest, AnEffectPlayedAgainPlaysAsAFreshOne) {
+  ObjectPool& pool = *gm().Pool;
+  const engine::Prefab& prefab = *ThemeResources::Instance()->RightDeathEffect;
+  engine::GameObject* holder = engine::GameObject::Create("Holder");
+  engine::GameObject* first = pool.PlayEffect(prefab, {1, 2, 0}, engine::Quaternion{}, 1.5f);
+  first->transform()->SetParent(holder->transform(), true);
+  Frames(10);
+  EXPECT_TRUE(first->activeSelf());
+  Frames(85);  // past its lifetime
+  EXPECT_FALSE(first->activeSelf());
+  engine::Destroy(holder);
+  Frames(1);
+
+  const engine::Quaternion turned = engine::Quaternion::Euler({-48.3794f, 177.121f, -134.9642f});
+  engine::GameObject* again = pool.PlayEffect(prefab, {3, -1, 0}, turned, 1.5f);
+  ASSERT_EQ(again, first);
+  EXPECT_TRUE(again->activeInHierarchy());
+  EXPECT_EQ(again->transform()->parent(), nullptr);
+  engine::GameObject* fresh = engine::Instantiate(prefab, engine::Vector3{3, -1, 0}, turned);
+  auto expectSame = [&](int frame) {
+    EXPECT_LT(engine::Vector3::Distance(again->transform()->position(), fresh->transform()->position()), 1e-5f) << frame;
+    EXPECT_LT(engine::Vector3::Distance(again->transform()->eulerAngles(), fresh->transform()->eulerAngles()), 1e-3f) << frame;
+    ASSERT_EQ(again->transform()->childCount(), fresh->transform()->childCount());
+    for (int i = 0; i < again->transform()->childCount(); ++i) {
+      engine::Transform* a = again->transform()->GetChild(i);
+      engine::Transform* b = fresh->transform()->GetChild(i);
+      EXPECT_EQ(a->localPosition(), b->localPosition()) << frame << "/" << i;
+      EXPECT_EQ(a->localScale(), b->localScale()) << frame << "/" << i;
+      EXPECT_EQ(a->gameObject()->GetComponent<engine::SpriteRenderer>()->color.a,
+                b->gameObject()->GetComponent<engine::SpriteRenderer>()->color.a) << frame << "/" << i;
+    }
+  };
+  for (int frame = 0; frame < 40; ++frame) {
+    expectSame(frame);
+    Frames(1);
+  }
+}
+
 TEST_F(PiecesTest, PoolHandsOutParkedObjectsAndIgnoresNull) {
   ObjectPool& pool = *gm().Pool;
   const size_t tiles = StageBuilder::kPrewarmTiles;

@@ -7,6 +7,7 @@
 #include "game/data/DifficultyConfig.h"
 #include "game/round/EnemySpawner.h"
 #include "game/round/FollowCamera.h"
+#include "game/round/ObjectPool.h"
 #include "platform/engine/Camera.h"
 #include "game/round/Tile.h"
 #include "game/round/TileCrumbler.h"
@@ -82,6 +83,40 @@ TEST_F(StageBuilderTest, AdvanceKeepsThirtyRowsAheadWithStraightExtensions) {
   EXPECT_EQ(stage().Rows.size(), n + 13);
   EXPECT_EQ(stage().Blocks.size(), blocks + 1);
   for (auto& t : stage().Rows) EXPECT_EQ(t->Row->Side, gm().Direction);
+}
+
+// Trimmed blocks and their decorations are kept and come back as new ones: the last child of
+// the path, unmoved, the decoration at its spot, size and order; what a trimmed block holds
+// besides goes with it.
+TEST_F(StageBuilderTest, ATrimmedBlockComesBackAsANewOne) {
+  NoChests();
+  while (stage().Blocks.size() % 10 != 0) stage().BuildChunk(gm().Direction);
+  const engine::Ref<engine::GameObject> stray = engine::GameObject::Create("Stray", stage().Blocks.front()->transform());
+  engine::Camera::main()->transform()->SetPosition({100000, 0, -10});  // every block off to the left
+  stage().TrimBlocks();
+  Frames(1);
+  EXPECT_TRUE(stage().Blocks.empty());
+  ObjectPool& pool = *gm().Pool;
+  EXPECT_EQ(pool.Blocks.size(), 9u);  // the one that held more went with it
+  EXPECT_EQ(pool.BlockDecorations.size(), 10u);
+  EXPECT_EQ(stray.get(), nullptr);
+  for (auto& b : pool.Blocks) EXPECT_FALSE(b->activeSelf());
+
+  engine::GameObject* kept = pool.Blocks.front();
+  engine::GameObject* keptDeco = pool.BlockDecorations.front();
+  stage().BuildChunk(gm().Direction);
+  engine::GameObject* block = stage().Blocks.back();
+  ASSERT_EQ(block, kept);
+  EXPECT_TRUE(block->activeInHierarchy());
+  EXPECT_EQ(stage().StageRoot->children().back(), block->transform());
+  EXPECT_EQ(block->transform()->localPosition(), engine::Vector3{});
+  EXPECT_EQ(block->transform()->localScale(), (engine::Vector3{1, 1, 1}));
+  ASSERT_EQ(keptDeco->transform()->parent(), block->transform());
+  EXPECT_TRUE(keptDeco->activeInHierarchy());
+  const Tile* middle = stage().Rows[stage().Rows.size() - 2];
+  EXPECT_LT(engine::Vector3::Distance(keptDeco->transform()->position(), middle->BlockAnchor->position()), 1e-4f);
+  EXPECT_FLOAT_EQ(keptDeco->transform()->lossyScale().x, 0.988f);
+  EXPECT_EQ(keptDeco->GetComponent<engine::SpriteRenderer>()->sortingOrder, -3 * static_cast<int>(stage().Rows.size()) - 2);
 }
 
 TEST_F(StageBuilderTest, DetourTurnsAwayAndBack) {
