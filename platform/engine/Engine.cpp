@@ -263,7 +263,7 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& comps = go->components_;
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == &c) {
-      go->Erase(i);
+      comps.erase(comps.begin() + static_cast<long>(i));
       break;
     }
 }
@@ -386,7 +386,6 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
         dst->components_.push_back(std::move(c));
-        dst->Appended();
       }
       for (Transform* child : src.transform_->children_)
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);

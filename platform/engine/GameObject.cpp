@@ -29,18 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
-  Appended();
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
-}
-
-void GameObject::Appended() {
-  const size_t i = components_.size() - 1;
-  if (i < kTagged) tags_[i] = components_[i]->typeTag_;
-}
-
-void GameObject::Erase(size_t index) {
-  components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(index));
-  for (size_t i = index; i < kTagged; ++i) tags_[i] = i < components_.size() ? components_[i]->typeTag_ : nullptr;
 }
 
 void GameObject::SetActive(bool on) {

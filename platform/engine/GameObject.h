@@ -44,14 +44,9 @@ class GameObject : public Object {
   }
 
   template <class T> T* GetComponent() const {
-    // Most lookups ask for the exact type: find it without a cast first, by the tags kept here.
-    const void* tag = TypeTag<T>();
-    const size_t n = components_.size(), tagged = n < kTagged ? n : kTagged;
-    for (size_t i = 0; i < tagged; ++i)
-      if (tags_[i] == tag && !components_[i]->IsDestroyed()) return static_cast<T*>(components_[i].get());
-    for (size_t i = tagged; i < n; ++i)
-      if (components_[i]->typeTag_ == tag && !components_[i]->IsDestroyed())
-        return static_cast<T*>(components_[i].get());
+    // Most lookups ask for the exact type: find it without a cast first.
+    for (auto& c : components_)
+      if (c->typeTag_ == TypeTag<T>() && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
@@ -120,15 +115,9 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects (beside the flags: no growth)
   Transform* transform_ = nullptr;
-  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   std::vector<std::unique_ptr<Component>> components_;
-  // The type tags of the first components, kept in the object itself: a lookup on an object that
-  // has not been touched for a while then reads the one component it finds, not each before it.
-  static constexpr size_t kTagged = 6;
-  const void* tags_[kTagged] = {};
-  void Appended();  // after a push onto components_
-  void Erase(size_t index);
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
