@@ -4,8 +4,11 @@
 // or `co_yield someCoroutine` (until another coroutine ends); `co_return` ends it.
 #include <coroutine>
 #include <cstdint>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "platform/engine/FramePool.h"
 
 namespace engine {
 
@@ -29,6 +32,9 @@ class IEnumerator {
     float seconds = 0;
     std::uint64_t other = 0;
     std::exception_ptr error;
+
+    static void* operator new(std::size_t size) { return detail::FramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FramePool::Free(frame, size); }
 
     IEnumerator get_return_object() {
       return IEnumerator(std::coroutine_handle<promise_type>::from_promise(*this));

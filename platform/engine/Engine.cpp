@@ -53,6 +53,7 @@ template <class F> void Engine::ForEachBehaviour(F&& f) {
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   GameObject* go = objects_.back().get();
+  go->index_ = static_cast<std::uint32_t>(objects_.size() - 1);
   go->transform_ = go->AddComponent<Transform>();
   if (parent) go->transform_->SetParent(parent, false);
   return go;
@@ -230,7 +231,10 @@ void Engine::DestroyNow(GameObject& root) {
   }
   root.transform_->DetachFromParent();
   for (auto& r : order)
-    if (GameObject* go = r.get()) go->MarkDestroyed();
+    if (GameObject* go = r.get()) {
+      go->MarkDestroyed();
+      firstDestroyed_ = std::min<size_t>(firstDestroyed_, go->index_);
+    }
   objectsDirty_ = true;
   order.clear();
   if (spareOrder_.capacity() < order.capacity()) spareOrder_ = std::move(order);
@@ -298,9 +302,20 @@ void Engine::Reap() {
   // next reap.
   if (reapHolds_ > 0) return;
   if (objectsDirty_) {
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& g) { return g->IsDestroyed(); }),
-                   objects_.end());
+    // As remove_if does it (the same objects freed in the same order), but from the first
+    // destroyed object on: the objects before it are not touched.
+    const size_t n = objects_.size();
+    size_t kept = std::min<size_t>(firstDestroyed_, n);
+    for (size_t i = kept; i < n; ++i) {
+      if (objects_[i]->IsDestroyed()) continue;
+      if (kept != i) {
+        objects_[kept] = std::move(objects_[i]);
+        objects_[kept]->index_ = static_cast<std::uint32_t>(kept);
+      }
+      ++kept;
+    }
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
+    firstDestroyed_ = kNoObject;
     objectsDirty_ = false;
   }
   if (listsDirty_) {

@@ -134,6 +134,10 @@ class Engine {
   template <class F> void ForEachBehaviour(F&& f);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Where the earliest object destroyed since the last reap sits in objects_ (each object knows
+  // its place), so that the reap leaves the objects before it alone.
+  static constexpr size_t kNoObject = ~size_t{0};
+  size_t firstDestroyed_ = kNoObject;
   std::vector<MonoBehaviour*> updates_;
   std::vector<MonoBehaviour*> lateUpdates_;
   std::vector<Ref<MonoBehaviour>> pendingStart_;
@@ -143,6 +147,7 @@ class Engine {
   std::vector<Ref<Object>> spareQueue_;  // buffer kept for the next flush
   std::vector<Ref<GameObject>> spareOrder_;  // buffers kept for the next DestroyNow
   std::vector<GameObject*> spareStack_;
+  std::vector<Transform*> activationStack_;  // children being walked by GameObject::RefreshActive
   std::vector<Delayed> delayed_;
   std::vector<CoEntry> coroutines_;
   std::vector<System> systems_;

@@ -43,11 +43,25 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine::Current().ActivationChanged(*this, now);
-  // Handlers may change the hierarchy; walk a copy.
-  std::vector<Transform*> kids = transform_->children();
-  for (Transform* k : kids)
+  Engine& e = Engine::Current();
+  e.ActivationChanged(*this, now);
+  const std::vector<Transform*>& children = transform_->children();
+  if (children.empty()) return;
+  // Handlers may change the hierarchy; walk a copy, kept on one stack that the nested calls share
+  // so that toggling a subtree allocates nothing once the stack has grown.
+  std::vector<Transform*>& stack = e.activationStack_;
+  const size_t base = stack.size();
+  stack.insert(stack.end(), children.begin(), children.end());
+  const size_t end = stack.size();
+  struct Pop {
+    std::vector<Transform*>& s;
+    size_t to;
+    ~Pop() { s.resize(to); }
+  } pop{stack, base};
+  for (size_t i = base; i < end; ++i) {
+    Transform* k = stack[i];
     if (k->parent() == transform_) k->gameObject()->RefreshActive(activeInHierarchy_);
+  }
 }
 
 }  // namespace engine

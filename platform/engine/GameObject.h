@@ -115,6 +115,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects (beside the flags: no growth)
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

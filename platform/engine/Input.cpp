@@ -17,6 +17,7 @@ struct Event {
 struct State {
   std::mutex mutex;  // events may be injected from another thread
   std::vector<Event> queue;
+  std::vector<Event> frame;  // the events being applied; the two buffers trade places each frame
   std::unordered_set<int> held, down, up;
   bool mouseHeld[3] = {}, mouseDown[3] = {}, mouseUp[3] = {};
   Vector2 mouse;
@@ -62,7 +63,8 @@ void Input::InjectTouch(int fingerId, Vector2 p, TouchPhase phase) {
 
 void Input::BeginFrame() {
   State& s = st();
-  std::vector<Event> events;
+  std::vector<Event>& events = s.frame;
+  events.clear();
   {
     std::lock_guard lock(s.mutex);
     events.swap(s.queue);

@@ -290,8 +290,16 @@ void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, D
 
 void Social::ReportProgress(const std::string& achievementId, double percent, Done done) {
   Store& st = store();
-  if (st.reports.size() == kReportHistory) st.reports.erase(st.reports.begin());
-  st.reports.push_back({achievementId, percent, st.banner});
+  if (st.reports.size() < kReportHistory) {
+    st.reports.push_back({achievementId, percent, st.banner});
+  } else {
+    // The oldest entry becomes the newest, its text reused: a full history allocates nothing.
+    std::rotate(st.reports.begin(), st.reports.begin() + 1, st.reports.end());
+    ProgressReport& r = st.reports.back();
+    r.achievementId.assign(achievementId);
+    r.percent = percent;
+    r.banner = st.banner;
+  }
   if (achievementId.empty() || std::isnan(percent)) {
     Debug::LogWarning("social: progress '" + achievementId + "' of " + std::to_string(percent) + " is dropped");
     Later(std::move(done), false);

@@ -47,20 +47,81 @@ void Transform::DetachFromParent() {
   parent_ = nullptr;
 }
 
+namespace {
+
+// A transform's ancestors from its parent up, as far as a fixed depth; deeper chains take the
+// recursive reads. The pose reads below do the very operations of position(), rotation(),
+// lossyScale() and InverseTransformPoint, in the same order, so the results are the same bits.
+struct Chain {
+  static constexpr int kMost = 32;
+  const Transform* t[kMost];
+  int n = 0;
+  bool complete = true;
+};
+
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
-  Vector3 pos = position();
-  Quaternion rot = rotation();
-  Vector3 scale = lossyScale();
+  if (parent == parent_ || parent == this) return;
+  // One walk up the new parent's line: it refuses a descendant of this one and gives the new
+  // parent's pose.
+  Chain up;
+  for (const Transform* t = parent; t; t = t->parent_) {
+    if (t == this) return;
+    if (up.n == Chain::kMost) up.complete = false;
+    else up.t[up.n++] = t;
+  }
+  Vector3 pos, scale;
+  Quaternion rot;
+  if (worldPositionStays) {
+    // This object's world pose, in one walk up its present line.
+    Chain own;
+    pos = localPosition_;
+    scale = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+      pos = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, pos);
+      scale = Vector3::Scale(scale, t->localScale_);
+      if (own.n == Chain::kMost) own.complete = false;
+      else own.t[own.n++] = t;
+    }
+    if (own.complete) {
+      rot = own.n ? own.t[own.n - 1]->localRotation_ : localRotation_;
+      for (int i = own.n - 2; i >= 0; --i) rot = rot * own.t[i]->localRotation_;
+      if (own.n) rot = rot * localRotation_;
+    } else {
+      rot = rotation();
+    }
+  }
   DetachFromParent();
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
   if (worldPositionStays) {
-    SetPosition(pos);
-    SetRotation(rot);
-    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
     auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    if (!parent) {
+      localPosition_ = pos;
+      localRotation_ = rot;
+      localScale_ = scale;
+    } else if (!up.complete) {
+      SetPosition(pos);
+      SetRotation(rot);
+      Vector3 ps = parent->lossyScale();
+      localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    } else {
+      // From the root down: the inverse of each level's placement, and the parent's rotation.
+      Vector3 p = pos;
+      Quaternion pr = up.t[up.n - 1]->localRotation_;
+      for (int i = up.n - 1; i >= 0; --i) {
+        const Transform* t = up.t[i];
+        Vector3 r = t->localRotation_.Inverse() * (p - t->localPosition_);
+        p = {div(r.x, t->localScale_.x), div(r.y, t->localScale_.y), div(r.z, t->localScale_.z)};
+        if (i < up.n - 1) pr = pr * t->localRotation_;
+      }
+      localPosition_ = p;
+      localRotation_ = pr.Inverse() * rot;
+      Vector3 ps = parent->localScale_;
+      for (int i = 1; i < up.n; ++i) ps = Vector3::Scale(ps, up.t[i]->localScale_);
+      localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    }
   }
   gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
 }

@@ -149,4 +149,15 @@ TEST_F(SocialTest, TheScreensListWhatIsStoredAndCloseOnEscapeOrAClick) {
   EXPECT_FALSE(Social::overlayShown());
 }
 
+TEST_F(SocialTest, TheReportHistoryKeepsTheLatestInOrder) {
+  for (int i = 0; i < 300; ++i)
+    Social::ReportProgress("achievement.with.a.long.id." + std::to_string(i), i % 100, nullptr);
+  const auto& r = Social::progressReports();
+  ASSERT_EQ(r.size(), 256u);
+  for (size_t i = 0; i < r.size(); ++i) {
+    EXPECT_EQ(r[i].achievementId, "achievement.with.a.long.id." + std::to_string(i + 44));
+    EXPECT_EQ(r[i].percent, static_cast<double>((i + 44) % 100));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+std::vector<std::uint32_t> Bits(const Transform& t) {
+  std::vector<std::uint32_t> out;
+  const Vector3 p = t.localPosition(), s = t.localScale();
+  const Quaternion q = t.localRotation();
+  // Any NaN is one (the sign of a NaN depends on the order the compiler picks for operands).
+  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z})
+    out.push_back(f != f ? 0x7fc00000u : std::bit_cast<std::uint32_t>(f));
+  return out;
+}
+
+// Reparenting that keeps the world pose, done with the public reads and writes one by one: the
+// result the engine's own SetParent must give to the bit, or positions in play would drift.
+void ReparentByHand(Transform& t, Transform* parent) {
+  const Vector3 pos = t.position(), scale = t.lossyScale();
+  const Quaternion rot = t.rotation();
+  t.SetParent(parent, false);
+  t.SetPosition(pos);
+  t.SetRotation(rot);
+  const Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+  auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+  t.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+}
+
+// Two identical forests of random poses (some unrotated, some unscaled, some scaled by zero).
+struct Twins {
+  std::vector<Transform*> a, b;
+  // A line of objects, each under the one before, or a forest of small random trees.
+  Twins(int n, bool line, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-5, 5), size(0.5f, 2);
+    auto scaled = [&] { return rng() % 2 ? size(rng) : -size(rng); };
+    for (int i = 0; i < n; ++i) {
+      const int parent = i == 0 || (!line && i % 4 == 0) ? -1 : line ? i - 1 : static_cast<int>(rng() % static_cast<unsigned>(i));
+      Vector3 pos{u(rng), u(rng), u(rng)};
+      Vector3 euler = rng() % 3 == 0 ? Vector3{} : Vector3{u(rng) * 30, u(rng) * 30, u(rng) * 30};
+      Vector3 scale = rng() % 3 == 0 ? Vector3::one() : Vector3{scaled(), scaled(), rng() % 7 == 0 ? 0.0f : scaled()};
+      for (auto* list : {&a, &b}) {
+        Transform* t = GameObject::Create("t", parent >= 0 ? (*list)[static_cast<size_t>(parent)] : nullptr)->transform();
+        t->SetLocalPosition(pos);
+        t->SetLocalEulerAngles(euler);
+        t->SetLocalScale(scale);
+        list->push_back(t);
+      }
+    }
+  }
+};
+
+TEST_F(EngineTest, ReparentingKeepsTheWorldPoseExactlyAsTheStepByStepReadsGiveIt) {
+  std::mt19937 rng(7);
+  for (bool line : {false, true}) {  // shallow trees, and chains deeper than any cache of them
+    Twins w(120, line, rng);
+    for (int move = 0; move < 400; ++move) {
+      const size_t i = rng() % w.a.size();
+      const size_t j = rng() % (w.a.size() + 1);  // the last stands for no parent
+      Transform* pa = j < w.a.size() ? w.a[j] : nullptr;
+      Transform* pb = j < w.b.size() ? w.b[j] : nullptr;
+      if (pa && (pa == w.a[i] || pa->IsChildOf(w.a[i]) || pa == w.a[i]->parent())) continue;
+      w.a[i]->SetParent(pa, true);
+      ReparentByHand(*w.b[i], pb);
+      ASSERT_EQ(Bits(*w.a[i]), Bits(*w.b[i])) << "move " << move << (line ? " in the line" : " in the trees");
+      ASSERT_EQ(w.a[i]->parent() == nullptr, pb == nullptr);
+    }
+  }
+}
+
+TEST_F(EngineTest, ReparentingUnderItselfOrADescendantIsRefused) {
+  Transform* root = GameObject::Create("root")->transform();
+  Transform* mid = GameObject::Create("mid", root)->transform();
+  Transform* leaf = GameObject::Create("leaf", mid)->transform();
+  root->SetLocalPosition({1, 2, 3});
+  root->SetParent(leaf);
+  root->SetParent(root);
+  EXPECT_EQ(root->parent(), nullptr);
+  EXPECT_EQ(leaf->parent(), mid);
+  EXPECT_EQ(root->localPosition(), (Vector3{1, 2, 3}));
+  leaf->SetParent(root, false);  // the local pose stays
+  EXPECT_EQ(leaf->parent(), root);
+  EXPECT_EQ(mid->childCount(), 0);
+}
+
+}  // namespace
