@@ -42,6 +42,7 @@ constexpr double kSaveDelay = 1.0;
 struct Store {
   bool loaded = false;
   std::filesystem::path loadedFrom;
+  std::uint64_t folderGeneration = 0;  // the data folder's generation loadedFrom was made in
   // The file exists but could not be read: it is never written over.
   bool keepFile = false;
   bool dirty = false;
@@ -114,7 +115,10 @@ void WriteNow(Store& s);
 
 Store& Loaded() {
   Store& s = store();
+  // Every report comes here: the path is only built again when the data folder may have moved.
+  if (s.loaded && s.folderGeneration == os::DataFolderGeneration()) return s;
   const std::filesystem::path path = Social::FilePath();
+  s.folderGeneration = os::DataFolderGeneration();
   if (s.loaded && s.loadedFrom == path) return s;
   if (s.loaded && s.dirty) WriteNow(s);  // the data folder moved: the old one keeps its changes
   s.loaded = true;

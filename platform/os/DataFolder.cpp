@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 
 std::mutex g_mutex;
 std::filesystem::path g_folder;
+std::atomic<std::uint64_t> g_generation{1};
 
 constexpr const char* kBackupAttribute = "user.xdg.robots.backup";
 
@@ -41,6 +43,7 @@ std::filesystem::path DataFolder() {
     auto folder = DefaultFolder(why);
     if (!folder) throw std::runtime_error(why);
     g_folder = *folder;
+    ++g_generation;
   }
   std::error_code ec;
   std::filesystem::create_directories(g_folder, ec);
@@ -50,7 +53,10 @@ std::filesystem::path DataFolder() {
 void SetDataFolder(const std::filesystem::path& folder) {
   std::lock_guard lock(g_mutex);
   g_folder = folder;
+  ++g_generation;
 }
+
+std::uint64_t DataFolderGeneration() { return g_generation.load(std::memory_order_acquire); }
 
 std::filesystem::path AssetsFolder() {
   if (const char* dir = std::getenv("TAPCLIMB_ASSETS"); dir && *dir) return dir;

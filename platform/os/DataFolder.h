@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@ namespace os {
 // line, so a program checks DefaultDataFolder before it starts.
 std::filesystem::path DataFolder();
 void SetDataFolder(const std::filesystem::path& folder);
+// Changes whenever the data folder may have moved (SetDataFolder, or its first resolution), so a
+// caller that keeps a path inside it can tell, without building the path again, that it still holds.
+std::uint64_t DataFolderGeneration();
 std::optional<std::filesystem::path> DefaultDataFolder(std::string& why);
 
 // The game's shipped data (tuning tables, texts, settings): TAPCLIMB_ASSETS when set, else the

@@ -38,10 +38,13 @@ bool MainQueue::HasTimer(TimerId id) const {
 }
 
 std::size_t MainQueue::Pump(Clock::time_point now) {
+  // The queue takes the spare list in place of the one it hands over, so that posting keeps
+  // reusing the same two lists (a task that pumps again just finds no spare).
   std::vector<std::function<void()>> tasks;
   {
     std::lock_guard lock(mutex_);
     tasks.swap(tasks_);
+    tasks_.swap(spare_);
   }
   std::size_t ran = 0;
   for (auto& task : tasks) {
@@ -74,6 +77,11 @@ std::size_t MainQueue::Pump(Clock::time_point now) {
     }
     fire();
     ++ran;
+  }
+  tasks.clear();
+  {
+    std::lock_guard lock(mutex_);
+    if (tasks.capacity() > spare_.capacity()) spare_.swap(tasks);
   }
   return ran;
 }

@@ -49,6 +49,7 @@ class MainQueue {
   mutable std::mutex mutex_;
   std::condition_variable posted_;
   std::vector<std::function<void()>> tasks_;
+  std::vector<std::function<void()>> spare_;  // empty, kept for its room
   std::map<TimerId, Timer> timers_;
   TimerId nextTimer_ = 1;
 };

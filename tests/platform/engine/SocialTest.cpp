@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/Social.h"
+#include "platform/os/DataFolder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 
@@ -51,6 +52,23 @@ TEST_F(SocialTest, BestScoreAndProgressSurviveARestartAndNeverGoDown) {
   NewProcess();
   EXPECT_EQ(Social::BestScore("best"), 9000000000LL);
   EXPECT_EQ(DamagedFiles(), 0);
+}
+
+// The store follows the data folder when it moves in mid-session; the old folder keeps its changes.
+TEST_F(SocialTest, AMovedDataFolderGetsItsOwnStore) {
+  const std::filesystem::path first = dataDir_;
+  const std::filesystem::path second = dataDir_ / "moved";
+  Social::ReportProgress("ach", 40, nullptr);
+  os::SetDataFolder(second);
+  Social::ReportProgress("ach", 10, nullptr);
+  EXPECT_DOUBLE_EQ(Social::Progress("ach"), 10.0) << "a fresh store in the new folder";
+  Social::Flush();
+  EXPECT_TRUE(std::filesystem::exists(second / "social.json"));
+  os::SetDataFolder(first);
+  EXPECT_DOUBLE_EQ(Social::Progress("ach"), 40.0) << "the first folder kept its own";
+  os::SetDataFolder(second);
+  EXPECT_DOUBLE_EQ(Social::Progress("ach"), 10.0);
+  os::SetDataFolder(first);
 }
 
 TEST_F(SocialTest, ADamagedFileIsSetAsideWithAWarningAndTheServiceStartsEmpty) {

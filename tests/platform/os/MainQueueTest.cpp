@@ -29,6 +29,25 @@ TEST(MainQueue, RunsPostedWorkInOrderOnThePumpingThread) {
   EXPECT_TRUE(otherThreadRanHere);
 }
 
+// Work posted while the queue runs, and a pump from inside a task, run each task once, in order.
+TEST(MainQueue, WorkPostedOrPumpedFromATaskRunsOnceInOrder) {
+  os::MainQueue queue;
+  std::vector<int> order;
+  for (int round = 0; round < 3; ++round) {
+    queue.Async([&] {
+      order.push_back(1);
+      queue.Async([&] { order.push_back(3); });
+      queue.Pump();  // runs 3 now
+      queue.Async([&] { order.push_back(4); });
+    });
+    queue.Async([&] { order.push_back(2); });
+    EXPECT_EQ(queue.Pump(), 2u);
+    EXPECT_EQ(queue.Pump(), 1u);
+    EXPECT_EQ(queue.Pump(), 0u);
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 4, 1, 3, 2, 4, 1, 3, 2, 4}));
+}
+
 TEST(MainQueue, RepeatingTimerFiresOncePerPumpAndSkipsMissedDates) {
   os::MainQueue queue;
   int fired = 0;
