@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# CPU of the game's window: the home screen left alone, then a round played with a tap every
-# 0.15 s. Runs the window on a virtual display (Xvfb) with the keys sent by xdotool, and prints
+# CPU of the game's window: the home screen of a returning player left alone, then a round
+# played with a tap every 0.15 s. Runs the window on a virtual display (Xvfb) with the keys sent by xdotool, and prints
 # the share of one core taken by the game and by the display server per second of each.
 #
 #   bench/window_cpu.sh [path/to/tapclimb] [seconds per measurement]
@@ -48,6 +48,13 @@ if [[ -z ${display:-} ]]; then
 fi
 export DISPLAY=":$display"
 
+# A returning player: a first launch opens the tutorial, not the home screen. One round played
+# headless leaves the data folder of a player who has played before.
+if ! SDL_AUDIODRIVER=dummy "$bin" --headless --autoplay 1 --seed 1 --data-dir "$work/data" >"$work/first.log" 2>&1; then
+  echo "window_cpu: the headless round that makes a returning player failed; its output:" >&2
+  cat "$work/first.log" >&2
+  exit 1
+fi
 SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/data" >"$work/game.log" 2>&1 &
 gpid=$!
 if ! window=$(timeout 20 xdotool search --sync --name '^tapclimb$' | head -n1) || [[ -z $window ]]; then

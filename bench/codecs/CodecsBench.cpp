@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -124,6 +125,26 @@ void Amf3Decode(benchmark::State& state, std::string name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data->size()));
 }
 
+// The two halves of a decode apart: building the tree, and dropping it (each timed alone).
+void Amf3DecodeHalves(benchmark::State& state, std::string name, bool build) {
+  const std::string* data = Load(name);
+  if (Skip(state, data, name)) return;
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data->data()), data->size());
+  for (auto _ : state) {
+    if (!build) state.PauseTiming();
+    auto v = std::make_unique<jx::Value>(jx::Amf3::Deserialize(bytes));
+    benchmark::DoNotOptimize(*v);
+    if (build) {
+      state.PauseTiming();
+    } else {
+      state.ResumeTiming();
+    }
+    v.reset();
+    if (build) state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data->size()));
+}
+
 void Amf3Encode(benchmark::State& state, std::string name) {
   const std::string* data = Load(name);
   if (Skip(state, data, name)) return;
@@ -155,6 +176,10 @@ int main(int argc, char** argv) {
     std::string amf = std::string(file) + ".amf3";
     benchmark::RegisterBenchmark((std::string("amf3_decode/") + file).c_str(), Amf3Decode, amf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("amf3_encode/") + file).c_str(), Amf3Encode, amf)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("amf3_decode_build/") + file).c_str(), Amf3DecodeHalves, amf, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("amf3_decode_drop/") + file).c_str(), Amf3DecodeHalves, amf, false)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

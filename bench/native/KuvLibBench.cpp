@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "native/JXKuvKit/JXKuvKitProxy.h"
@@ -128,6 +130,48 @@ void BM_KuvKitDc101With10000Queued(benchmark::State& state) {
   os::SetLogSink({});
 }
 BENCHMARK(BM_KuvKitDc101With10000Queued)->Iterations(20000);
+
+// A user-track event while another thread saves a full queue (2 MiB of characters) again and
+// again, as the 5-second save does when events keep coming: the event must not wait for the write.
+// Reports the 50th and 99th percentile and the longest of single calls.
+void BM_KuvKitDc101WhileSaving2MiB(benchmark::State& state) {
+  tc::test::TestSandbox sandbox;
+  os::SetLogSink([](std::string_view) {});
+  kuv::KuvDcConfig::getInstance().setM_uniqueKey(std::string("wicket_pebblequest_prod"));
+  kuv::KuvDcConfig::getInstance().setM_platform(std::string("apple"));
+  auto& q = kuv::KuvDcDataQueue::getInstance();
+  while (q.contentSize() < kuv::KuvDcDataQueue::kCap - 1024) KuvKitDc101("home", "play", "");
+  std::atomic<bool> stop{false};
+  std::atomic<int> saves{0};
+  std::thread saver([&] {
+    while (!stop.load()) {
+      q.setIsUpdate(true);
+      q.setDataToFile();
+      ++saves;
+    }
+  });
+  while (saves.load() == 0) std::this_thread::yield();
+  std::vector<double> ns;
+  ns.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    KuvKitDc101("home", "play", "");
+    ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+  }
+  stop = true;
+  saver.join();
+  std::sort(ns.begin(), ns.end());
+  state.counters["p50_us"] = ns[ns.size() / 2] / 1000.0;
+  state.counters["p99_us"] = ns[ns.size() * 99 / 100] / 1000.0;
+  state.counters["max_us"] = ns.back() / 1000.0;
+  state.counters["saves"] = saves.load();
+  kuv::JXKuvKitProxy::releaseInstance();
+  kuv::KuvDcDataQueue::releaseInstance();
+  kuv::KuvDcConfig::releaseInstance();
+  kuv::KuvMetaInfo::releaseInstance();
+  os::SetLogSink({});
+}
+BENCHMARK(BM_KuvKitDc101WhileSaving2MiB)->Iterations(20000)->UseRealTime();
 
 // A batch text of at least 40960 characters of realistic events.
 std::string Batch40960() {

@@ -21,7 +21,10 @@
 #include "game/round/GameState.h"
 #include "game/round/Player.h"
 #include "game/round/StageBuilder.h"
+#include "game/data/LocalStats.h"
 #include "game/ui/GameHud.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/UIRoot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
@@ -176,11 +179,21 @@ void BM_GameRoundFrame(benchmark::State& state) {
   jx::ResetSingletonsForTests();
   {
     Engine e;
+    // A returning player's launch opens the home screen (a first one opens the tutorial).
+    PlayerPrefs::SetInt(game::LocalStats::kKeys[0], 1);
     e.LoadScene(game::BuildGameScene);
+    e.Step(1.0f / 60);
+    PlayerPrefs::DeleteKey(game::LocalStats::kKeys[0]);
+    // A level whose task is far off: a completed one brings the menu back over the round.
+    game::LocalStats::Instance()->SetCurrentLevel(13);
     game::GameManager& gm = *game::GameManager::Instance();
     auto frame = [&](long long f) {
       if (game::Player* p = game::CharacterRoster::Instance()->Player) p->Health = 1000000;
-      if (gm.State == game::Idle) gm.Round->StartRound();
+      if (gm.State == game::Idle) {
+        // As the menu's play button does: the menu goes and the round starts.
+        if (game::UIRoot* ui = game::UIRoot::Instance(); ui && ui->Home) ui->Home->Hide();
+        gm.Round->StartRound();
+      }
       if (f % 9 == 0 && (gm.State == game::Ready || gm.State == game::Playing)) {
         const int side = game::WantedSide(gm.Stage->PeekNextRow());
         if (side == game::Direction::Left) game::GameHud::Instance()->OnLeft();

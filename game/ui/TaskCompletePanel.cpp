@@ -6,6 +6,9 @@
 #include "game/data/CharacterRoster.h"
 #include "game/data/LocalStats.h"
 #include "game/data/TaskProgress.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameState.h"
+#include "game/ui/GameHud.h"
 #include "game/ui/GameUtil.h"
 #include "game/ui/HomeScreen.h"
 #include "game/ui/UIRoot.h"
@@ -15,6 +18,14 @@
 namespace game {
 
 namespace {
+bool RoundUnderWay() {
+  const GameManager* gm = GameManager::Instance();
+  if (!gm) return false;
+  if (gm->State == Ready || gm->State == Playing) return true;
+  const GameHud* hud = GameHud::Instance();
+  return gm->State == Paused && hud && hud->shown();
+}
+
 std::shared_ptr<engine::Sprite> Picture(int count) {
   char name[64];
   std::snprintf(name, sizeof name, TaskCompletePanel::kPictureFormat, count);
@@ -56,7 +67,9 @@ void TaskCompletePanel::OnShow() {
 
 engine::IEnumerator TaskCompletePanel::ReturnLater() {
   co_yield engine::WaitForSeconds(2.0f);
-  if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home) ui->Home->Show();
+  // A level completed from the home screen can be followed by Play before these two seconds are
+  // up: the round that began keeps its screen.
+  if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && !RoundUnderWay()) ui->Home->Show();
   Hide();
 }
 

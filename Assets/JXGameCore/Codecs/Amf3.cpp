@@ -1,5 +1,7 @@
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 
+#include <cstring>
+
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfBinary.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
@@ -17,6 +19,18 @@ constexpr uint64_t kMemberUnits = sizeof(ValueMap::Entry);
 
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
+
+// Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
+bool IsAscii(const char* p, size_t n) {
+  uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    any |= w;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080ull) == 0;
+}
 
 std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
 
@@ -65,28 +79,25 @@ Value Amf3::Deserialize(std::span<const uint8_t> bytes) {
 }
 
 Value Amf3::Read(ByteStream& s) {
-  Amf3ReadContext context;
-  return ReadValue(s, context);
+  // Each thread keeps its tables between reads, so that a read does not grow them from nothing;
+  // a read inside another (never the case today) takes fresh ones.
+  thread_local Amf3ReadContext kept;
+  thread_local bool busy = false;
+  if (busy) {
+    Amf3ReadContext context;
+    return ReadValue(s, context);
+  }
+  struct Release {
+    ~Release() {
+      kept.Clear();  // lets go of the objects read
+      busy = false;
+    }
+  } release;
+  busy = true;
+  return ReadValue(s, kept);
 }
 
-uint32_t Amf3::ReadU29(ByteStream& s) {
-  if (s.Remaining() >= 4) {  // no end to watch for: the common case
-    const uint8_t* p = s.Peek();
-    if (p[0] < 0x80) {
-      s.Skip(1);
-      return p[0];
-    }
-    if (p[1] < 0x80) {
-      s.Skip(2);
-      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
-    }
-    if (p[2] < 0x80) {
-      s.Skip(3);
-      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
-    }
-    s.Skip(4);
-    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
-  }
+uint32_t Amf3::ReadU29Near(ByteStream& s) {
   uint32_t v = 0;
   for (int i = 0; i < 3; ++i) {
     int b = s.ReadByte();
@@ -123,22 +134,40 @@ std::string_view Amf3::ReadStringView(ByteStream& s, Amf3ReadContext& context) {
   if (h & 1) {
     size_t n = h >> 1;
     if (n == 0) return {};
-    if (n > s.Remaining()) Truncated("a text of ", n, " bytes", at, s.Remaining(), " remain");
-    const char* p = reinterpret_cast<const char*>(s.Take(n));
-    std::string_view text(p, n);
-    if (Utf8::ValidLength(p, n) != n) {
-      std::string& repaired = context.RepairedStrings.emplace_back();
-      Utf8::AppendRepaired(repaired, p, n);
-      text = repaired;
-    }
-    context.Strings.push_back(text);
-    return text;
+    return ReadInline(s, context, n, at).View();
   }
   size_t index = h >> 1;
   if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
-  std::string_view text = context.Strings[index];
+  std::string_view text = context.Strings[index].View();
   s.Charge(text.size());  // every reference makes another copy
   return text;
+}
+
+Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at) {
+  if (n > s.Remaining()) Truncated("a text of ", n, " bytes", at, s.Remaining(), " remain");
+  const char* p = reinterpret_cast<const char*>(s.Take(n));
+  if (!IsAscii(p, n) && Utf8::ValidLength(p, n) != n) {
+    std::string& repaired = context.RepairedStrings.emplace_back();
+    Utf8::AppendRepaired(repaired, p, n);
+    p = repaired.data();
+    n = repaired.size();
+  }
+  return context.Strings.emplace_back(Amf3ReadContext::Text{p, static_cast<uint32_t>(n), Amf3ReadContext::kNoName});
+}
+
+uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
+  size_t at = s.Position();
+  uint32_t h = ReadU29(s);
+  if (h & 1) {
+    size_t n = h >> 1;
+    if (n == 0) return 0;
+    return context.NameOf(ReadInline(s, context, n, at));
+  }
+  size_t index = h >> 1;
+  if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+  Amf3ReadContext::Text& text = context.Strings[index];
+  s.Charge(text.Size);  // every reference makes another copy
+  return context.NameOf(text);
 }
 
 std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
@@ -175,13 +204,13 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   }
   size_t traitsIndex;
   if (f & 2) {
-    Amf3Traits traits;
+    Amf3ReadContext::TraitsRead traits;
     traits.IsDynamic = (f & 8) != 0;
-    traits.ClassName = std::string(ReadStringView(s, context));
+    traits.ClassName = ReadStringView(s, context);
     size_t sealed = f >> 4;
     if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
     traits.MemberNames.reserve(sealed);
-    for (size_t i = 0; i < sealed; ++i) traits.MemberNames.emplace_back(ReadStringView(s, context));
+    for (size_t i = 0; i < sealed; ++i) traits.MemberNames.push_back(ReadName(s, context));
     context.Traits.push_back(std::move(traits));
     traitsIndex = context.Traits.size() - 1;
   } else {
@@ -194,29 +223,49 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   const size_t depth = static_cast<size_t>(s.Depth());
   if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
   context.MemberScratch[depth].clear();
-  // The traits stay put while nested reads add more (a deque grows without moving its elements);
-  // the scratch buffers may move: reach them by index.
-  const Amf3Traits& traits = context.Traits[traitsIndex];
-  for (const std::string& name : traits.MemberNames) {
-    s.Charge(kMemberUnits + name.size());
+  // Nested reads may add traits and move the table, but not the names a traits holds; the scratch
+  // buffers may move too: reach them by index.
+  const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
+  const bool dynamic = traits.IsDynamic;
+  const std::string_view className = traits.ClassName;
+  const std::span<const uint32_t> sealedNames(traits.MemberNames);
+  for (uint32_t name : sealedNames) {
+    s.Charge(kMemberUnits + context.Names[name].size());
     Value v = ReadValue(s, context);
     context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
-  if (traits.IsDynamic) {
+  if (dynamic) {
     for (;;) {
       if (s.AtEnd()) EndsInside("members of the object", at);
-      std::string_view name = ReadStringView(s, context);
-      if (name.empty()) break;
-      s.Charge(kMemberUnits + name.size());
+      uint32_t name = ReadName(s, context);
+      if (name == 0) break;  // the empty name ends them
+      s.Charge(kMemberUnits + context.Names[name].size());
       Value v = ReadValue(s, context);
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  auto object = MakePooled<AmfObject>(traits.ClassName);
+  auto object = MakePooled<AmfObject>(std::string(className));
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
-  members.Reserve(gathered.size());
-  members.SetAll(gathered);  // a repeated name replaces
+  // Names are numbered by text, so a repeated name shows as a number marked twice.
+  const uint32_t mark = ++context.Mark;
+  bool distinct = true;
+  for (const auto& m : gathered) {
+    if (context.NameMarks[m.Name] == mark) {
+      distinct = false;
+      break;
+    }
+    context.NameMarks[m.Name] = mark;
+  }
+  if (distinct) {
+    members.AssignDistinct(gathered.size(), [&](size_t i) {
+      Amf3ReadContext::Member& m = gathered[i];
+      return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
+    });
+  } else {
+    members.Reserve(gathered.size());
+    for (auto& m : gathered) members.Set(std::string(context.Names[m.Name]), std::move(m.Item));  // a repeated name replaces
+  }
   context.Objects.push_back(object);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return object;

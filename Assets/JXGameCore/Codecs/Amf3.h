@@ -35,7 +35,25 @@ class Amf3 {
   static std::string ReadString(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<Amf3Array> ReadArray(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<AmfObject> ReadObject(ByteStream& s, Amf3ReadContext& context);
-  static uint32_t ReadU29(ByteStream& s);
+  // Inline: every value, text and name starts with one.
+  static uint32_t ReadU29(ByteStream& s) {
+    if (s.Remaining() < 4) return ReadU29Near(s);
+    const uint8_t* p = s.Peek();  // no end to watch for: the common case
+    if (p[0] < 0x80) {
+      s.Skip(1);
+      return p[0];
+    }
+    if (p[1] < 0x80) {
+      s.Skip(2);
+      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
+    }
+    if (p[2] < 0x80) {
+      s.Skip(3);
+      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
+    }
+    s.Skip(4);
+    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
+  }
 
   static void Write(ByteStream& s, const Value& value) { WriteValue(s, value); }
   static void WriteValue(ByteStream& s, const Value& value);
@@ -46,7 +64,13 @@ class Amf3 {
   static bool IsReference(uint32_t header) { return (header & 1) == 0; }
 
  private:
+  // The last bytes of the input, where a U29 may run past the end.
+  static uint32_t ReadU29Near(ByteStream& s);
   static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
+  // A text of n bytes read inline (its header at `at`), entered in the table.
+  static Amf3ReadContext::Text& ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at);
+  // A member name, by its number among the context's distinct names (0: the empty name).
+  static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

@@ -15,22 +15,56 @@ class AmfObject;
 
 // The reference tables of one top-level AMF3 read; nothing is shared between reads.
 struct Amf3ReadContext {
-  // Texts read inline, in order (the empty text never enters). They view the input bytes, or a
-  // repaired copy kept below, so the input must outlive the context.
-  std::vector<std::string_view> Strings;
+  static constexpr uint32_t kNoName = static_cast<uint32_t>(-1);
+
+  // A text read inline. It views the input bytes, or a repaired copy kept below, so the input must
+  // outlive the context. Name is its number among the distinct member names, once it served as one.
+  struct Text {
+    const char* Data;
+    uint32_t Size;
+    uint32_t Name;
+    std::string_view View() const { return {Data, Size}; }
+  };
+  // Traits as read: sealed member names by their numbers among the distinct names.
+  struct TraitsRead {
+    bool IsDynamic = false;
+    std::string_view ClassName;
+    std::vector<uint32_t> MemberNames;
+  };
+  // A member gathered before its object's table is built.
+  struct Member {
+    Member(uint32_t name, Value&& item) noexcept : Name(name), Item(std::move(item)) {}
+    uint32_t Name;
+    Value Item;
+  };
+
+  // Texts read inline, in order (the empty text never enters).
+  std::vector<Text> Strings;
   // Objects in order of completion: a nested object takes a lower index than its container.
   std::vector<std::shared_ptr<AmfObject>> Objects;
-  // A deque, so that names viewed in one traits stay put while later traits are added.
-  std::deque<Amf3Traits> Traits;
+  std::vector<TraitsRead> Traits;
 
   // What each object cost to build, charged again whenever a reference repeats it.
   std::vector<uint64_t> ObjectWeights;
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
   // Members gather here, one buffer per nesting depth, so that each object's member table is
-  // allocated once at its final size. Names are views (of the input, a repaired text or a traits
-  // name), made texts only once, in the table.
-  std::vector<std::vector<std::pair<std::string_view, Value>>> MemberScratch;
+  // allocated once at its final size, its names made texts only once, in the table.
+  std::vector<std::vector<Member>> MemberScratch;
+
+  // The distinct member names (number 0 is the empty name), each with its map hash, so that a
+  // name repeated over thousands of objects is hashed and compared once; and a mark per name
+  // that finds a repeated name within one object without comparing texts.
+  std::vector<std::string_view> Names{std::string_view()};
+  std::vector<uint32_t> NameHashes{ValueMap::HashName({})};
+  std::vector<uint32_t> NameMarks{0};
+  std::vector<uint32_t> NameSlots;  // name number + 1, 0 = free; a power of two long
+  uint32_t Mark = 0;
+
+  // The number of the name the text spells, adding it when new.
+  uint32_t NameOf(Text& text);
+  // Empties the tables for another read, keeping their storage.
+  void Clear();
 };
 
 }  // namespace jx

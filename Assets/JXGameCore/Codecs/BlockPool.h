@@ -20,7 +20,7 @@ namespace jx {
 class BlockPool {
  public:
   static constexpr size_t kGrain = 16;
-  static constexpr size_t kLargest = 1024;
+  static constexpr size_t kLargest = 4096;
   static constexpr size_t kClasses = kLargest / kGrain;
 
   static void* Allocate(size_t bytes) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -102,6 +103,40 @@ class OrderedMap {
     for (auto& [name, value] : more) Set(std::string(std::move(name)), std::move(value));
   }
 
+  // Fills an empty map with n entries whose names the caller knows to be distinct (a decoder that
+  // checked them): entry(i) gives the i-th name, its value (moved from) and the name's HashName, so
+  // that a big map builds its index without hashing a name again.
+  struct Distinct {
+    std::string_view name;
+    V& value;
+    uint32_t hash;
+  };
+  template <class F>
+  void AssignDistinct(size_t n, F&& entry) {
+    if (!entries_.empty()) {
+      for (size_t i = 0; i < n; ++i) {
+        Distinct d = entry(i);
+        Set(std::string(d.name), std::move(d.value));
+      }
+      return;
+    }
+    entries_.reserve(n);
+    if (n >= kIndexFrom) {
+      size_t slots = kIndexFrom * 4;
+      while (slots < n * 2) slots *= 2;
+      index_.assign(slots, 0);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      Distinct d = entry(i);
+      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(d.name),
+                            std::forward_as_tuple(std::move(d.value)));
+      if (!index_.empty()) Insert(d.hash, i);
+    }
+  }
+
+  // The hash the index keys a name by.
+  static uint32_t HashName(std::string_view key) { return Hash(key); }
+
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
@@ -123,7 +158,7 @@ class OrderedMap {
       n -= 8;
     }
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n) std::memcpy(&w, p, n);  // an empty view may have no bytes at all
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     return static_cast<uint32_t>(h);

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,10 @@ class JsonOperation {
   // count stops once it passes `limit`.
   static int depthOf(const nlohmann::json& value, int limit = kMaxDepth);
   static std::string jsonEncode(const Dictionary& dictionary);
+  // The text jsonEncode gives for `dictionary` after each (key, text) of `texts` is written into
+  // it in order, built without changing the dictionary. `texts` comes back sorted by key.
+  using TextField = std::pair<std::string_view, std::string>;
+  static std::string jsonEncodeWith(const Dictionary& dictionary, std::vector<TextField>& texts);
 
   // A value read as an integer the way the service's replies are read: a number truncated, a
   // text by its leading decimal integer (0 when it has none), anything else 0.

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <charconv>
 #include <chrono>
 
 #include "native/JXKuvKit/KuvLib/KuvCipher.h"
@@ -17,8 +18,24 @@
 namespace kuv {
 namespace {
 
+// The diary's lines of an event are built in one buffer per thread, kept between events.
+std::string& LineBuffer() {
+  thread_local std::string line;
+  line.clear();
+  return line;
+}
+
 void Frame(const char* builder, const char* when) {
-  os::Log(std::string(23, '>') + " " + builder + "() " + when + " " + std::string(21, '>'));
+  std::string& line = LineBuffer();
+  line.append(23, '>').append(" ").append(builder).append("() ").append(when).append(" ").append(21, '>');
+  os::Log(line);
+}
+
+// ">>>>>>>>>>>>>>>>>dc (<id>) <when> >>>>>>>>>>>>>>>>>>>"
+void DcFrame(const std::string& eventId, const char* when) {
+  std::string& line = LineBuffer();
+  line.append(17, '>').append("dc (").append(eventId).append(") ").append(when).append(" ").append(19, '>');
+  os::Log(line);
 }
 
 // Logs the begin and end frame of a builder around its work.
@@ -90,6 +107,13 @@ KuvDcAgent::KuvDcAgent() { upload_.timeout = 60; }
 KuvDcAgent::~KuvDcAgent() {
   stopWorker();
   if (saveTimer_) os::MainQueue::Main().InvalidateTimer(saveTimer_);
+  {
+    // A save asked for is still made.
+    std::lock_guard lock(saveMutex_);
+    stopSaver_ = true;
+  }
+  saveCondition_.notify_all();
+  if (saver_.joinable()) saver_.join();
 }
 
 std::optional<std::string> KuvDcAgent::endpointOfNode(int node) {
@@ -121,12 +145,40 @@ void KuvDcAgent::dcStart(const std::string& uniqueKey, const std::string& platfo
   };
   worker_ = std::thread([this] { dcThreadNew(); });
   pthread_setname_np(worker_.native_handle(), "dc_thread_1");
-  saveTimer_ = os::MainQueue::Main().AddTimer(kSaveInterval, true, [this] { dcAsyncFile(); });
+  saver_ = std::thread([this] { saverLoop(); });
+  pthread_setname_np(saver_.native_handle(), "dc_save");
+  saveTimer_ = os::MainQueue::Main().AddTimer(kSaveInterval, true, [this] { requestSave(); });
 }
 
 void KuvDcAgent::initWithUrl(const std::string& url) { KuvDcConfig::getInstance().setM_url(url); }
 
 void KuvDcAgent::dcAsyncFile() { KuvDcDataQueue::getInstance().setDataToFile(); }
+
+void KuvDcAgent::requestSave() {
+  // The timer fires on the main thread, and a full queue takes tens of milliseconds to write:
+  // the save thread writes it.
+  {
+    std::lock_guard lock(saveMutex_);
+    if (saver_.joinable() && !stopSaver_) {
+      saveWanted_ = true;
+      saveCondition_.notify_one();
+      return;
+    }
+  }
+  dcAsyncFile();
+}
+
+void KuvDcAgent::saverLoop() {
+  std::unique_lock lock(saveMutex_);
+  while (true) {
+    saveCondition_.wait(lock, [this] { return saveWanted_ || stopSaver_; });
+    if (!saveWanted_) return;
+    saveWanted_ = false;
+    lock.unlock();
+    KuvDcDataQueue::getInstance().setDataToFile();
+    lock.lock();
+  }
+}
 
 bool KuvDcAgent::sleepUnlessStopped(double seconds) {
   std::unique_lock lock(conditionMutex_);
@@ -204,30 +256,37 @@ void KuvDcAgent::handleParams(Dictionary& params, const Attach& attach) {
 
 void KuvDcAgent::dc(const std::string& eventId, Dictionary params, const Attach& attach) {
   auto& config = KuvDcConfig::getInstance();
-  const auto key = config.m_uniqueKey();
-  if (!key || key->empty()) {
+  if (!config.hasUniqueKey()) {
     os::Log("unique_key is null,dc exit...");
     return;
   }
-  os::Log(">>>>>>>>>>>>>>>>>dc (" + eventId + ") begin >>>>>>>>>>>>>>>>>>>");
+  DcFrame(eventId, "begin");
   if (!params.is_object()) params = Dictionary::object();
+  // The fields written over the event's own, in their order, encoded with it without being
+  // written into it: the event's text is the same, and no dictionary entry is made for them.
+  thread_local std::vector<JsonOperation::TextField> fields;
+  fields.clear();
   auto& meta = Meta();
-  params["dcsdkver"] = KuvDcConfig::getDcVer();
-  params["browser"] = meta.getUA();
-  params["time"] = meta.getCurTime();
-  params["time_zone"] = meta.getCurTimeZone();
-  params["location"] = meta.getCountry();
-  params["gameversion"] = meta.getAppVersionName();
-  params["udid"] = meta.getUdid();
-  params["clienttype"] = meta.getDeviceName();
-  params["clientversion"] = meta.getDeviceVersion();
-  params["platform"] = config.m_platform().value_or("");
-  handleParams(params, attach);
+  fields.emplace_back("dcsdkver", KuvDcConfig::getDcVer());
+  fields.emplace_back("browser", meta.getUA());
+  fields.emplace_back("time", meta.getCurTime());
+  fields.emplace_back("time_zone", meta.getCurTimeZone());
+  fields.emplace_back("location", meta.getCountry());
+  fields.emplace_back("gameversion", meta.getAppVersionName());
+  fields.emplace_back("udid", meta.getUdid());
+  fields.emplace_back("clienttype", meta.getDeviceName());
+  fields.emplace_back("clientversion", meta.getDeviceVersion());
+  fields.emplace_back("platform", config.m_platform().value_or(""));
+  if (attach) {  // as handleParams writes them
+    if (attach->partition()) fields.emplace_back("partition", *attach->partition());
+    if (attach->server()) fields.emplace_back("server", *attach->server());
+    if (attach->role_id()) fields.emplace_back("role_id", *attach->role_id());
+  }
   const auto& user = KuvMetaHive::getInstance().gameUserId;
-  params["_user_id"] = user && !user->empty() ? *user : std::string("12345");
-  params["_ac_type"] = eventId;
-  send(params);
-  os::Log(">>>>>>>>>>>>>>>>>dc (" + eventId + ") end >>>>>>>>>>>>>>>>>>>");
+  fields.emplace_back("_user_id", user && !user->empty() ? *user : std::string("12345"));
+  fields.emplace_back("_ac_type", eventId);
+  queue(JsonOperation::jsonEncodeWith(params, fields));
+  DcFrame(eventId, "end");
 }
 
 void KuvDcAgent::send(const std::optional<Dictionary>& params) {
@@ -235,9 +294,16 @@ void KuvDcAgent::send(const std::optional<Dictionary>& params) {
     os::Log(">>>>>>>>>>>>>> KuvDcManager send params is null");
     return;
   }
-  std::string text = JsonOperation::jsonEncode(*params);
+  queue(JsonOperation::jsonEncode(*params));
+}
+
+void KuvDcAgent::queue(std::string text) {
   // The text holds the device id: its size is logged, never the text.
-  os::Log("dc event queued: " + std::to_string(KuvDcDataQueue::lengthOf(text)) + " characters");
+  std::string& line = LineBuffer();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, KuvDcDataQueue::lengthOf(text)).ptr;
+  line.append("dc event queued: ").append(digits, end).append(" characters");
+  os::Log(line);
   KuvDcDataQueue::getInstance().push(std::move(text));
   if (!hasInstance()) return;
   auto& agent = getInstance();

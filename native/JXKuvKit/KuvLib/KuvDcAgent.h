@@ -24,7 +24,8 @@
 namespace kuv {
 
 // The front of the analytics pipeline: starts it (settings, the upload worker "dc_thread_1" and
-// the 5-second queue-save timer), builds events and queues them, waking the worker.
+// the 5-second queue-save timer, whose saves the thread "dc_save" writes), builds events and
+// queues them, waking the worker.
 //
 // An event is a flat JSON object. A later write of a key replaces an earlier one, in this order:
 // the event's own fields, the status pairs, the common fields (device and application), the
@@ -163,6 +164,8 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
   static constexpr double kSaveInterval = 5.0;
 
  private:
+  // Queues an event's text and wakes the worker.
+  static void queue(std::string text);
   void workerLoop(bool polling);
   bool sleepUnlessStopped(double seconds);
 
@@ -179,6 +182,16 @@ class KuvDcAgent : public KuvSingleton<KuvDcAgent> {
 
   std::thread worker_;
   os::MainQueue::TimerId saveTimer_ = 0;
+
+  // The save thread "dc_save": the timer asks, it writes the queue file (dcAsyncFile saves at
+  // once, on the caller's thread).
+  void requestSave();
+  void saverLoop();
+  std::mutex saveMutex_;
+  std::condition_variable saveCondition_;
+  bool saveWanted_ = false;
+  bool stopSaver_ = false;
+  std::thread saver_;
 };
 
 }  // namespace kuv

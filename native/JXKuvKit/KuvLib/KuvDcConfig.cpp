@@ -17,6 +17,11 @@ std::optional<std::string> KuvDcConfig::m_uniqueKey() const {
   return uniqueKey_;
 }
 
+bool KuvDcConfig::hasUniqueKey() const {
+  std::lock_guard lock(mutex_);
+  return uniqueKey_ && !uniqueKey_->empty();
+}
+
 void KuvDcConfig::setM_uniqueKey(std::optional<std::string> key) {
   std::lock_guard lock(mutex_);
   uniqueKey_ = std::move(key);

@@ -17,6 +17,7 @@ class KuvDcConfig : public KuvSingleton<KuvDcConfig> {
   std::optional<std::string> m_url() const;
   void setM_url(std::optional<std::string> url);
   std::optional<std::string> m_uniqueKey() const;
+  bool hasUniqueKey() const;  // a non-empty key, looked at without a copy
   void setM_uniqueKey(std::optional<std::string> key);
   std::optional<std::string> m_platform() const;
   void setM_platform(std::optional<std::string> platform);

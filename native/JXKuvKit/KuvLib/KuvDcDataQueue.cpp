@@ -1,5 +1,6 @@
 #include "native/JXKuvKit/KuvLib/KuvDcDataQueue.h"
 
+#include <cstring>
 #include <system_error>
 
 #include "native/JXKuvKit/KuvLib/KuvFileUtil.h"
@@ -129,7 +130,15 @@ KuvDcDataQueue::KuvDcDataQueue() {
 
 std::uint64_t KuvDcDataQueue::lengthOf(std::string_view utf8) {
   std::uint64_t n = 0;
-  for (const char ch : utf8) {
+  std::size_t i = 0;
+  // Eight bytes at a time while they are ASCII: one unit each.
+  for (; i + 8 <= utf8.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, utf8.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    n += 8;
+  }
+  for (const char ch : utf8.substr(i)) {
     const auto c = static_cast<unsigned char>(ch);
     if ((c & 0xC0) != 0x80) ++n;  // a lead byte or ASCII
     if (c >= 0xF0) ++n;           // four bytes: a surrogate pair
@@ -197,14 +206,15 @@ void KuvDcDataQueue::getDataFromFile() {
   for (auto& text : *texts) {
     const std::uint64_t length = lengthOf(text);
     contentSize_ += length;
-    m_queue.push_back({std::move(text), length});
+    m_queue.push_back({std::make_shared<const std::string>(std::move(text)), length});
   }
 }
 
 void KuvDcDataQueue::push(std::string text) {
-  std::lock_guard lock(mutex_);
   const std::uint64_t length = lengthOf(text);
-  m_queue.push_back({std::move(text), length});
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  std::lock_guard lock(mutex_);
+  m_queue.push_back({std::move(shared), length});
   contentSize_ += length;
   delOldDataLocked();
   isUpdate_ = true;
@@ -227,19 +237,27 @@ void KuvDcDataQueue::delOldDataLocked() {
 }
 
 std::string KuvDcDataQueue::getSendData() {
-  std::lock_guard lock(mutex_);
-  m_curSendNum = 0;
-  std::string text;
-  std::uint64_t length = 0;
-  for (const Entry& e : m_queue) {
-    if (m_curSendNum > 0) {
-      text.push_back(',');
-      ++length;
+  // The batch's entries are taken under the lock, and joined after it.
+  std::vector<std::shared_ptr<const std::string>> batch;
+  std::size_t bytes = 0;
+  {
+    std::lock_guard lock(mutex_);
+    m_curSendNum = 0;
+    std::uint64_t length = 0;
+    for (const Entry& e : m_queue) {
+      if (m_curSendNum > 0) ++length;  // the ","
+      length += e.length;
+      bytes += e.text->size() + 1;
+      batch.push_back(e.text);
+      ++m_curSendNum;
+      if (length >= kBatchLimit) break;
     }
-    text += e.text;
-    length += e.length;
-    ++m_curSendNum;
-    if (length >= kBatchLimit) break;
+  }
+  std::string text;
+  text.reserve(bytes);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i > 0) text.push_back(',');
+    text += *batch[i];
   }
   return text;
 }
@@ -265,28 +283,40 @@ bool KuvDcDataQueue::hasData() const {
 }
 
 bool KuvDcDataQueue::setDataToFile() {
-  std::lock_guard lock(mutex_);
-  if (!isUpdate_) return true;
-  os::Log("start sync to dcfile...");
-  if (!writeLocked()) {
+  // One save at a time, so that a later snapshot is never overwritten by an earlier one. The
+  // queue itself is locked only while its texts are copied: pushes go on during the write.
+  std::lock_guard saving(saveMutex_);
+  std::vector<std::shared_ptr<const std::string>> texts;
+  std::string file;
+  {
+    std::lock_guard lock(mutex_);
+    if (!isUpdate_) return true;
+    os::Log("start sync to dcfile...");
+    texts.reserve(m_queue.size());
+    for (const Entry& e : m_queue) texts.push_back(e.text);  // shared, not copied
+    file = dcFile_;
+    isUpdate_ = false;  // what changes from now on is for the next save
+  }
+  if (!write(file, texts)) {
+    std::lock_guard lock(mutex_);
+    isUpdate_ = true;
     os::Log("save dc log fail...");
     return false;
   }
-  KuvFileUtil::addSkipBackupAttributeToItemAtPath(dcFile_);
-  isUpdate_ = false;
+  KuvFileUtil::addSkipBackupAttributeToItemAtPath(file);
   os::Log("sync dcfile finished!");
   return true;
 }
 
-bool KuvDcDataQueue::writeLocked() {
-  if (dcFile_.empty()) return false;
-  std::vector<std::string> texts;
-  texts.reserve(m_queue.size());
-  for (const Entry& e : m_queue) texts.push_back(e.text);
-  const auto bytes = queueFileBytes(texts);
+bool KuvDcDataQueue::write(const std::string& file,
+                           const std::vector<std::shared_ptr<const std::string>>& texts) {
+  if (file.empty()) return false;
+  nlohmann::json array = nlohmann::json::array();
+  for (const auto& text : texts) array.push_back(*text);
+  const auto bytes = os::ToXmlPropertyList(array);
   std::string error;
-  if (!bytes || !os::WriteFileAtomic(dcFile_, *bytes, std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write,
+  if (!bytes || !os::WriteFileAtomic(file, *bytes, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write,
                                      &error)) {
     if (!error.empty()) os::LogWarning("analytics queue file could not be written: " + error);
     return false;
@@ -337,7 +367,7 @@ std::size_t KuvDcDataQueue::count() const {
 std::vector<std::string> KuvDcDataQueue::entries() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
-  for (const Entry& e : m_queue) out.push_back(e.text);
+  for (const Entry& e : m_queue) out.push_back(*e.text);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +28,9 @@ namespace kuv {
 // A queue file that cannot be used (unreadable, damaged, not an array of texts) is set aside with
 // a log line and the queue starts empty, so that later saves succeed.
 //
-// One lock guards every operation; the file is written while it is held. Safe from any thread.
+// One lock guards every operation. The texts are shared and never changed, so a save holds it
+// only while it takes them (the file is written after, one save at a time), and a batch is
+// joined after its entries are taken. Safe from any thread.
 class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
  public:
   static constexpr std::uint64_t kCap = 0x200000;    // characters
@@ -70,12 +73,13 @@ class KuvDcDataQueue : public KuvSingleton<KuvDcDataQueue> {
 
  private:
   struct Entry {
-    std::string text;
+    std::shared_ptr<const std::string> text;  // shared with a save in progress
     std::uint64_t length;
   };
   void delOldDataLocked();
-  bool writeLocked();
+  static bool write(const std::string& file, const std::vector<std::shared_ptr<const std::string>>& texts);
 
+  std::mutex saveMutex_;  // taken before mutex_, never while it is held
   mutable std::mutex mutex_;
   std::deque<Entry> m_queue;
   std::int32_t m_curSendNum = 0;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/os/Application.h"
 #include "platform/os/Device.h"
@@ -12,6 +14,7 @@
 #include "platform/os/PropertyList.h"
 #include "platform/os/Random.h"
 #include "platform/os/Reachability.h"
+#include "platform/os/Settings.h"
 #include "platform/os/UserDefaults.h"
 
 namespace kuv {
@@ -27,7 +30,9 @@ const std::string& Kept(std::optional<std::string>& slot, F make) {
 
 std::string KuvMetaInfo::getAppName() { return os::Application::DisplayName(); }
 
-std::string KuvMetaInfo::getAppVersionName() { return os::Application::ShortVersion(); }
+std::string KuvMetaInfo::getAppVersionName() {
+  return fromSettings(&KuvMetaInfo::appVersion_, [] { return os::Application::ShortVersion(); });
+}
 
 std::string KuvMetaInfo::getDeviceName() {
   return Kept(deviceName_, [] {
@@ -112,14 +117,31 @@ std::string KuvMetaInfo::getUuid() { return os::NewUuidText(); }
 
 std::string KuvMetaInfo::getInstallKey() {
   auto& defaults = os::UserDefaults::Standard();
-  if (auto key = defaults.StringForKey(kInstallKey)) return *key;
+  if (auto key = defaults.StringForKey(kInstallKey)) return std::move(*key);
   std::string key = os::NewUuidText();
   defaults.SetString(kInstallKey, key);
   defaults.Synchronize();
   return key;
 }
 
-std::string KuvMetaInfo::getIDFA() { return os::Device::AdvertisingIdentifier(); }
+std::string KuvMetaInfo::getIDFA() {
+  return fromSettings(&KuvMetaInfo::idfa_, [] { return os::Device::AdvertisingIdentifier(); });
+}
+
+template <class F>
+std::string KuvMetaInfo::fromSettings(std::optional<std::string> KuvMetaInfo::*slot, F read) {
+  // Both facts come from the shipped settings, which change only by a reload: a new values object.
+  auto values = os::Settings::Values();
+  std::lock_guard lock(settingsMutex_);
+  if (values != settingsSeen_) {
+    settingsSeen_ = std::move(values);
+    appVersion_.reset();
+    idfa_.reset();
+  }
+  auto& kept = this->*slot;
+  if (!kept) kept = read();
+  return *kept;
+}
 
 std::string KuvMetaInfo::getResolution() {
   return Kept(resolution_, [] {
@@ -143,14 +165,38 @@ std::string KuvMetaInfo::shanghaiTimeText(std::int64_t secondsSince1970) {
 }
 
 std::string KuvMetaInfo::getCurTime() {
+  // Events come many to a second: the text of the last second is kept, per thread.
+  thread_local std::int64_t second = -1;
+  thread_local std::string text;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::string text = shanghaiTimeText(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  const std::int64_t s = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+  if (s != second) {
+    text = shanghaiTimeText(s);
+    second = s;
+  }
   os::Log(text);
   return text;
 }
 
 std::string KuvMetaInfo::getCurTimeZone() {
-  return std::to_string(static_cast<int>(os::Device::TimeZoneOffsetSeconds() / 3600.0));
+  // The offset changes at a whole second (a daylight-saving switch) or with TZ; the system looks
+  // at the zone file once a second. So the answer of the last second and TZ is kept, per thread.
+  thread_local std::int64_t second = -1;
+  thread_local std::optional<std::string> tz;
+  thread_local std::string text;
+  const char* nowTz = std::getenv("TZ");
+  const std::int64_t s = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  if (s != second || tz.has_value() != (nowTz != nullptr) || (nowTz && *tz != nowTz)) {
+    text = std::to_string(static_cast<int>(os::Device::TimeZoneOffsetSeconds() / 3600.0));
+    second = s;
+    if (nowTz)
+      tz = nowTz;
+    else
+      tz.reset();
+  }
+  return text;
 }
 
 std::string KuvMetaInfo::hostOfUrl(std::string_view url) {
@@ -210,7 +256,7 @@ std::string KuvMetaInfo::getWifiMac() {
 
 std::string KuvMetaInfo::getUA() {
   auto& defaults = os::UserDefaults::Standard();
-  if (auto ua = defaults.StringForKey(kUserAgentKey)) return *ua;
+  if (auto ua = defaults.StringForKey(kUserAgentKey)) return std::move(*ua);
   std::string ua = os::Device::WebViewUserAgent();
   defaults.SetString(kUserAgentKey, ua);
   defaults.Synchronize();

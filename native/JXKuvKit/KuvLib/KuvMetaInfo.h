@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "native/JXKuvKit/KuvLib/KuvSingleton.h"
 
@@ -14,7 +18,7 @@ namespace kuv {
 class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
  public:
   std::string getAppName();
-  std::string getAppVersionName();
+  std::string getAppVersionName();  // kept until the settings are reloaded
   std::string getDeviceName();     // kept
   std::string getDeviceVersion();  // kept
   std::string getDeviceUname();
@@ -29,7 +33,7 @@ class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
   std::optional<std::string> getDeviceIdFromKeychain();
   std::string getUuid();
   std::string getInstallKey();
-  std::string getIDFA();
+  std::string getIDFA();  // kept until the settings are reloaded
   std::string getResolution();  // kept
   std::string getCurTime();
   std::string getCurTimeZone();
@@ -54,6 +58,12 @@ class KuvMetaInfo : public KuvSingleton<KuvMetaInfo> {
  private:
   std::optional<std::string> deviceName_, deviceVersion_, language_, country_, local_, mac_,
       resolution_;
+  // The application version and advertising id, and the settings they were read from.
+  template <class F>
+  std::string fromSettings(std::optional<std::string> KuvMetaInfo::*slot, F read);
+  std::mutex settingsMutex_;
+  std::shared_ptr<const nlohmann::json> settingsSeen_;
+  std::optional<std::string> appVersion_, idfa_;
   // The device id as last read from the keychain, and the keychain's generation then.
   std::optional<std::string> udid_;
   std::uint64_t udidGeneration_ = 0;

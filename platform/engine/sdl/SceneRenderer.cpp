@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SortingLayer.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/sdl/SoftwareCanvas.h"
 #include "platform/engine/ui/Text.h"
 
 namespace engine::sdl {
@@ -34,6 +37,17 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect r;
   if (Empty(a) || Empty(b) || !SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
   return r;
+}
+
+// Whether our own loops can write pixels of that layout, and in which channel order.
+bool DirectFormat(Uint32 format, bool& bgra) {
+  switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGB888: bgra = true; return true;
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGR888: bgra = false; return true;
+    default: return false;
+  }
 }
 
 bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
@@ -86,6 +100,130 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logic
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // The software renderer's pixels are written by our own loops where their layout allows:
+  // SDL's blending, stretching and triangles are many times slower.
+  if (software_)
+    if (SDL_Surface* target = TargetSurface())
+      if (DirectFormat(target->format->format, bgra_)) {
+        direct_ = true;
+        targetFormat_ = target->format->format;
+        textures_.UseImages(bgra_);
+        texts_.UseMasks();
+      }
+}
+
+SDL_Surface* SceneRenderer::TargetSurface() const {
+  if (SDL_GetRenderTarget(renderer_)) return nullptr;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) return SDL_GetWindowSurface(window);
+  return SoftwareCanvas::SurfaceOf(renderer_);
+}
+
+bool SceneRenderer::BeginDirect() {
+  SDL_RenderFlush(renderer_);  // anything SDL's calls queued lands first
+  surface_ = TargetSurface();
+  bool usable = surface_ && surface_->format->format == targetFormat_ &&
+                (!SDL_MUSTLOCK(surface_) || SDL_LockSurface(surface_) == 0);
+  if (usable && !surface_->pixels) {
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    usable = false;
+  }
+  if (!usable) {
+    if (!warnedTarget_)
+      Debug::LogWarning(std::string("renderer: the target's pixels cannot be written; nothing is drawn: ") +
+                        SDL_GetError());
+    warnedTarget_ = true;
+    invalid_ = true;  // what is shown is no longer what was listed: the next frame draws it all
+    surface_ = nullptr;
+    return false;
+  }
+  locked_ = SDL_MUSTLOCK(surface_);
+  target_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+  return true;
+}
+
+void SceneRenderer::EndDirect() {
+  if (locked_) SDL_UnlockSurface(surface_);
+  locked_ = false;
+  surface_ = nullptr;
+  target_ = {};
+}
+
+void SceneRenderer::FillDirect(const SDL_Rect& r, SDL_Color c) {
+  list_.Fill(clip_, {r.x, r.y, r.w, r.h}, raster::Pack(c.r, c.g, c.b, c.a, bgra_));
+}
+
+bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
+  const SDL_FPoint (&p)[4] = item.quad;
+  const SDL_Color c = item.color;
+  bool flipX = item.flipX, flipY = item.flipY;
+  const float fill = item.fill;
+  const raster::Pixel tint = raster::Pack(c.r, c.g, c.b, c.a, bgra_);
+  const bool axisAligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
+  if (axisAligned) {
+    if (p[1].x < p[0].x) flipX = !flipX;
+    if (p[3].y < p[0].y) flipY = !flipY;
+    const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
+    const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
+    const float fullW = fill > 0 ? (right - left) / fill : 0;
+    if (!item.texture) {
+      // Cut to whole pixels as SDL cuts a rectangle: corner and size each truncated.
+      FillDirect({static_cast<int>(left), static_cast<int>(top), std::max(static_cast<int>(right - left), 1),
+                  std::max(static_cast<int>(bottom - top), 1)},
+                 c);
+      return true;
+    }
+    // As the software path of DrawQuad: whole pixels, and a copy at that size, facing and tint.
+    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+    const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
+    if (w <= 0 || h <= 0) return true;
+    const int full = std::max(w, static_cast<int>(std::lround(fullW)));
+    TextureCache::Variant v{flipX, flipY, full, h,
+                            static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                                static_cast<std::uint32_t>(c.b) << 8 | c.a};
+    bool applied = false, waiting = false;
+    const raster::Image* image = textures_.GetImage(item.texture, v, &applied, &waiting);
+    if (!image) return true;
+    const int srcW = image->width == full ? w : std::max(1, static_cast<int>(std::lround(image->width * fill)));
+    const raster::Pixel mod = applied ? 0xFFFFFFFFu : tint;
+    const bool mirrored = !applied && (flipX || flipY);
+    if (!mirrored && srcW == w && image->height == h)
+      list_.Copy(clip_, x0, y0, *image, srcW, mod);
+    else
+      list_.Stretch(clip_, {x0, y0, w, h}, *image, srcW, mirrored && flipX, mirrored && flipY, mod);
+    return !waiting;
+  }
+  // Turned: two triangles, corners in whole pixels and texels as SDL's software renderer takes them.
+  const raster::Image* image = nullptr;
+  if (item.texture) {
+    bool applied = false;
+    image = textures_.GetImage(item.texture, TextureCache::Variant(), &applied);
+    if (!image) return true;
+  }
+  float u0 = 0, u1 = fill, v0 = 0, v1 = 1;
+  if (flipX) u0 = 1, u1 = 1 - fill;
+  if (flipY) std::swap(v0, v1);
+  const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  raster::Corner k[4];
+  const int tw = image ? image->width : 0, th = image ? image->height : 0;
+  for (int i = 0; i < 4; ++i)
+    k[i] = {static_cast<int>(p[i].x), static_cast<int>(p[i].y), static_cast<int>(uv[i][0] * tw),
+            static_cast<int>(uv[i][1] * th)};
+  const bool blend = !image || !(image->opaque && c.a == 255);
+  list_.Quad(clip_, k, image, tint, blend);
+  return true;
+}
+
+void SceneRenderer::DrawTextDirect(const DrawItem& item) {
+  const raster::Mask& mask = item.text->mask;
+  if (mask.alpha.empty()) return;
+  const SDL_Color c = item.color;
+  const raster::Pixel color = raster::Pack(c.r, c.g, c.b, c.a, bgra_);
+  const int x = static_cast<int>(item.quad[0].x), y = static_cast<int>(item.quad[0].y);
+  const int w = static_cast<int>(item.quad[2].x - item.quad[0].x), h = static_cast<int>(item.quad[2].y - item.quad[0].y);
+  if (w == mask.width && h == mask.height)
+    list_.CopyMask(clip_, x, y, mask, color);
+  else
+    list_.StretchMask(clip_, {x, y, w, h}, mask, color);
 }
 
 void SceneRenderer::SetIncremental(bool on) {
@@ -186,8 +324,16 @@ void SceneRenderer::Render() {
   const bool whole = !incremental_ || invalid_;
   const bool bars = vp.w != w || vp.h != h;
   if (whole && bars) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!direct_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    } else if (BeginDirect()) {
+      clip_ = {0, 0, w, h};
+      FillDirect({0, 0, w, h}, {0, 0, 0, 255});
+      list_.Run(target_, nullptr);
+      list_.Clear();
+      EndDirect();
+    }
   }
   Render(vp);
   if (whole && bars) {
@@ -312,7 +458,16 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
   lastBackground_ = bg;
   invalid_ = false;
   pending_ = {0, 0, 0, 0};
+  if (direct_ && !areas_.empty() && !BeginDirect()) areas_.clear();
   for (const SDL_Rect& area : areas_) {
+    if (direct_) {
+      clip_ = {area.x, area.y, area.w, area.h};
+      FillDirect(area, bg);
+      for (const DrawItem& item : items_)
+        if (SDL_HasIntersection(&item.bounds, &area)) Draw(item);
+      damage_ = Union(damage_, area);
+      continue;
+    }
     SDL_RenderSetClipRect(renderer_, &area);
     // The background is opaque: written, not blended (the same pixels for far less work).
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -323,7 +478,17 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
       if (SDL_HasIntersection(&item.bounds, &area)) Draw(item);
     damage_ = Union(damage_, area);
   }
-  if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (direct_ && target_.pixels) {
+    // A large frame is drawn by several threads at once, in bands of rows.
+    long area = 0;
+    for (const SDL_Rect& a : areas_) area += AreaOf(a);
+    if (area >= kThreadedArea && !workers_)
+      workers_ = std::make_unique<raster::Workers>(
+          std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads));
+    list_.Run(target_, area >= kThreadedArea ? workers_.get() : nullptr);
+    list_.Clear();
+    EndDirect();
+  } else if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(items_, lastItems_);
   if (!incremental_) lastItems_.clear();  // nothing compares against it; textures are not held
   texts_.EndFrame();
@@ -331,6 +496,11 @@ void SceneRenderer::Render(const Letterbox::Viewport& vp) {
 }
 
 void SceneRenderer::Draw(const DrawItem& item) {
+  if (direct_) {
+    if (item.text) DrawTextDirect(item);
+    else if (!DrawQuadDirect(item)) pending_ = Union(pending_, item.bounds);
+    return;
+  }
   if (item.text) {
     const SDL_FRect dst{item.quad[0].x, item.quad[0].y, item.quad[2].x - item.quad[0].x,
                         item.quad[2].y - item.quad[0].y};

@@ -9,10 +9,12 @@
 
 #include "platform/engine/sdl/FontLibrary.h"
 #include "platform/engine/sdl/Letterbox.h"
+#include "platform/engine/sdl/Raster.h"
 #include "platform/engine/sdl/TextCache.h"
 #include "platform/engine/sdl/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 class Component;
@@ -63,6 +65,9 @@ class SceneRenderer {
   const TextureCache& textures() const { return textures_; }
   const TextCache& texts() const { return texts_; }
   const Letterbox& letterbox() const { return letterbox_; }
+  // Whether it writes the software renderer's pixels itself (a window's surface or a
+  // canvas's picture in a 32-bit format) rather than through SDL's drawing calls.
+  bool drawsDirectly() const { return direct_; }
 
  private:
   struct SpriteItem {
@@ -101,8 +106,27 @@ class SceneRenderer {
   // Draws a quad; false when a cached copy of it is still to be made (next frame draws it again).
   bool DrawQuad(const DrawItem& item);
 
+  // The software renderer's target, when its pixels can be written directly.
+  SDL_Surface* TargetSurface() const;
+  // This frame's target pixels; false when there are none to draw into.
+  bool BeginDirect();
+  void EndDirect();
+  void FillDirect(const SDL_Rect& r, SDL_Color c);
+  // As DrawQuad and Draw, into the target's pixels within clip_.
+  bool DrawQuadDirect(const DrawItem& item);
+  void DrawTextDirect(const DrawItem& item);
+
   SDL_Renderer* renderer_;
   bool software_ = false;
+  bool direct_ = false, bgra_ = false, locked_ = false, warnedTarget_ = false;
+  std::uint32_t targetFormat_ = 0;
+  SDL_Surface* surface_ = nullptr;  // this frame's
+  raster::Target target_;
+  raster::Rect clip_;
+  raster::DrawList list_;  // this frame's drawing, run once it is all listed
+  std::unique_ptr<raster::Workers> workers_;  // made for the first large frame
+  static constexpr long kThreadedArea = 200000;  // pixels: below it, waking threads costs more
+  static constexpr int kMostThreads = 4;
   Letterbox letterbox_;
   FontLibrary fonts_;
   TextureCache textures_;

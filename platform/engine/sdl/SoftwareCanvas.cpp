@@ -2,9 +2,25 @@
 
 #include <SDL.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/engine/sdl/PngWriter.h"
 
 namespace engine::sdl {
+namespace {
+std::mutex canvasesMutex;
+std::unordered_map<SDL_Renderer*, SDL_Surface*>& Canvases() {
+  static auto* canvases = new std::unordered_map<SDL_Renderer*, SDL_Surface*>();
+  return *canvases;
+}
+}  // namespace
+
+SDL_Surface* SoftwareCanvas::SurfaceOf(SDL_Renderer* renderer) {
+  std::lock_guard<std::mutex> lock(canvasesMutex);
+  auto it = Canvases().find(renderer);
+  return it == Canvases().end() ? nullptr : it->second;
+}
 
 SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) {
@@ -18,11 +34,22 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(h
     return;
   }
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
-  if (!renderer_) error_ = std::string("cannot start the software renderer: ") + SDL_GetError();
+  if (!renderer_) {
+    error_ = std::string("cannot start the software renderer: ") + SDL_GetError();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(canvasesMutex);
+  Canvases()[renderer_] = surface_;
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (renderer_) {
+    {
+      std::lock_guard<std::mutex> lock(canvasesMutex);
+      Canvases().erase(renderer_);
+    }
+    SDL_DestroyRenderer(renderer_);
+  }
   if (surface_) SDL_FreeSurface(surface_);
 }
 

@@ -35,6 +35,9 @@ class SoftwareCanvas {
   int pitch() const;
   bool SavePng(const std::filesystem::path& path, std::string& error);
 
+  // The picture a canvas's renderer draws into; null for a renderer that is not a canvas's.
+  static SDL_Surface* SurfaceOf(SDL_Renderer* renderer);
+
  private:
   int width_, height_;
   SDL_Surface* surface_ = nullptr;

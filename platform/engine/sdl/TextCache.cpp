@@ -8,6 +8,9 @@
 #include "platform/engine/Debug.h"
 
 namespace engine::sdl {
+namespace {
+bool Drawable(const TextCache::Entry& e) { return e.texture || !e.mask.alpha.empty(); }
+}  // namespace
 
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_)
@@ -30,7 +33,7 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
   key_ += utf8;
   if (auto it = entries_.find(key_); it != entries_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    return Drawable(it->second) ? &it->second : nullptr;
   }
   Entry e;
   e.lastUsed = frame_;
@@ -42,7 +45,24 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
     ++rasterized_;
-    if (s) {
+    if (s && masks_) {
+      if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        e.width = argb->w;
+        e.height = argb->h;
+        e.mask.width = argb->w;
+        e.mask.height = argb->h;
+        e.mask.alpha.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+          const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+          for (int x = 0; x < argb->w; ++x)
+            e.mask.alpha[static_cast<size_t>(y) * argb->w + x] = static_cast<std::uint8_t>(row[x] >> 24);
+        }
+        SDL_FreeSurface(argb);
+      } else {
+        Debug::LogWarning(std::string("text: cannot draw a text: ") + SDL_GetError());
+      }
+      SDL_FreeSurface(s);
+    } else if (s) {
       e.texture = SDL_CreateTextureFromSurface(renderer_, s);
       e.width = s->w;
       e.height = s->h;
@@ -57,7 +77,7 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
   }
   // Kept even when it failed, so that a broken text is tried once, not every frame.
   Entry& kept = entries_.emplace(key_, e).first->second;
-  return kept.texture ? &kept : nullptr;
+  return Drawable(kept) ? &kept : nullptr;
 }
 
 void TextCache::EndFrame() {

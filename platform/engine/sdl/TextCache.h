@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/engine/sdl/FontLibrary.h"
+#include "platform/engine/sdl/Raster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -18,6 +19,7 @@ class TextCache {
   enum class Align { Left, Center, Right };
   struct Entry {
     SDL_Texture* texture = nullptr;  // white glyphs; tinted when drawn
+    raster::Mask mask;               // instead, for a renderer that draws the pixels itself
     int width = 0, height = 0;       // pixels
     std::uint64_t lastUsed = 0;
   };
@@ -32,6 +34,8 @@ class TextCache {
   // draws nothing (empty, or no font).
   const Entry* Get(std::string_view utf8, int pixelSize, int wrapWidth, Align align,
                    std::string_view faceName = {});
+  // Texts kept as alpha masks instead of textures (chosen before the first Get).
+  void UseMasks() { masks_ = true; }
   // Ends a frame: texts unused for kKeepFrames frames are let go.
   void EndFrame();
 
@@ -47,6 +51,7 @@ class TextCache {
   std::string key_;  // reused so a hit allocates nothing
   std::uint64_t frame_ = 0;
   std::uint64_t rasterized_ = 0;
+  bool masks_ = false;
 };
 
 }  // namespace engine::sdl

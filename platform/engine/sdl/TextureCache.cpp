@@ -69,7 +69,7 @@ TextureCache::~TextureCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
+bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key, const raster::Image* from) {
   const size_t need = static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
   if (t.width <= 0 || t.height <= 0 || t.pixels.size() < need) {
     if (!warnedBadTexture_) {
@@ -82,9 +82,33 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
   const bool plain = key.flags == 0 && key.width == 0 && key.tint == 0xFFFFFFFF;
   const int w = key.width > 0 ? key.width : t.width, h = key.height > 0 ? key.height : t.height;
   const std::uint8_t* pixels = t.pixels.data();
+  if (images_ && !plain && from) {
+    const std::uint32_t tint = key.tint;
+    raster::MakeStretched(*from, w, h, key.flags & 1, key.flags & 2,
+                          raster::Pack(static_cast<std::uint8_t>(tint >> 24), static_cast<std::uint8_t>(tint >> 16),
+                                       static_cast<std::uint8_t>(tint >> 8), static_cast<std::uint8_t>(tint), bgra_),
+                          e.image);
+    e.width = w;
+    e.height = h;
+    e.opaque = e.image.opaque;
+    e.version = t.version;
+    e.ready = true;
+    ++uploads_;
+    return true;
+  }
   if (!plain) {
     Resample(t, w, h, key.flags & 1, key.flags & 2, key.tint, scratch_);
     pixels = scratch_.data();
+  }
+  if (images_) {
+    e.image.Set(pixels, w, h, bgra_);
+    e.width = w;
+    e.height = h;
+    e.opaque = e.image.opaque;
+    e.version = t.version;
+    e.ready = true;
+    ++uploads_;
+    return true;
   }
   if (e.texture && (e.width != w || e.height != h)) {
     SDL_DestroyTexture(e.texture);
@@ -112,12 +136,32 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key) {
     SDL_UpdateTexture(e.texture, nullptr, pixels, w * 4);
   }
   e.version = t.version;
+  e.ready = true;
   ++uploads_;
   return true;
 }
 
+void TextureCache::UseImages(bool bgra) {
+  images_ = true;
+  bgra_ = bgra;
+}
+
 SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque, Variant v, bool* applied,
                                bool* waiting) {
+  Entry* e = images_ ? nullptr : Find(texture, v, applied, waiting);
+  if (!e) return nullptr;
+  if (opaque) *opaque = e->opaque;
+  return e->texture;
+}
+
+const raster::Image* TextureCache::GetImage(const std::shared_ptr<Texture>& texture, Variant v, bool* applied,
+                                            bool* waiting) {
+  Entry* e = images_ ? Find(texture, v, applied, waiting) : nullptr;
+  return e ? &e->image : nullptr;
+}
+
+TextureCache::Entry* TextureCache::Find(const std::shared_ptr<Texture>& texture, Variant v, bool* applied,
+                                        bool* waiting) {
   if (applied) *applied = false;
   if (waiting) *waiting = false;
   if (!texture) return nullptr;
@@ -150,16 +194,18 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
   e.lastUsed = frame_;
   // An address can come back for a new texture once the old one is gone.
   const bool same = !fresh && e.source.lock() == texture;
-  if (!same || e.version != texture->version || !e.texture) {
-    const long before = e.texture ? static_cast<long>(e.width) * e.height * 4 : 0;
+  if (!same || e.version != texture->version || !e.ready) {
+    const long before = e.ready ? static_cast<long>(e.width) * e.height * 4 : 0;
+    e.ready = false;
     e.source = texture;
-    if (!Upload(e, *texture, key)) return nullptr;
+    // An image variant is resampled from the plain image (itself kept up to date first).
+    const Entry* base = images_ && !(key == plain) ? Find(texture, Variant(), nullptr, nullptr) : nullptr;
+    if (!Upload(e, *texture, key, base ? &base->image : nullptr)) return nullptr;
     if (!(key == plain)) variantBytes_ += static_cast<long>(e.width) * e.height * 4 - before;
     if (variantBytes_ > kVariantBudget) DropVariants(true);
   }
-  if (opaque) *opaque = e.opaque;
   if (applied) *applied = !(key == plain);
-  return e.texture;
+  return &e;
 }
 
 void TextureCache::DropVariants(bool allButThisFrame) {

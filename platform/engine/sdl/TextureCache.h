@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Sprite.h"
+#include "platform/engine/sdl/Raster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -40,6 +41,13 @@ class TextureCache {
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr) {
     return Get(texture, opaque, Variant(), nullptr);
   }
+  // For a renderer that draws the pixels itself: textures (and variants, made as above) are kept
+  // as images in the target's channel order instead of the renderer's textures. Chosen before
+  // the first Get.
+  void UseImages(bool bgra);
+  bool usesImages() const { return images_; }
+  const raster::Image* GetImage(const std::shared_ptr<Texture>& texture, Variant variant, bool* applied,
+                                bool* waiting = nullptr);
   // Ends a frame: copies of textures that are gone, and variants unused for a while, are dropped.
   void EndFrame();
 
@@ -77,8 +85,13 @@ class TextureCache {
     std::uint64_t lastUsed = 0;
     int width = 0, height = 0;
     bool opaque = false;
+    bool ready = false;
+    raster::Image image;
   };
-  bool Upload(Entry& e, const Texture& t, const Key& key);
+  // The entry for that texture and variant, made or brought up to date; null when it cannot be.
+  Entry* Find(const std::shared_ptr<Texture>& texture, Variant v, bool* applied, bool* waiting);
+  // from: the plain texture's image, of which an image variant is resampled.
+  bool Upload(Entry& e, const Texture& t, const Key& key, const raster::Image* from = nullptr);
   // Lets go of variants unused for a while (or, over the budget, of all not used this frame) and
   // of copies whose texture is gone.
   void DropVariants(bool allButThisFrame);
@@ -92,6 +105,7 @@ class TextureCache {
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
   bool warnedBadTexture_ = false;
+  bool images_ = false, bgra_ = false;
 };
 
 }  // namespace engine::sdl

@@ -144,6 +144,25 @@ TEST_P(SocialTaskTest, TheSocialButtonCompletesTheLevelASecondLater) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SocialTaskTest, testing::Values(12, 25, 40));
 
+// A player who presses Play in the second after the social task still completes the level, and the
+// home screen does not come back over the round that has begun.
+TEST_F(HomeTest, ARoundStartedBeforeTheLevelCompletesKeepsItsScreen) {
+  stats().SetCurrentLevel(12);
+  stats().SetTaskCounter(0);
+  home().Show();
+  PressHome(8);
+  Frames(10);
+  PressHome(0);
+  ASSERT_EQ(gm().State, Ready);
+  Frames(62);
+  EXPECT_EQ(stats().GetCurrentLevel(), 13);
+  TapRight();
+  Frames(125);
+  EXPECT_FALSE(done().shown());
+  EXPECT_FALSE(home().Panel->activeSelf()) << "the round is still under way";
+  EXPECT_TRUE(GameHud::Instance()->shown());
+}
+
 TEST_F(HomeTest, TheRewardedVideoMutesUntilItsResultAndOnlyAFinishedOneCompletesTheLevel) {
   stats().SetCurrentLevel(5);
   stats().SetSoundOn(true);

@@ -129,6 +129,42 @@ TEST(Amf3Test, ReadsReferencesWithinOneRead) {
   EXPECT_THROW(Amf3::Deserialize(FromHex("09050106010600")), CodecError);
 }
 
+TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
+  struct Case {
+    const char* name;
+    const char* hex;
+    const char* members;  // name=value in order
+  };
+  const Case cases[] = {
+      {"written twice", "0a0b01" "03610401" "03610402" "01", "a=2"},
+      {"again by reference", "0a0b01" "03610401" "03620402" "000403" "01", "a=3 b=2"},
+      {"sealed then dynamic", "0a1b01" "0361" "0401" "000402" "01", "a=2"},
+      // The inner object's member does not count against the outer one's.
+      {"nested", "0a0b01" "0361" "0a0100040101" "03620402" "01", "a=? b=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value v = Amf3::Deserialize(FromHex(c.hex));
+    std::string got;
+    for (const auto& [name, item] : v.AsObject()->Members()) {
+      if (!got.empty()) got += ' ';
+      got += name + "=" + (item.GetKind() == Value::Kind::UInt32 ? std::to_string(item.AsUInt32()) : "?");
+    }
+    EXPECT_EQ(got, c.members);
+  }
+  // A big object (its table indexed) with one name repeated at the end.
+  AmfObject o;
+  for (int i = 0; i < 40; ++i) o.Set("m" + std::to_string(i), Value(i));
+  std::vector<uint8_t> bytes = Amf3::Serialize(Value(std::make_shared<AmfObject>(o)));
+  bytes.pop_back();
+  for (uint8_t b : FromHex("056d35" "0463" "01")) bytes.push_back(b);
+  Value big = Amf3::Deserialize(bytes);
+  ASSERT_EQ(big.AsObject()->Count(), 40u);
+  EXPECT_EQ(big.AsObject()->Members().At(5).first, "m5");
+  EXPECT_EQ(big.AsObject()->GetInt("m5"), 99);
+  EXPECT_EQ(big.AsObject()->GetInt("m39"), 39);
+}
+
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
   // The date marker reads as null and the next element starts right after it.
   Value v = Amf3::Deserialize(FromHex("09050108" "0405"));

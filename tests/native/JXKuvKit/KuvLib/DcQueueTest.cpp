@@ -1,9 +1,12 @@
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 
+#include "native/JXKuvKit/KuvLib/KuvDcAgent.h"
 #include "native/JXKuvKit/KuvLib/KuvDcDataQueue.h"
 #include "platform/os/Files.h"
+#include "platform/os/Log.h"
 #include "platform/os/PropertyList.h"
 #include "tests/native/JXKuvKit/KuvLib/SdkFixture.h"
 
@@ -46,6 +49,19 @@ TEST_F(DcQueue, LengthsCountUtf16CodeUnits) {
   EXPECT_EQ(KuvDcDataQueue::lengthOf("abc"), 3u);
   EXPECT_EQ(KuvDcDataQueue::lengthOf("é漢"), 2u);
   EXPECT_EQ(KuvDcDataQueue::lengthOf("\xF0\x9F\x98\x80"), 2u) << "outside the BMP: a surrogate pair";
+}
+
+TEST_F(DcQueue, LongTextsAreCountedWhereverTheirNonAsciiCharactersSit) {
+  // Long ASCII runs are counted in words: a multi-byte character at any offset of a word, and a
+  // tail shorter than a word, still count as code units.
+  for (const std::string ch : {"é", "漢", "\xF0\x9F\x98\x80"}) {
+    const std::uint64_t units = ch.size() == 4 ? 2 : 1;
+    for (std::size_t at = 0; at <= 19; ++at) {
+      const std::string text = std::string(at, 'a') + ch + std::string(19 - at, 'b');
+      EXPECT_EQ(KuvDcDataQueue::lengthOf(text), 19 + units) << at << " " << ch;
+    }
+  }
+  EXPECT_EQ(KuvDcDataQueue::lengthOf(std::string(4096, 'x')), 4096u);
 }
 
 TEST_F(DcQueue, BatchesIncludeTheEntryThatReachesTheLimit) {
@@ -102,6 +118,54 @@ TEST_F(DcQueue, SavesOnlyWhenChangedAndLoadsWhatWasSaved) {
   Queue().getSendData();
   Queue().delSendData();
   EXPECT_TRUE(Queue().isUpdate()) << "a removal is saved at the next tick";
+}
+
+TEST_F(DcQueue, AFailedSaveLeavesTheChangeForTheNextOne) {
+  const std::string file = Queue().dcFile();
+  Queue().push(R"({"n":1})");
+  std::ofstream(sandbox.Root() / "plain-file") << "x";  // no folder can be made there
+  Queue().setDcFile((sandbox.Root() / "plain-file" / "dcAsyncLog.plist").string());
+  EXPECT_FALSE(Queue().setDataToFile());
+  EXPECT_TRUE(Queue().isUpdate());
+  Queue().setDcFile(file);
+  EXPECT_TRUE(Queue().setDataToFile());
+  EXPECT_FALSE(Queue().isUpdate());
+  Reload();
+  EXPECT_EQ(Queue().entries(), std::vector<std::string>{R"({"n":1})"});
+}
+
+// The timer fires on the main thread; the save thread writes the file.
+TEST_F(DcQueue, TheTimersSaveIsWrittenByTheSaveThread) {
+  std::mutex mutex;
+  std::vector<std::string> savedBy;
+  // The SDK goes before what the sink writes to.
+  struct Restore {
+    ~Restore() {
+      ReleaseSdk();
+      os::SetLogSink([](std::string_view) {});
+    }
+  } restore;
+  os::SetLogSink([&](std::string_view line) {
+    if (line != "sync dcfile finished!") return;
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    std::lock_guard lock(mutex);
+    savedBy.emplace_back(name);
+  });
+  KuvDcAgent::getInstance().dcStart("wicket_pebblequest_prod", "apple", 2);
+  KuvDcAgent::getInstance().initWithUrl("");  // nothing leaves the queue
+  Queue().push(R"({"n":1})");
+  os::MainQueue::Main().Pump(os::MainQueue::Clock::now() + std::chrono::seconds(6));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto saved = [&] {
+    std::lock_guard lock(mutex);
+    return !savedBy.empty();
+  };
+  while (!saved() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(savedBy, std::vector<std::string>{"dc_save"});
+  EXPECT_EQ(KuvDcDataQueue::parseQueueFile(ReadAll(QueueFile())), std::vector<std::string>{R"({"n":1})"});
 }
 
 TEST_F(DcQueue, TheFileIsAPropertyListThePlatformsReadersRead) {

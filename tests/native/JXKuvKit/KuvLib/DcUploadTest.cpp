@@ -22,14 +22,15 @@ class DcUpload : public SdkTest {
     KuvDcAgent::getInstance().initWithUrl(url);
     KuvDcAgent::getInstance().uploadNetwork().timeout = 2;
   }
-  bool WaitUntilWorkerWaits() {
+  static bool WaitUntilWorkerIs(bool waiting) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!KuvDcAgent::getInstance().isWorkerWaiting()) {
+    while (KuvDcAgent::getInstance().isWorkerWaiting() != waiting) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
   }
+  static bool WaitUntilWorkerWaits() { return WaitUntilWorkerIs(true); }
   // One numbered event once the worker waits, so that its signal is taken.
   void Track(int n) {
     ASSERT_TRUE(WaitUntilWorkerWaits());
@@ -134,7 +135,8 @@ TEST_F(DcUpload, AButtonsEventTravelsToTheCollectorAndLeavesTheQueue) {
 TEST_F(DcUpload, AnUnreachableHostSendsNothingUntilItBecomesReachable) {
   StartAgent("");  // no collector host: never reachable
   Track(1);
-  // The worker now polls for reachability; this event's signal finds no waiting worker.
+  // The worker wakes and polls for reachability; the next event's signal finds no waiting worker.
+  ASSERT_TRUE(WaitUntilWorkerIs(false)) << "the signal woke the worker";
   KuvDcAgent::dcUserTrack_101S("c", "s", "{\"n\":2}", std::nullopt);
   KuvDcAgent::getInstance().dcAsyncFile();
   EXPECT_EQ(KuvDcDataQueue::getInstance().count(), 2u);

@@ -59,6 +59,20 @@ TEST_F(MetaInfo, FactsInTheirTextForms) {
   ::unsetenv("TZ");
 }
 
+TEST_F(MetaInfo, VersionAndAdvertisingIdFollowAReloadOfTheSettings) {
+  auto& meta = KuvMetaInfo::getInstance();
+  auto settings = tc::test::TestSandbox::DefaultSettings();
+  settings["device"]["advertising_id"] = "AAAA-1";
+  sandbox.SetSettings(settings);
+  EXPECT_EQ(meta.getAppVersionName(), "1.2");
+  EXPECT_EQ(meta.getIDFA(), "AAAA-1");
+  settings["bundle"]["short_version"] = "1.3";
+  settings["device"]["advertising_id"] = "BBBB-2";
+  sandbox.SetSettings(settings);
+  EXPECT_EQ(meta.getAppVersionName(), "1.3");
+  EXPECT_EQ(meta.getIDFA(), "BBBB-2");
+}
+
 TEST_F(MetaInfo, DeviceIdOutlivesReinstallationWhileTheInstallKeyDoesNot) {
   auto& meta = KuvMetaInfo::getInstance();
   const std::string udid = meta.getUdid();

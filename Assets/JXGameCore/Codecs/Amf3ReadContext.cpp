@@ -1,0 +1,80 @@
+#include "Assets/JXGameCore/Codecs/Amf3ReadContext.h"
+
+#include <algorithm>
+
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
+
+namespace jx {
+
+namespace {
+
+// Tables that grew past this many entries are given back after the read rather than kept, so that
+// what a thread keeps between reads stays small whatever it read.
+constexpr size_t kKeepEntries = 1 << 14;
+// The member buffers kept: this many levels of nesting, each up to this many members.
+constexpr size_t kKeepLevels = 16;
+constexpr size_t kKeepMembers = 1024;
+
+template <class T>
+void ClearKeeping(std::vector<T>& v, size_t keep = kKeepEntries) {
+  if (v.capacity() > keep) {
+    std::vector<T>().swap(v);
+  } else {
+    v.clear();
+  }
+}
+
+}  // namespace
+
+uint32_t Amf3ReadContext::NameOf(Text& text) {
+  if (text.Name != kNoName) return text.Name;
+  std::string_view name = text.View();
+  uint32_t h = ValueMap::HashName(name);
+  if (NameSlots.size() < Names.size() * 2 + 2) {
+    std::vector<uint32_t> slots(NameSlots.empty() ? 64 : NameSlots.size() * 2, 0);
+    size_t mask = slots.size() - 1;
+    for (uint32_t n = 1; n < Names.size(); ++n) {
+      size_t slot = NameHashes[n] & mask;
+      while (slots[slot] != 0) slot = (slot + 1) & mask;
+      slots[slot] = n + 1;
+    }
+    NameSlots = std::move(slots);
+  }
+  size_t mask = NameSlots.size() - 1;
+  size_t slot = h & mask;
+  for (; NameSlots[slot] != 0; slot = (slot + 1) & mask) {
+    uint32_t n = NameSlots[slot] - 1;
+    if (NameHashes[n] == h && Names[n] == name) return text.Name = n;
+  }
+  uint32_t n = static_cast<uint32_t>(Names.size());
+  Names.push_back(name);
+  NameHashes.push_back(h);
+  NameMarks.push_back(0);
+  NameSlots[slot] = n + 1;
+  return text.Name = n;
+}
+
+void Amf3ReadContext::Clear() {
+  ClearKeeping(Strings);
+  ClearKeeping(Objects);
+  ClearKeeping(ObjectWeights);
+  ClearKeeping(Traits, kKeepMembers);
+  RepairedStrings.clear();
+  if (MemberScratch.size() > kKeepLevels) MemberScratch.resize(kKeepLevels);
+  for (auto& scratch : MemberScratch) ClearKeeping(scratch, kKeepMembers);
+  // Number 0, the empty name, stays.
+  ClearKeeping(Names);
+  ClearKeeping(NameHashes);
+  ClearKeeping(NameMarks);
+  Names.push_back({});
+  NameHashes.push_back(ValueMap::HashName({}));
+  NameMarks.push_back(0);
+  if (NameSlots.size() > kKeepEntries) {
+    std::vector<uint32_t>().swap(NameSlots);
+  } else {
+    std::fill(NameSlots.begin(), NameSlots.end(), 0);
+  }
+  Mark = 0;
+}
+
+}  // namespace jx
