@@ -23,7 +23,6 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
 #include "platform/tween/TweenKit.h"
 
 namespace game {
@@ -199,48 +198,9 @@ void GameHud::HideCombo() {
   if (ComboPopup) ComboPopup->gameObject()->SetActive(false);
 }
 
-void GameHud::Update() { PutAwayDonePopups(); }
-
-void GameHud::PutAwayDonePopups() {
-  const float now = engine::Time::time();
-  for (size_t i = 0; i < ShownPopups.size();) {
-    ShownPopup& shown = ShownPopups[i];
-    if (shown.popup && shown.doneAt > now) {
-      ++i;
-      continue;
-    }
-    if (engine::GameObject* popup = shown.popup.get()) {
-      popup->SetActive(false);
-      popup->transform()->SetParent(transform(), true);
-      SparePopups.push_back(shown.popup);
-    }
-    shown = ShownPopups.back();
-    ShownPopups.pop_back();
-  }
-}
-
-// A spare popup as a fresh one would be: at the origin, unrotated, at the root and active.
-engine::GameObject* GameHud::TakeScorePopup() {
-  PutAwayDonePopups();
-  while (!SparePopups.empty()) {
-    engine::Ref<engine::GameObject> spare = SparePopups.back();
-    SparePopups.pop_back();
-    engine::GameObject* popup = spare.get();
-    if (!popup) continue;
-    tween::Kill(popup->transform());
-    if (auto* text = popup->GetComponent<engine::ui::Text>()) tween::Kill(text);
-    popup->transform()->SetParent(nullptr, true);
-    popup->transform()->SetPosition(engine::Vector3{});
-    popup->transform()->SetRotation(engine::Quaternion{});
-    popup->SetActive(true);
-    return popup;
-  }
-  return engine::Instantiate(*ScorePopupPrefab, engine::Vector3{}, engine::Quaternion{});
-}
-
 void GameHud::ShowScorePopup(int amount) {
   if (!ScorePopupPrefab) return;
-  engine::GameObject* popup = TakeScorePopup();
+  engine::GameObject* popup = engine::Instantiate(*ScorePopupPrefab, engine::Vector3{}, engine::Quaternion{});
   popup->transform()->SetParent(Panel ? Panel->transform() : transform(), true);
   popup->transform()->SetLocalScale({1, 1, 1});
   auto* text = popup->GetComponent<engine::ui::Text>();
@@ -261,7 +221,7 @@ void GameHud::ShowScorePopup(int amount) {
   seq.Append(tween::DOPunchScale(popup->transform(), {0.5f, 0.5f, 0.5f}, 0.35f, 10, 1));
   seq.Join(tween::DOMove(popup->transform(), target, 1.0f));
   if (text) seq.Join(tween::DOFade(text, 0.0f, 0.25f).SetDelay(0.65f));
-  ShownPopups.push_back({engine::Ref<engine::GameObject>(popup), engine::Time::time() + 3.0f});
+  engine::Destroy(popup, 3.0f);
 }
 
 void GameHud::ShowHints(const HintSet& set) {

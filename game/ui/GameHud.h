@@ -92,17 +92,6 @@ class GameHud : public jx::UIPanel {
   void HideSpecialTip();
 
  private:
-  void Update() override;
-
-  // Score popups live 3 s; then they are put away inactive under the HUD and shown again.
-  struct ShownPopup {
-    engine::Ref<engine::GameObject> popup;
-    float doneAt;
-  };
-  std::vector<ShownPopup> ShownPopups;
-  std::vector<engine::Ref<engine::GameObject>> SparePopups;
-  engine::GameObject* TakeScorePopup();
-  void PutAwayDonePopups();
   void ShowHints(const HintSet& set);
   engine::IEnumerator SpecialTipSteps();
   static inline engine::Ref<GameHud> instance_;

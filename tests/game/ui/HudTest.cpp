@@ -119,27 +119,6 @@ TEST_F(HudTest, ScorePopupsTakeTheAccentColourAboveTwoPoints) {
   EXPECT_EQ(hud().Panel->transform()->children().size(), before) << "destroyed after 3 s";
 }
 
-// A popup whose 3 s are over comes back for a later score as a new one would be.
-TEST_F(HudTest, AScorePopupPutAwayComesBackWhole) {
-  StartMonsterRound();
-  const size_t before = hud().Panel->transform()->children().size();
-  hud().ShowScorePopup(3);
-  engine::GameObject* first = hud().Panel->transform()->children().back()->gameObject();
-  Frames(60 * 3 + 2);
-  ASSERT_EQ(hud().Panel->transform()->children().size(), before);
-  EXPECT_FALSE(first->activeSelf());
-  hud().ShowScorePopup(1);
-  const auto& kids = hud().Panel->transform()->children();
-  ASSERT_EQ(kids.size(), before + 1);
-  EXPECT_EQ(kids.back()->gameObject(), first) << "no new object";
-  EXPECT_TRUE(first->activeInHierarchy());
-  auto* text = first->GetComponent<engine::ui::Text>();
-  EXPECT_EQ(text->text, "1");
-  EXPECT_TRUE(Same(text->color, colors().Text)) << "opaque again after the last fade";
-  Frames(20);  // half way up, fading not begun
-  EXPECT_FLOAT_EQ(text->color.a, colors().Text.a);
-}
-
 TEST_F(HudTest, SpecialTipHoldsTheMeterThenDrawsTheFirstPattern) {
   StartMonsterRound();
   RowData* row = next();
