@@ -1,5 +1,6 @@
 #include "game/data/LocalStats.h"
 
+#include <array>
 #include <climits>
 #include <string>
 
@@ -33,7 +34,16 @@ enum Key : int {
   kTutorialDay,
 };
 
-std::string KeyText(Key k) { return LocalStats::kKeys[static_cast<size_t>(k)]; }
+// The store's keys as strings, made once: most are too long for a string's own buffer, and the
+// store is read and written at every kill.
+const std::string& KeyText(Key k) {
+  static const auto texts = [] {
+    std::array<std::string, LocalStats::kKeys.size()> t;
+    for (size_t i = 0; i < t.size(); ++i) t[i] = LocalStats::kKeys[i];
+    return t;
+  }();
+  return texts[static_cast<size_t>(k)];
+}
 
 int GetInt(Key k, int def) { return engine::PlayerPrefs::GetInt(KeyText(k), def); }
 void SetInt(Key k, int v) { engine::PlayerPrefs::SetInt(KeyText(k), v); }

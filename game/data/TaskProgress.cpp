@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "Assets/JXGameCore/GameServiceSdk.h"
 #include "game/data/LocalStats.h"
@@ -109,8 +111,10 @@ void TaskProgress::Add(int taskId, int amount) {
   const int counter = static_cast<int>(std::clamp<std::int64_t>(
       std::int64_t{stats->GetTaskCounter()} + amount, INT_MIN, INT_MAX));
   stats->SetTaskCounter(counter);
-  engine::Debug::Log("TaskProgress: task " + std::to_string(taskId) + " +" + std::to_string(amount) +
-                     ", counter " + std::to_string(counter));
+  // Formatted in place: kills and score gains count here many times a round.
+  char line[96];
+  const int n = std::snprintf(line, sizeof line, "TaskProgress: task %d +%d, counter %d", taskId, amount, counter);
+  engine::Debug::Log(std::string_view(line, static_cast<size_t>(n)));
 }
 
 bool TaskProgress::IsCurrentTaskComplete() const {
@@ -119,8 +123,9 @@ bool TaskProgress::IsCurrentTaskComplete() const {
   const TaskRow* row = RowOf(stats->GetCurrentLevel());
   if (!row) return false;
   const int counter = stats->GetTaskCounter();
-  engine::Debug::Log("TaskProgress: counter " + std::to_string(counter) + " of " +
-                     std::to_string((*row)[1]) + " for task " + std::to_string((*row)[0]));
+  char line[96];
+  const int n = std::snprintf(line, sizeof line, "TaskProgress: counter %d of %d for task %d", counter, (*row)[1], (*row)[0]);
+  engine::Debug::Log(std::string_view(line, static_cast<size_t>(n)));
   return counter >= (*row)[1];
 }
 

@@ -69,7 +69,7 @@ void AchievementReporter::BuildTable() {
   }
 }
 
-void AchievementReporter::ReportProgress(const std::string& statistic, int value) {
+void AchievementReporter::ReportProgress(std::string_view statistic, int value) {
   auto it = Table.find(statistic);
   if (it == Table.end()) return;
   for (const Entry& entry : it->second) {

@@ -8,7 +8,9 @@
 //
 // There is no memory of what was sent: every call reports every achievement of the statistic.
 // A key outside the table reports nothing.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,12 +30,17 @@ class AchievementReporter : public jx::Singleton<AchievementReporter> {
   static constexpr const char* kTargetKey = "target";
 
   using Entry = std::unordered_map<std::string, std::string>;
-  std::unordered_map<std::string, std::vector<Entry>> Table;
+  // Looked up by a key's text as it stands: a report builds no string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, std::vector<Entry>, KeyHash, std::equal_to<>> Table;
 
   void Awake() override { BuildTable(); }
   void BuildTable();
   static Entry CreateEntry(const std::string& id, const std::string& target);
-  void ReportProgress(const std::string& statistic, int value);
+  void ReportProgress(std::string_view statistic, int value);
 };
 
 }  // namespace game
