@@ -18,10 +18,11 @@
 namespace game {
 
 namespace {
-bool RoundUnderWay() {
+// A round or the tutorial: what the home screen must not cover.
+bool PlayUnderWay() {
   const GameManager* gm = GameManager::Instance();
   if (!gm) return false;
-  if (gm->State == Ready || gm->State == Playing) return true;
+  if (gm->State == Ready || gm->State == Playing || gm->State == Tutorial) return true;
   const GameHud* hud = GameHud::Instance();
   return gm->State == Paused && hud && hud->shown();
 }
@@ -68,8 +69,9 @@ void TaskCompletePanel::OnShow() {
 engine::IEnumerator TaskCompletePanel::ReturnLater() {
   co_yield engine::WaitForSeconds(2.0f);
   // A level completed from the home screen can be followed by Play before these two seconds are
-  // up: the round that began keeps its screen.
-  if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && !RoundUnderWay()) ui->Home->Show();
+  // up, and one completed at launch can open beside the tutorial: what is being played keeps
+  // its screen.
+  if (UIRoot* ui = UIRoot::Instance(); ui && ui->Home && !PlayUnderWay()) ui->Home->Show();
   Hide();
 }
 

@@ -37,11 +37,13 @@ class GameSceneTest : public EngineTest {
     // A returning player's launch opens the home screen (a first one opens the tutorial); the
     // best score is cleared again once it has, so that every test counts from nothing.
     if (!FirstLaunch()) engine::PlayerPrefs::SetInt(game::LocalStats::kKeys[0], 1);
+    BeforeLaunch();
     eng().LoadScene(game::BuildGameScene);
     Frames(1);
     engine::PlayerPrefs::DeleteKey(game::LocalStats::kKeys[0]);
   }
   virtual bool FirstLaunch() const { return false; }
+  virtual void BeforeLaunch() {}  // what the stored data holds at launch
   void TearDown() override {
     eng().Quit();
     if (!assets_.empty()) {

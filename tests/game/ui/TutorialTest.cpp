@@ -2,6 +2,9 @@
 #include "GameSceneFixture.h"
 
 #include "game/ui/HomeScreen.h"
+#include "game/data/LocalStats.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "game/ui/TaskCompletePanel.h"
 #include "game/ui/TutorialGuide.h"
 #include "game/ui/GameUtil.h"
 #include "game/ui/UIRoot.h"
@@ -111,6 +114,24 @@ TEST_F(TutorialTest, OnlyTheTenthKillAtStepThreeAdvances) {
   EXPECT_EQ(guide().get_Step(), 3) << "only the value 10 counts";
   guide().OnTenthKill();
   EXPECT_EQ(guide().get_Step(), 4);
+}
+
+// A player who finished the tutorial and left before playing a round comes back to the tutorial,
+// with the first level's task already done: the level is completed, and the home screen does not
+// come over the tutorial.
+class TutorialWithLevelDoneTest : public TutorialTest {
+ protected:
+  void BeforeLaunch() override { engine::PlayerPrefs::SetInt(LocalStats::kKeys[3], 1); }
+};
+
+TEST_F(TutorialWithLevelDoneTest, TheTaskPanelGoesAndTheTutorialStays) {
+  EXPECT_EQ(stats().GetCurrentLevel(), 2);
+  EXPECT_TRUE(UIRoot::Instance()->TaskComplete->shown());
+  Frames(130);
+  EXPECT_FALSE(UIRoot::Instance()->TaskComplete->shown());
+  EXPECT_FALSE(UIRoot::Instance()->Home->Panel->activeSelf());
+  EXPECT_EQ(gm().State, Tutorial);
+  EXPECT_TRUE(guide().Panel->activeSelf());
 }
 
 class ReturningPlayerTest : public GameSceneTest {};
