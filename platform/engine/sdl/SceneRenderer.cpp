@@ -83,6 +83,26 @@ void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
   areas[best] = Union(areas[best], r);
 }
 
+// A sprite cut to whole pixels, and the copy of its texture made at that size, facing and tint.
+// The size is rounded on its own so that a moving sprite keeps one size (and one copy).
+struct PixelCut {
+  int x0, y0, w, h;
+  TextureCache::Variant variant;
+};
+
+PixelCut CutToPixels(float left, float top, float right, float bottom, float fullW, bool flipX, bool flipY,
+                     SDL_Color c) {
+  PixelCut cut;
+  cut.x0 = static_cast<int>(std::lround(left));
+  cut.y0 = static_cast<int>(std::lround(top));
+  cut.w = static_cast<int>(std::lround(right - left));
+  cut.h = static_cast<int>(std::lround(bottom - top));
+  cut.variant = {flipX, flipY, std::max(cut.w, static_cast<int>(std::lround(fullW))), cut.h,
+                 static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                     static_cast<std::uint32_t>(c.b) << 8 | c.a};
+  return cut;
+}
+
 }  // namespace
 
 bool SceneRenderer::DrawItem::operator==(const DrawItem& o) const {
@@ -173,15 +193,11 @@ bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
       return true;
     }
     // As the software path of DrawQuad: whole pixels, and a copy at that size, facing and tint.
-    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
-    const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
+    const PixelCut cut = CutToPixels(left, top, right, bottom, fullW, flipX, flipY, c);
+    const int x0 = cut.x0, y0 = cut.y0, w = cut.w, h = cut.h, full = cut.variant.width;
     if (w <= 0 || h <= 0) return true;
-    const int full = std::max(w, static_cast<int>(std::lround(fullW)));
-    TextureCache::Variant v{flipX, flipY, full, h,
-                            static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
-                                static_cast<std::uint32_t>(c.b) << 8 | c.a};
     bool applied = false, waiting = false;
-    const raster::Image* image = textures_.GetImage(item.texture, v, &applied, &waiting);
+    const raster::Image* image = textures_.GetImage(item.texture, cut.variant, &applied, &waiting);
     if (!image) return true;
     const int srcW = image->width == full ? w : std::max(1, static_cast<int>(std::lround(image->width * fill)));
     const raster::Pixel mod = applied ? 0xFFFFFFFFu : tint;
@@ -260,15 +276,11 @@ bool SceneRenderer::DrawQuad(const DrawItem& item) {
       // Whole pixels, and a copy already at that size, facing and tint: the software renderer's
       // plain copy is many times faster than its scaled, mirrored or tinted one. The size is
       // rounded on its own so that a moving sprite keeps one size (and one copy).
-      const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
-      const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
+      const PixelCut cut = CutToPixels(left, top, right, bottom, fullW, flipX, flipY, c);
+      const int x0 = cut.x0, y0 = cut.y0, w = cut.w, h = cut.h, full = cut.variant.width;
       if (w <= 0 || h <= 0) return true;
-      const int full = std::max(w, static_cast<int>(std::lround(fullW)));
-      TextureCache::Variant v{flipX, flipY, full, h,
-                              static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
-                                  static_cast<std::uint32_t>(c.b) << 8 | c.a};
       bool applied = false, waiting = false;
-      tex = textures_.Get(texture, &opaque, v, &applied, &waiting);
+      tex = textures_.Get(texture, &opaque, cut.variant, &applied, &waiting);
       if (!tex) return true;
       const SDL_Rect dst{x0, y0, w, h};
       // Once made, the variant is already mirrored, sized and tinted: a plain copy of its filled

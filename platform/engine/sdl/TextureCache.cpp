@@ -82,12 +82,8 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key, const rast
   const bool plain = key.flags == 0 && key.width == 0 && key.tint == 0xFFFFFFFF;
   const int w = key.width > 0 ? key.width : t.width, h = key.height > 0 ? key.height : t.height;
   const std::uint8_t* pixels = t.pixels.data();
-  if (images_ && !plain && from) {
-    const std::uint32_t tint = key.tint;
-    raster::MakeStretched(*from, w, h, key.flags & 1, key.flags & 2,
-                          raster::Pack(static_cast<std::uint8_t>(tint >> 24), static_cast<std::uint8_t>(tint >> 16),
-                                       static_cast<std::uint8_t>(tint >> 8), static_cast<std::uint8_t>(tint), bgra_),
-                          e.image);
+  // The copy is kept as an image: it is ready at this size and version.
+  const auto imageReady = [&] {
     e.width = w;
     e.height = h;
     e.opaque = e.image.opaque;
@@ -95,6 +91,14 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key, const rast
     e.ready = true;
     ++uploads_;
     return true;
+  };
+  if (images_ && !plain && from) {
+    const std::uint32_t tint = key.tint;
+    raster::MakeStretched(*from, w, h, key.flags & 1, key.flags & 2,
+                          raster::Pack(static_cast<std::uint8_t>(tint >> 24), static_cast<std::uint8_t>(tint >> 16),
+                                       static_cast<std::uint8_t>(tint >> 8), static_cast<std::uint8_t>(tint), bgra_),
+                          e.image);
+    return imageReady();
   }
   if (!plain) {
     Resample(t, w, h, key.flags & 1, key.flags & 2, key.tint, scratch_);
@@ -102,13 +106,7 @@ bool TextureCache::Upload(Entry& e, const Texture& t, const Key& key, const rast
   }
   if (images_) {
     e.image.Set(pixels, w, h, bgra_);
-    e.width = w;
-    e.height = h;
-    e.opaque = e.image.opaque;
-    e.version = t.version;
-    e.ready = true;
-    ++uploads_;
-    return true;
+    return imageReady();
   }
   if (e.texture && (e.width != w || e.height != h)) {
     SDL_DestroyTexture(e.texture);
