@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "Assets/JXGameCore/Singleton.h"
 #include "game/Autoplay.h"
@@ -53,8 +55,10 @@ long long Allocations() { return g_allocations.load(std::memory_order_relaxed); 
 
 struct Scene {
   Scene() {
-    dir = std::filesystem::temp_directory_path() / "tapclimb-bench-game";
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: two runs at once must not share (and remove) one.
+    std::string pattern = (std::filesystem::temp_directory_path() / "tapclimb-bench-game-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("bench: cannot make a temporary folder");
+    dir = pattern;
     os::SetDataFolder(dir);
     engine::PlayerPrefs::SetDurable(false);
     engine::Debug::SetEcho(false);
