@@ -97,7 +97,7 @@ engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
 void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation) {
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
-    const int first = ObjectPool::TakeInstanceIds(look.ids);
+    const int first = engine::Object::ReserveInstanceIds(look.ids);
     engine::GameObject* v = look.root->gameObject();
     v->SetActive(true);
     look.root->SetLocalPosition({0, 0, 0});

@@ -44,7 +44,7 @@ engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine:
   EffectKind& kind = KindOf(prefab);
   engine::GameObject* fx = TakeFirst(kind.idle);
   if (fx) {
-    TakeInstanceIds(kind.ids);
+    engine::Object::ReserveInstanceIds(kind.ids);
     engine::Transform* t = fx->transform();
     // Placed as Instantiate places a fresh copy: a root at the given position and rotation.
     t->SetLocalPosition({0, 0, 0});
@@ -85,14 +85,6 @@ int ObjectPool::IdsOf(const engine::GameObject& root) {
   int highest = root.GetInstanceID();
   HighestId(root.transform(), highest);
   return highest - root.GetInstanceID() + 1;
-}
-
-int ObjectPool::TakeInstanceIds(int count) {
-  if (count <= 0) return 0;
-  // A bare object takes an id and gives back its slot at once; no game object is made.
-  const int first = engine::Object().GetInstanceID();
-  for (int i = 1; i < count; ++i) static_cast<void>(engine::Object());
-  return first;
 }
 
 void ObjectPool::LateUpdate() {

@@ -53,10 +53,9 @@ class ObjectPool : public engine::MonoBehaviour {
   // Instance ids count every object made in the process, and looks take their breathing phase
   // from theirs. A build used again takes, in place of a fresh build, the ids that one would
   // have taken, so that everything made later keeps the ids (and the look) it always had.
-  // IdsOf is how many a build took (root first, as builders make it); TakeInstanceIds takes that
-  // many and answers the first.
+  // IdsOf is how many a build took (root first, as builders make it); they are taken again with
+  // engine::Object::ReserveInstanceIds.
   static int IdsOf(const engine::GameObject& root);
-  static int TakeInstanceIds(int count);
 
  private:
   struct EffectKind {

@@ -175,7 +175,7 @@ engine::GameObject* StageBuilder::NewBlock(const char* name) {
     return block;
   }
   // As a new one: the ids it takes, the last child of the path, unmoved.
-  ObjectPool::TakeInstanceIds(blockIds_);
+  engine::Object::ReserveInstanceIds(blockIds_);
   engine::Transform* t = block->transform();
   t->SetLocalPosition({});
   t->SetLocalRotation(engine::Quaternion::identity());
@@ -199,7 +199,7 @@ void StageBuilder::AddBlockDecoration(engine::GameObject* block, engine::Vector3
   engine::GameObject* deco = pool ? pool->GetBlockDecoration() : nullptr;
   if (deco) {
     // Placed as a new one is: a root at the spot, then kept there under the block.
-    ObjectPool::TakeInstanceIds(decorationIds_);
+    engine::Object::ReserveInstanceIds(decorationIds_);
     engine::Transform* t = deco->transform();
     t->SetLocalRotation(engine::Quaternion::identity());
     t->SetLocalScale({1, 1, 1});

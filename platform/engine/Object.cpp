@@ -34,6 +34,13 @@ Object::Object() : slot_(detail::Slots::Acquire(this)), gen_(detail::Slots::Gene
 
 Object::Object(const Object&) : Object() {}
 
+int Object::ReserveInstanceIds(int count) {
+  if (count <= 0) return 0;
+  const int first = g_nextInstanceId;
+  g_nextInstanceId += count;
+  return first;
+}
+
 Object::~Object() { MarkDestroyed(); }
 
 void Object::MarkDestroyed() {

@@ -35,6 +35,9 @@ class Object {
 
   // Unique while the object lives; never reused within a run.
   int GetInstanceID() const { return instanceId_; }
+  // Takes the next `count` ids as objects made now would, without making them; answers the first
+  // (0 when count is 0 or less). A build used again takes the ids a fresh one would have taken.
+  static int ReserveInstanceIds(int count);
   // True from the moment the engine has destroyed the object (its handles read null).
   bool IsDestroyed() const { return destroyed_; }
 
