@@ -276,8 +276,9 @@ void GameHud::ShowSequenceMarkers(const std::vector<bool>& pattern) {
       t->SetParent(MarkerHolder, false);
       marker->SetActive(true);
       if (auto* anim = marker->GetComponent<engine::Animator>()) {
-        anim->SetBool(kMarkerDone, false);
-        anim->SetBool(kMarkerWaiting, false);
+        // Only what was set: a missing boolean reads false already.
+        if (anim->GetBool(kMarkerDone)) anim->SetBool(kMarkerDone, false);
+        if (anim->GetBool(kMarkerWaiting)) anim->SetBool(kMarkerWaiting, false);
       }
       if (auto* image = marker->GetComponent<engine::ui::Image>()) image->color.a = 1;
     } else {
