@@ -14,8 +14,9 @@ namespace jx {
 namespace {
 
 // Budget units (about bytes of memory) each read value, member and dense slot costs.
-constexpr uint64_t kValueUnits = sizeof(Value);
-constexpr uint64_t kMemberUnits = sizeof(ValueMap::Entry);
+// Fixed at what a value and a member once took, so that the limits stand where they always did.
+constexpr uint64_t kValueUnits = 40;
+constexpr uint64_t kMemberUnits = 72;
 
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
