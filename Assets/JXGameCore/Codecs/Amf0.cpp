@@ -35,6 +35,7 @@ Value Amf0::Deserialize(std::span<const uint8_t> bytes) {
 }
 
 Value Amf0::Read(ByteStream& s) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   bool end = false;
   return ReadValue(s, end);
 }

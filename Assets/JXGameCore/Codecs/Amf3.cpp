@@ -80,6 +80,7 @@ Value Amf3::Deserialize(std::span<const uint8_t> bytes) {
 }
 
 Value Amf3::Read(ByteStream& s) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   // Each thread keeps its tables between reads, so that a read does not grow them from nothing;
   // a read inside another (never the case today) takes fresh ones.
   thread_local Amf3ReadContext kept;
