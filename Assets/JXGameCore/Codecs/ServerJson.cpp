@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,19 +22,44 @@ namespace {
 
 using T = JsonTokenizer;
 
-struct Parser {
-  using Member = std::pair<std::string_view, Value>;
+using Member = std::pair<std::string_view, Value>;
 
-  std::string_view s;
-  size_t pos = 0;
-  bool ok = true;
-  // The elements and members of every open container, each kind on one stack (the innermost
-  // container's on top), so that a container is allocated once at its final size from values that
-  // are still in cache. A member's name is a view of the text, or of `names` when it was decoded.
+// The elements and members of every open container, each kind on one stack (the innermost
+// container's on top), so that a container is allocated once at its final size from values that
+// are still in cache. A member's name is a view of the text, or of `names` when it was decoded.
+// Each thread keeps one set from decode to decode, so that the stacks are grown once, not per text.
+struct Stacks {
   std::vector<Value> items;
   std::vector<Member> members;
   std::deque<std::string> names;  // never moves what it holds
   std::vector<Member> spill;      // the members of an object that takes the general path
+  bool busy = false;
+
+  // Empties the stacks, and gives back what a very big text made them take.
+  void Release() {
+    constexpr size_t kKept = 1 << 14;
+    items.clear();
+    members.clear();
+    names.clear();
+    spill.clear();
+    if (items.capacity() > kKept) std::vector<Value>().swap(items);
+    if (members.capacity() > kKept) std::vector<Member>().swap(members);
+    if (spill.capacity() > kKept) std::vector<Member>().swap(spill);
+    busy = false;
+  }
+};
+
+struct Parser {
+  explicit Parser(Stacks& stacks)
+      : items(stacks.items), members(stacks.members), names(stacks.names), spill(stacks.spill) {}
+
+  std::string_view s;
+  size_t pos = 0;
+  bool ok = true;
+  std::vector<Value>& items;
+  std::vector<Member>& members;
+  std::deque<std::string>& names;
+  std::vector<Member>& spill;
 
   // Below this many members a map is searched linearly and never hashes, so distinct names can be
   // handed over without their hashes.
@@ -319,7 +345,16 @@ struct Parser {
 }  // namespace
 
 Value ServerJson::Decode(std::string_view text, bool& success) {
-  Parser p;
+  static thread_local Stacks shared;
+  // A decode never starts another, but a set of stacks in use is never shared.
+  std::optional<Stacks> own;
+  Stacks& stacks = shared.busy ? own.emplace() : shared;
+  stacks.busy = true;
+  struct Done {
+    Stacks& stacks;
+    ~Done() { stacks.Release(); }  // also when an allocation fails midway
+  } done{stacks};
+  Parser p(stacks);
   p.s = text;
   Value v = p.ParseValue(0);
   success = p.ok;

@@ -255,5 +255,18 @@ TEST(ServerJsonTest, NamesWithEscapesInNestedObjects) {
   EXPECT_EQ(outer.Entries().Get("p"), Value(2.0));
 }
 
+// A decode that fails midway leaves nothing behind for the next one.
+TEST(ServerJsonTest, FailedDecodeLeavesNothingBehind) {
+  for (const char* broken : {"[1,2,[3,", R"({"a":{"b":[1,{"c":)", R"([{"x\n":1},{"y":[2)", "[1,2,3:"}) {
+    bool ok = true;
+    EXPECT_TRUE(ServerJson::Decode(broken, ok).IsNull()) << broken;
+    EXPECT_FALSE(ok) << broken;
+    ok = false;
+    Value v = ServerJson::Decode(R"([4,{"k":[5]}])", ok);
+    ASSERT_TRUE(ok) << broken;
+    EXPECT_EQ(ServerJson::Encode(v), R"([4,{"k":[5]}])") << broken;
+  }
+}
+
 }  // namespace
 }  // namespace jx
