@@ -408,6 +408,28 @@ TEST_F(IncrementalRenderTest, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsPlace
   EXPECT_EQ(Damage().w * Damage().h, kW * kH);
 }
 
+TEST_F(IncrementalRenderTest, AChangeOfLessThanAPixelDrawsNothing) {
+  auto* red = AddSprite("red", Color(1, 0, 0), {-2, 3, 0});  // 110..210 by 290..390
+  ASSERT_EQ(Differences(), 0);
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"moved a third of a pixel", [&] { red->transform()->SetPosition({-1.997f, 3, 0}); }, false},
+      {"stretched by a third of a pixel", [&] { red->transform()->SetLocalScale({1, 1.003f, 1}); }, false},
+      {"moved across a pixel's middle", [&] { red->transform()->SetPosition({-1.994f, 3, 0}); }, true},
+      {"stretched by a pixel", [&] { red->transform()->SetLocalScale({1, 1.01f, 1}); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.apply();
+    EXPECT_EQ(Differences(), 0);
+    EXPECT_EQ(Damage().w * Damage().h > 0, s.drawn);
+  }
+}
+
 TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
   auto* red = AddSprite("red", Color(1, 0, 0), {-1, 0, 0}, 200, 200);
   auto* green = AddSprite("green", Color(0, 1, 0), {0, 0, 0});
