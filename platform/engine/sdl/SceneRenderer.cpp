@@ -416,29 +416,29 @@ void SceneRenderer::Collect() {
   sprites_.clear();
   graphics_.clear();
   layerName_ = nullptr;  // the layers may have been set anew since the last frame
+  if (!drawablesListed_ || drawablesVersion_ != Engine::sceneVersion()) {
+    drawables_.clear();
+    Engine::Current().ForEachObject([&](const GameObject& go) {
+      if (!go.activeInHierarchy()) return;
+      for (const auto& c : go.components())
+        if (!c->IsDestroyed())
+          if (const Kind k = KindOf(*c); k != Kind::Other) drawables_.push_back({c.get(), &go, k});
+    });
+    drawablesVersion_ = Engine::sceneVersion();
+    drawablesListed_ = true;
+  }
   int index = 0;
-  Engine::Current().ForEachObject([&](const GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    for (const auto& c : go.components()) {
-      if (c->IsDestroyed()) continue;
-      switch (KindOf(*c)) {
-        case Kind::Sprite: {
-          const auto* sr = static_cast<const SpriteRenderer*>(c.get());
-          if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
-            sprites_.push_back({LayerOf(sr->sortingLayerName), sr->sortingOrder, go.transform()->position().z,
-                                index++, sr});
-          break;
-        }
-        case Kind::Image:
-        case Kind::Text: {
-          const auto* g = static_cast<const ui::Graphic*>(c.get());
-          if (g->enabled()) graphics_.push_back(g);
-          break;
-        }
-        case Kind::Other: break;
-      }
+  for (const Drawable& d : drawables_) {
+    if (d.kind == Kind::Sprite) {
+      const auto* sr = static_cast<const SpriteRenderer*>(d.component);
+      if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
+        sprites_.push_back({LayerOf(sr->sortingLayerName), sr->sortingOrder, d.object->transform()->position().z,
+                            index++, sr});
+    } else {
+      const auto* g = static_cast<const ui::Graphic*>(d.component);
+      if (g->enabled()) graphics_.push_back(g);
     }
-  });
+  }
   // Back to front: layer, order, then the farther from the camera first, then creation order.
   std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;

@@ -18,6 +18,7 @@ struct SDL_Surface;
 
 namespace engine {
 class Component;
+class GameObject;
 class SpriteRenderer;
 namespace ui {
 class Graphic;
@@ -146,6 +147,16 @@ class SceneRenderer {
   FontLibrary fonts_;
   TextureCache textures_;
   TextCache texts_;
+  // The components of active objects that may draw, in creation order, listed again only when
+  // the scene's version moves on: most objects draw nothing, and a frame then walks only these.
+  struct Drawable {
+    const Component* component;
+    const GameObject* object;
+    Kind kind;
+  };
+  std::vector<Drawable> drawables_;
+  std::uint64_t drawablesVersion_ = 0;
+  bool drawablesListed_ = false;
   std::vector<SpriteItem> sprites_;
   std::vector<const ui::Graphic*> graphics_;
   std::vector<DrawItem> items_, lastItems_;

@@ -443,6 +443,10 @@ TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
   text->text = "12";
   text->fontSize = 60;
   text->size = {400, 100};
+  GameObject* group = GameObject::Create("group");
+  AddSprite("in the group", Color(0, 1, 1), {-2, -2, 0}, 100, 100, group->transform());
+  GameObject* bare = GameObject::Create("bare");
+  bare->transform()->SetPosition({2, 2, 0});
   ASSERT_EQ(Differences(), 0);
 
   struct Change {
@@ -450,6 +454,14 @@ TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
     std::function<void()> apply;
   };
   const Change changes[] = {
+      {"added", [&] { AddSprite("late", Color(1, 1, 1), {-1, -3, 0}); }},
+      {"a renderer added", [&] { bare->AddComponent<SpriteRenderer>()->sprite = SolidSprite(Color(1, 0.5f, 0), 80, 80); }},
+      {"renderer disabled", [&] { green->SetEnabled(false); }},
+      {"renderer enabled", [&] { green->SetEnabled(true); }},
+      {"hidden with its parent", [&] { group->SetActive(false); }},
+      {"shown with its parent", [&] { group->SetActive(true); }},
+      {"copied and moved", [&] { Instantiate(*group)->transform()->SetPosition({1, -4, 0}); }},
+      {"a renderer destroyed", [&] { Destroy(bare->GetComponent<SpriteRenderer>()); }},
       {"moved", [&] { green->transform()->SetPosition({0.3f, 0.2f, 0}); }},
       {"turned", [&] { blue->transform()->SetRotation(Quaternion::Euler({0, 0, 30})); }},
       {"scaled", [&] { red->transform()->SetLocalScale({1.3f, 0.7f, 1}); }},
