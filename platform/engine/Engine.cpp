@@ -51,6 +51,7 @@ template <class F> void Engine::ForEachBehaviour(F&& f) {
 // ---- objects --------------------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  SceneChanged();
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   GameObject* go = objects_.back().get();
   go->index_ = static_cast<std::uint32_t>(objects_.size() - 1);
@@ -192,6 +193,7 @@ void Engine::ForgetBehaviour(MonoBehaviour& b) {
 
 void Engine::DestroyNow(GameObject& root) {
   if (root.IsDestroyed()) return;
+  SceneChanged();
   // The whole subtree, parents before children.
   std::vector<Ref<GameObject>> order = std::move(spareOrder_);
   std::vector<GameObject*> stack = std::move(spareStack_);
@@ -249,6 +251,7 @@ void Engine::DestroyComponentNow(Component& c) {
                     "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
     return;
   }
+  SceneChanged();
   if (auto* b = AsBehaviour(&c)) {
     if (b->enableCalled_) {
       b->enableCalled_ = false;

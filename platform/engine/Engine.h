@@ -60,6 +60,11 @@ class Engine {
   // Copies an object with its children and every copyable component.
   GameObject* Instantiate(const GameObject& original, Transform* parent);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Moves on whenever an object is created, destroyed, activated or deactivated, or gains or
+  // loses a component: what keeps a list drawn from the scene's components (the renderer's)
+  // makes it again only then. Counted for the process, so that it moves on from one engine to
+  // the next as well.
+  static std::uint64_t sceneVersion() { return sceneVersion_; }
   // Every live object, in creation order (handles of objects created meanwhile stay valid).
   template <class F> void ForEachObject(F&& f) const {
     for (size_t i = 0; i < objects_.size(); ++i)
@@ -115,6 +120,7 @@ class Engine {
   void ActivationChanged(GameObject& go, bool nowActive);
   void Wake(MonoBehaviour& b);
   void EnableChanged(MonoBehaviour& b, bool on);
+  static void SceneChanged() { ++sceneVersion_; }
   void RunStarts();
   void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
   static std::uint32_t& SlotIn(MonoBehaviour& b, unsigned hook);
@@ -133,6 +139,7 @@ class Engine {
   void DestroyEverything();
   template <class F> void ForEachBehaviour(F&& f);
 
+  static inline std::uint64_t sceneVersion_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Where the earliest object destroyed since the last reap sits in objects_ (each object knows
   // its place), so that the reap leaves the objects before it alone.

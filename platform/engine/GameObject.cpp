@@ -28,6 +28,7 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  Engine::SceneChanged();
   components_.push_back(std::move(c));
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
 }
@@ -43,6 +44,7 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  Engine::SceneChanged();
   Engine& e = Engine::Current();
   e.ActivationChanged(*this, now);
   const std::vector<Transform*>& children = transform_->children();

@@ -83,32 +83,38 @@ void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
   areas[best] = Union(areas[best], r);
 }
 
+// The copy of a texture made at a size, facing and tint.
+TextureCache::Variant VariantOf(bool flipX, bool flipY, int width, int height, SDL_Color c) {
+  return {flipX, flipY, width, height,
+          static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+              static_cast<std::uint32_t>(c.b) << 8 | c.a};
+}
+
 // A sprite cut to whole pixels, and the copy of its texture made at that size, facing and tint.
 // The size is rounded on its own so that a moving sprite keeps one size (and one copy).
-struct PixelCut {
+struct SpriteCut {
   int x0, y0, w, h;
   TextureCache::Variant variant;
 };
 
-PixelCut CutToPixels(float left, float top, float right, float bottom, float fullW, bool flipX, bool flipY,
-                     SDL_Color c) {
-  PixelCut cut;
+SpriteCut CutToPixels(float left, float top, float right, float bottom, float fullW, bool flipX, bool flipY,
+                      SDL_Color c) {
+  SpriteCut cut;
   cut.x0 = static_cast<int>(std::lround(left));
   cut.y0 = static_cast<int>(std::lround(top));
   cut.w = static_cast<int>(std::lround(right - left));
   cut.h = static_cast<int>(std::lround(bottom - top));
-  cut.variant = {flipX, flipY, std::max(cut.w, static_cast<int>(std::lround(fullW))), cut.h,
-                 static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
-                     static_cast<std::uint32_t>(c.b) << 8 | c.a};
+  cut.variant = VariantOf(flipX, flipY, std::max(cut.w, static_cast<int>(std::lround(fullW))), cut.h, c);
   return cut;
 }
 
 }  // namespace
 
-bool SceneRenderer::DrawItem::operator==(const DrawItem& o) const {
+bool SceneRenderer::DrawItem::Same(const DrawItem& o, bool byCut) const {
   if (texture != o.texture || version != o.version || text != o.text || fill != o.fill || flipX != o.flipX ||
       flipY != o.flipY || !SameColor(color, o.color))
     return false;
+  if (byCut) return cut == o.cut;
   for (int i = 0; i < 4; ++i)
     if (quad[i].x != o.quad[i].x || quad[i].y != o.quad[i].y) return false;
   return true;
@@ -172,43 +178,72 @@ void SceneRenderer::FillDirect(const SDL_Rect& r, SDL_Color c) {
   list_.Fill(clip_, {r.x, r.y, r.w, r.h}, raster::Pack(c.r, c.g, c.b, c.a, bgra_));
 }
 
-bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
+SceneRenderer::PixelCut SceneRenderer::CutOf(const DrawItem& item) {
   const SDL_FPoint (&p)[4] = item.quad;
+  PixelCut cut;
+  if (item.text) {
+    cut.shape = PixelCut::Shape::Text;
+    cut.x = static_cast<int>(p[0].x), cut.y = static_cast<int>(p[0].y);
+    cut.w = static_cast<int>(p[2].x - p[0].x), cut.h = static_cast<int>(p[2].y - p[0].y);
+    return cut;
+  }
+  cut.flipX = item.flipX, cut.flipY = item.flipY;
+  const bool axisAligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
+  if (!axisAligned) {
+    // Turned: two triangles, corners in whole pixels as SDL's software renderer takes them.
+    cut.shape = PixelCut::Shape::Turned;
+    for (int i = 0; i < 4; ++i) cut.cx[i] = static_cast<int>(p[i].x), cut.cy[i] = static_cast<int>(p[i].y);
+    return cut;
+  }
+  if (p[1].x < p[0].x) cut.flipX = !cut.flipX;
+  if (p[3].y < p[0].y) cut.flipY = !cut.flipY;
+  const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
+  const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
+  if (!item.texture) {
+    // Cut as SDL cuts a rectangle: corner and size each truncated.
+    cut.shape = PixelCut::Shape::Rect;
+    cut.x = static_cast<int>(left), cut.y = static_cast<int>(top);
+    cut.w = std::max(static_cast<int>(right - left), 1), cut.h = std::max(static_cast<int>(bottom - top), 1);
+    return cut;
+  }
+  // As the software path of DrawQuad: whole pixels, and a copy at that size, facing and tint.
+  const float fullW = item.fill > 0 ? (right - left) / item.fill : 0;
+  const SpriteCut pixels = CutToPixels(left, top, right, bottom, fullW, cut.flipX, cut.flipY, item.color);
+  cut.shape = PixelCut::Shape::Sprite;
+  cut.x = pixels.x0, cut.y = pixels.y0, cut.w = pixels.w, cut.h = pixels.h;
+  cut.fullW = pixels.variant.width;
+  return cut;
+}
+
+bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
+  const PixelCut& cut = item.cut;
   const SDL_Color c = item.color;
-  bool flipX = item.flipX, flipY = item.flipY;
   const float fill = item.fill;
   const raster::Pixel tint = raster::Pack(c.r, c.g, c.b, c.a, bgra_);
-  const bool axisAligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
-  if (axisAligned) {
-    if (p[1].x < p[0].x) flipX = !flipX;
-    if (p[3].y < p[0].y) flipY = !flipY;
-    const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
-    const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
-    const float fullW = fill > 0 ? (right - left) / fill : 0;
-    if (!item.texture) {
-      // Cut to whole pixels as SDL cuts a rectangle: corner and size each truncated.
-      FillDirect({static_cast<int>(left), static_cast<int>(top), std::max(static_cast<int>(right - left), 1),
-                  std::max(static_cast<int>(bottom - top), 1)},
-                 c);
+  switch (cut.shape) {
+    case PixelCut::Shape::Rect:
+      FillDirect({cut.x, cut.y, cut.w, cut.h}, c);
       return true;
+    case PixelCut::Shape::Sprite: {
+      const int x0 = cut.x, y0 = cut.y, w = cut.w, h = cut.h, full = cut.fullW;
+      if (w <= 0 || h <= 0) return true;
+      const TextureCache::Variant variant = VariantOf(cut.flipX, cut.flipY, full, h, c);
+      bool applied = false, waiting = false;
+      const raster::Image* image = textures_.GetImage(item.texture, variant, &applied, &waiting);
+      if (!image) return true;
+      const int srcW = image->width == full ? w : std::max(1, static_cast<int>(std::lround(image->width * fill)));
+      const raster::Pixel mod = applied ? 0xFFFFFFFFu : tint;
+      const bool mirrored = !applied && (cut.flipX || cut.flipY);
+      if (!mirrored && srcW == w && image->height == h)
+        list_.Copy(clip_, x0, y0, *image, srcW, mod);
+      else
+        list_.Stretch(clip_, {x0, y0, w, h}, *image, srcW, mirrored && cut.flipX, mirrored && cut.flipY, mod);
+      return !waiting;
     }
-    // As the software path of DrawQuad: whole pixels, and a copy at that size, facing and tint.
-    const PixelCut cut = CutToPixels(left, top, right, bottom, fullW, flipX, flipY, c);
-    const int x0 = cut.x0, y0 = cut.y0, w = cut.w, h = cut.h, full = cut.variant.width;
-    if (w <= 0 || h <= 0) return true;
-    bool applied = false, waiting = false;
-    const raster::Image* image = textures_.GetImage(item.texture, cut.variant, &applied, &waiting);
-    if (!image) return true;
-    const int srcW = image->width == full ? w : std::max(1, static_cast<int>(std::lround(image->width * fill)));
-    const raster::Pixel mod = applied ? 0xFFFFFFFFu : tint;
-    const bool mirrored = !applied && (flipX || flipY);
-    if (!mirrored && srcW == w && image->height == h)
-      list_.Copy(clip_, x0, y0, *image, srcW, mod);
-    else
-      list_.Stretch(clip_, {x0, y0, w, h}, *image, srcW, mirrored && flipX, mirrored && flipY, mod);
-    return !waiting;
+    case PixelCut::Shape::Turned: break;
+    case PixelCut::Shape::Text: return true;  // drawn by DrawTextDirect
   }
-  // Turned: two triangles, corners in whole pixels and texels as SDL's software renderer takes them.
+  // Turned: texels as SDL's software renderer takes them.
   const raster::Image* image = nullptr;
   if (item.texture) {
     bool applied = false;
@@ -216,14 +251,13 @@ bool SceneRenderer::DrawQuadDirect(const DrawItem& item) {
     if (!image) return true;
   }
   float u0 = 0, u1 = fill, v0 = 0, v1 = 1;
-  if (flipX) u0 = 1, u1 = 1 - fill;
-  if (flipY) std::swap(v0, v1);
+  if (item.flipX) u0 = 1, u1 = 1 - fill;
+  if (item.flipY) std::swap(v0, v1);
   const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   raster::Corner k[4];
   const int tw = image ? image->width : 0, th = image ? image->height : 0;
   for (int i = 0; i < 4; ++i)
-    k[i] = {static_cast<int>(p[i].x), static_cast<int>(p[i].y), static_cast<int>(uv[i][0] * tw),
-            static_cast<int>(uv[i][1] * th)};
+    k[i] = {cut.cx[i], cut.cy[i], static_cast<int>(uv[i][0] * tw), static_cast<int>(uv[i][1] * th)};
   const bool blend = !image || !(image->opaque && c.a == 255);
   list_.Quad(clip_, k, image, tint, blend);
   return true;
@@ -234,8 +268,7 @@ void SceneRenderer::DrawTextDirect(const DrawItem& item) {
   if (mask.alpha.empty()) return;
   const SDL_Color c = item.color;
   const raster::Pixel color = raster::Pack(c.r, c.g, c.b, c.a, bgra_);
-  const int x = static_cast<int>(item.quad[0].x), y = static_cast<int>(item.quad[0].y);
-  const int w = static_cast<int>(item.quad[2].x - item.quad[0].x), h = static_cast<int>(item.quad[2].y - item.quad[0].y);
+  const int x = item.cut.x, y = item.cut.y, w = item.cut.w, h = item.cut.h;
   if (w == mask.width && h == mask.height)
     list_.CopyMask(clip_, x, y, mask, color);
   else
@@ -276,7 +309,7 @@ bool SceneRenderer::DrawQuad(const DrawItem& item) {
       // Whole pixels, and a copy already at that size, facing and tint: the software renderer's
       // plain copy is many times faster than its scaled, mirrored or tinted one. The size is
       // rounded on its own so that a moving sprite keeps one size (and one copy).
-      const PixelCut cut = CutToPixels(left, top, right, bottom, fullW, flipX, flipY, c);
+      const SpriteCut cut = CutToPixels(left, top, right, bottom, fullW, flipX, flipY, c);
       const int x0 = cut.x0, y0 = cut.y0, w = cut.w, h = cut.h, full = cut.variant.width;
       if (w <= 0 || h <= 0) return true;
       bool applied = false, waiting = false;
@@ -383,29 +416,29 @@ void SceneRenderer::Collect() {
   sprites_.clear();
   graphics_.clear();
   layerName_ = nullptr;  // the layers may have been set anew since the last frame
+  if (!drawablesListed_ || drawablesVersion_ != Engine::sceneVersion()) {
+    drawables_.clear();
+    Engine::Current().ForEachObject([&](const GameObject& go) {
+      if (!go.activeInHierarchy()) return;
+      for (const auto& c : go.components())
+        if (!c->IsDestroyed())
+          if (const Kind k = KindOf(*c); k != Kind::Other) drawables_.push_back({c.get(), &go, k});
+    });
+    drawablesVersion_ = Engine::sceneVersion();
+    drawablesListed_ = true;
+  }
   int index = 0;
-  Engine::Current().ForEachObject([&](const GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    for (const auto& c : go.components()) {
-      if (c->IsDestroyed()) continue;
-      switch (KindOf(*c)) {
-        case Kind::Sprite: {
-          const auto* sr = static_cast<const SpriteRenderer*>(c.get());
-          if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
-            sprites_.push_back({LayerOf(sr->sortingLayerName), sr->sortingOrder, go.transform()->position().z,
-                                index++, sr});
-          break;
-        }
-        case Kind::Image:
-        case Kind::Text: {
-          const auto* g = static_cast<const ui::Graphic*>(c.get());
-          if (g->enabled()) graphics_.push_back(g);
-          break;
-        }
-        case Kind::Other: break;
-      }
+  for (const Drawable& d : drawables_) {
+    if (d.kind == Kind::Sprite) {
+      const auto* sr = static_cast<const SpriteRenderer*>(d.component);
+      if (sr->enabled() && sr->sprite && sr->sprite->texture && sr->color.a > 0)
+        sprites_.push_back({LayerOf(sr->sortingLayerName), sr->sortingOrder, d.object->transform()->position().z,
+                            index++, sr});
+    } else {
+      const auto* g = static_cast<const ui::Graphic*>(d.component);
+      if (g->enabled()) graphics_.push_back(g);
     }
-  });
+  }
   // Back to front: layer, order, then the farther from the camera first, then creation order.
   std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -428,6 +461,7 @@ void SceneRenderer::Add(DrawItem&& item) {
   const auto lo = [](float v) { return static_cast<int>(std::max(std::floor(v), -1e6f)) - 1; };
   const auto hi = [](float v) { return static_cast<int>(std::min(std::ceil(v), 1e6f)) + 1; };
   item.bounds = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
+  if (direct_) item.cut = CutOf(item);
   items_.push_back(std::move(item));
 }
 
@@ -447,7 +481,7 @@ void SceneRenderer::Damage(const Letterbox::Viewport& vp, SDL_Color background) 
   for (size_t i = 0; i < n; ++i) {
     const DrawItem* now = i < items_.size() ? &items_[i] : nullptr;
     const DrawItem* was = i < lastItems_.size() ? &lastItems_[i] : nullptr;
-    if (now && was && *now == *was) continue;
+    if (now && was && now->Same(*was, direct_)) continue;
     if (now) AddArea(areas_, Intersection(now->bounds, all));
     if (was) AddArea(areas_, Intersection(was->bounds, all));
   }

@@ -18,6 +18,7 @@ struct SDL_Surface;
 
 namespace engine {
 class Component;
+class GameObject;
 class SpriteRenderer;
 namespace ui {
 class Graphic;
@@ -77,6 +78,18 @@ class SceneRenderer {
     int index;
     const SpriteRenderer* renderer;
   };
+  // Where the direct drawing puts an item, in whole pixels: two items alike in this and in
+  // their look draw the same pixels, however their corners differ below a pixel (a sprite that
+  // breathes or drifts by a fraction of a pixel changes nothing on screen).
+  struct PixelCut {
+    enum class Shape : std::uint8_t { Rect, Sprite, Turned, Text };
+    Shape shape = Shape::Rect;
+    bool flipX = false, flipY = false;  // as drawn: a mirrored quad's facing folded in
+    int x = 0, y = 0, w = 0, h = 0;     // Rect, Sprite, Text
+    int fullW = 0;                      // Sprite: the width of the whole texture at that size
+    int cx[4] = {}, cy[4] = {};         // Turned: the corners
+    bool operator==(const PixelCut&) const = default;
+  };
   // One thing drawn: a textured quad (corners top-left, top-right, bottom-right, bottom-left in
   // output pixels) showing the left `fill` of its texture, a plain colour (no texture), or a
   // text (its rectangle from quad[0] to quad[2]).
@@ -89,7 +102,9 @@ class SceneRenderer {
     float fill = 1;
     bool flipX = false, flipY = false;
     SDL_Rect bounds;  // the output pixels it may touch
-    bool operator==(const DrawItem& o) const;
+    PixelCut cut;     // drawing directly only
+    // Whether it draws what o draws: compared by their pixel cuts, or by their exact corners.
+    bool Same(const DrawItem& o, bool byCut) const;
   };
   // What a component is to the renderer; worked out once per type.
   enum class Kind { Other, Sprite, Image, Text };
@@ -100,6 +115,7 @@ class SceneRenderer {
   void ListSprites(const Letterbox::Viewport& vp);
   void ListGraphic(const ui::Graphic& g, const Letterbox::Viewport& vp);
   void Add(DrawItem&& item);
+  static PixelCut CutOf(const DrawItem& item);
   // The parts of the viewport whose picture differs from the last frame's, into areas_.
   void Damage(const Letterbox::Viewport& vp, SDL_Color background);
   void Draw(const DrawItem& item);
@@ -131,6 +147,16 @@ class SceneRenderer {
   FontLibrary fonts_;
   TextureCache textures_;
   TextCache texts_;
+  // The components of active objects that may draw, in creation order, listed again only when
+  // the scene's version moves on: most objects draw nothing, and a frame then walks only these.
+  struct Drawable {
+    const Component* component;
+    const GameObject* object;
+    Kind kind;
+  };
+  std::vector<Drawable> drawables_;
+  std::uint64_t drawablesVersion_ = 0;
+  bool drawablesListed_ = false;
   std::vector<SpriteItem> sprites_;
   std::vector<const ui::Graphic*> graphics_;
   std::vector<DrawItem> items_, lastItems_;

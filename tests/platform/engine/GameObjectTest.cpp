@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
 
@@ -44,6 +46,43 @@ TEST_F(EngineTest, ComponentLookupsFollowAddsRemovalsAndCopies) {
   EXPECT_EQ(copy->GetComponent<Part<2>>()->gameObject(), copy);
   EXPECT_EQ(copy->GetComponent<Part<6>>()->gameObject(), copy);
   EXPECT_EQ(copy->GetComponent<Part<1>>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What is in the scene changes the version; what its objects merely do (move, tick) does not.
+TEST_F(EngineTest, TheSceneVersionMovesOnlyWhenObjectsOrComponentsComeGoOrToggle) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent->transform());
+  auto* part = child->AddComponent<Part<1>>();
+  Frames(1);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    bool moves;
+  };
+  const Change changes[] = {
+      {"a frame", [&] { Frames(1); }, false},
+      {"a move", [&] { child->transform()->SetPosition({1, 2, 3}); }, false},
+      {"activating the active", [&] { child->SetActive(true); }, false},
+      {"an object made", [&] { GameObject::Create("more"); }, true},
+      {"a component added", [&] { child->AddComponent<Part<2>>(); }, true},
+      {"the parent deactivated", [&] { parent->SetActive(false); }, true},
+      {"the child deactivated under it", [&] { child->SetActive(false); }, false},
+      {"the parent activated", [&] { parent->SetActive(true); }, true},
+      {"the child activated", [&] { child->SetActive(true); }, true},
+      {"a copy", [&] { Instantiate(*parent); }, true},
+      {"a component destroyed", [&] { Destroy(part), Frames(1); }, true},
+      {"an object destroyed", [&] { Destroy(child), Frames(1); }, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t before = Engine::sceneVersion();
+    c.apply();
+    EXPECT_EQ(Engine::sceneVersion() != before, c.moves);
+  }
 }
 
 }  // namespace

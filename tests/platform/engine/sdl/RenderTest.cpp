@@ -408,6 +408,28 @@ TEST_F(IncrementalRenderTest, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsPlace
   EXPECT_EQ(Damage().w * Damage().h, kW * kH);
 }
 
+TEST_F(IncrementalRenderTest, AChangeOfLessThanAPixelDrawsNothing) {
+  auto* red = AddSprite("red", Color(1, 0, 0), {-2, 3, 0});  // 110..210 by 290..390
+  ASSERT_EQ(Differences(), 0);
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"moved a third of a pixel", [&] { red->transform()->SetPosition({-1.997f, 3, 0}); }, false},
+      {"stretched by a third of a pixel", [&] { red->transform()->SetLocalScale({1, 1.003f, 1}); }, false},
+      {"moved across a pixel's middle", [&] { red->transform()->SetPosition({-1.994f, 3, 0}); }, true},
+      {"stretched by a pixel", [&] { red->transform()->SetLocalScale({1, 1.01f, 1}); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.apply();
+    EXPECT_EQ(Differences(), 0);
+    EXPECT_EQ(Damage().w * Damage().h > 0, s.drawn);
+  }
+}
+
 TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
   auto* red = AddSprite("red", Color(1, 0, 0), {-1, 0, 0}, 200, 200);
   auto* green = AddSprite("green", Color(0, 1, 0), {0, 0, 0});
@@ -421,6 +443,10 @@ TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
   text->text = "12";
   text->fontSize = 60;
   text->size = {400, 100};
+  GameObject* group = GameObject::Create("group");
+  AddSprite("in the group", Color(0, 1, 1), {-2, -2, 0}, 100, 100, group->transform());
+  GameObject* bare = GameObject::Create("bare");
+  bare->transform()->SetPosition({2, 2, 0});
   ASSERT_EQ(Differences(), 0);
 
   struct Change {
@@ -428,6 +454,14 @@ TEST_F(IncrementalRenderTest, WhatItShowsIsTheWholeFrameAfterEachKindOfChange) {
     std::function<void()> apply;
   };
   const Change changes[] = {
+      {"added", [&] { AddSprite("late", Color(1, 1, 1), {-1, -3, 0}); }},
+      {"a renderer added", [&] { bare->AddComponent<SpriteRenderer>()->sprite = SolidSprite(Color(1, 0.5f, 0), 80, 80); }},
+      {"renderer disabled", [&] { green->SetEnabled(false); }},
+      {"renderer enabled", [&] { green->SetEnabled(true); }},
+      {"hidden with its parent", [&] { group->SetActive(false); }},
+      {"shown with its parent", [&] { group->SetActive(true); }},
+      {"copied and moved", [&] { Instantiate(*group)->transform()->SetPosition({1, -4, 0}); }},
+      {"a renderer destroyed", [&] { Destroy(bare->GetComponent<SpriteRenderer>()); }},
       {"moved", [&] { green->transform()->SetPosition({0.3f, 0.2f, 0}); }},
       {"turned", [&] { blue->transform()->SetRotation(Quaternion::Euler({0, 0, 30})); }},
       {"scaled", [&] { red->transform()->SetLocalScale({1.3f, 0.7f, 1}); }},
