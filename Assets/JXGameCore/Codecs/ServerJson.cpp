@@ -10,6 +10,7 @@
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
 #include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
@@ -345,6 +346,7 @@ struct Parser {
 }  // namespace
 
 Value ServerJson::Decode(std::string_view text, bool& success) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   static thread_local Stacks shared;
   // A decode never starts another, but a set of stacks in use is never shared.
   std::optional<Stacks> own;
