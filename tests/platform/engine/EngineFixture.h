@@ -11,6 +11,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Social.h"
 #include "platform/os/DataFolder.h"
 
 namespace testing_support {
@@ -29,6 +30,9 @@ class EngineTest : public ::testing::Test {
     dataDir_ = MakeTempFolder("data");
     os::SetDataFolder(dataDir_);
     engine::PlayerPrefs::Reload();
+    // The game centre keeps its memory copy (and its report history) for the process: a test
+    // starts from the new folder's file, as after a launch.
+    engine::Social::Reload();
     engine::Debug::ClearCaptured();
     engine::Random::InitState(1234);
     engine_ = std::make_unique<engine::Engine>();
