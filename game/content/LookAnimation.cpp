@@ -142,11 +142,27 @@ void LookAnimation::Update() {
   if (fallen || idle) SetEnabled(false);
 }
 
+namespace {
+
+// Every renderer of the look, switched off ones included, parents before children.
+template <class F> void ForEachRenderer(const engine::Transform* t, F&& f) {
+  for (const auto& c : t->gameObject()->components())
+    if (auto* r = dynamic_cast<engine::SpriteRenderer*>(c.get()); r && !c->IsDestroyed()) f(r);
+  for (const engine::Transform* child : t->children()) ForEachRenderer(child, f);
+}
+
+}  // namespace
+
 const std::vector<LookAnimation::Part>& LookAnimation::Parts() {
   if (!partsGathered_) {
     partsGathered_ = true;
-    for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+    // Counted first, so that the list is made once.
+    size_t n = 0;
+    ForEachRenderer(transform(), [&n](engine::SpriteRenderer*) { ++n; });
+    parts_.reserve(n);
+    ForEachRenderer(transform(), [this](engine::SpriteRenderer* r) {
       parts_.push_back({r, r->color, r->gameObject()->name() == kBodyPartName});
+    });
   }
   return parts_;
 }

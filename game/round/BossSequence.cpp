@@ -77,11 +77,17 @@ void BossSequence::NewPattern() {
     case 3: length = engine::Random::Range(4, 7); break;
     default: length = engine::Random::Range(5, 8); break;
   }
-  Pattern.reset();
-  std::vector<bool> p;
+  DropPattern();
+  std::vector<bool> p = std::move(spare_);  // the last pattern's room
+  p.clear();
   for (int i = 0; i < length; ++i) p.push_back(engine::Random::Range(0, 100) > 49);
   Pattern = std::move(p);
   if (GameHud* hud = GameHud::Instance()) hud->ShowSequenceMarkers(*Pattern);
+}
+
+void BossSequence::DropPattern() {
+  if (Pattern) spare_ = std::move(*Pattern);
+  Pattern.reset();
 }
 
 void BossSequence::OnInput(int direction) {
@@ -93,7 +99,7 @@ void BossSequence::OnInput(int direction) {
   if (Progress == static_cast<int>(Pattern->size())) {
     Meter = 0;
     if (hud) hud->ClearSequenceMarkers();
-    Pattern.reset();
+    DropPattern();
     StartCoroutine(NextPatternLater());
     Player* player = CharacterRoster::Instance() ? CharacterRoster::Instance()->Player.get() : nullptr;
     if (player && player->HeavyEffectRight && Monster && Monster->Row) {

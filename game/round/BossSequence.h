@@ -38,6 +38,9 @@ class BossSequence : public engine::MonoBehaviour {
 
  private:
   engine::IEnumerator NextPatternLater();
+  // No pattern on show; its storage is kept for the next.
+  void DropPattern();
+  std::vector<bool> spare_;
   engine::IEnumerator Unflash();
 };
 

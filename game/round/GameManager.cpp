@@ -1,6 +1,8 @@
 #include "game/round/GameManager.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Assets/JXGameCore/GameCenterService.h"
 #include "Assets/JXGameCore/LocalizedText.h"
@@ -81,7 +83,9 @@ void GameManager::SetKills(int kills) {
 void GameManager::SetCombo(int combo) {
   if (combo == 0) {
     const int old = Combo;
-    engine::Debug::Log(kComboLogPrefix + std::to_string(old));
+    char line[48];  // formatted in place: a combo ends many times a round
+    const int n = std::snprintf(line, sizeof line, "%s%d", kComboLogPrefix, old);
+    engine::Debug::Log(std::string_view(line, static_cast<size_t>(n)));
     if (old >= 4) {
       TaskProgress* tasks = TaskProgress::Instance();
       auto add = [tasks](int id) { if (tasks) tasks->Add(id, 1); };

@@ -1,5 +1,7 @@
 #include "game/round/StageBuilder.h"
 
+#include <climits>
+
 #include "game/data/CharacterRoster.h"
 #include "game/round/ChestSpawner.h"
 #include "game/round/Player.h"
@@ -49,6 +51,7 @@ bool OffScreenLeft(engine::Vector3 world) {
 void StageBuilder::Init() {
   Rows.clear();
   CrumbleTiles.clear();
+  crumbleRows_.clear();
   Blocks.clear();
   Decorations.clear();
   PendingRows.clear();
@@ -110,6 +113,7 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
     else if (r < 50) CrumbleTiles.insert(CrumbleTiles.end(), {centre, a, b});
     else if (r < 75) CrumbleTiles.insert(CrumbleTiles.end(), {b, centre, a});
     else CrumbleTiles.insert(CrumbleTiles.end(), {b, a, centre});
+    crumbleRows_.insert(crumbleRows_.end(), 3, n);  // the three were made for row n
   }
 
   const int r2 = engine::Random::Range(0, 100);
@@ -334,17 +338,24 @@ void StageBuilder::PopNextRow() {
 
 void StageBuilder::TrimBehind(int q) {
   GameManager* gm = GameManager::Instance();
+  // The rows kept beside the tiles hold unless the list was changed from outside.
+  const bool rowsKnown = crumbleRows_.size() == CrumbleTiles.size();
+  if (!rowsKnown) crumbleRows_.resize(CrumbleTiles.size());
   // In place and in order: the tiles kept close up, the rest go to the crumbler.
   size_t kept = 0;
   for (size_t i = 0; i < CrumbleTiles.size(); ++i) {
     Tile* t = CrumbleTiles[i];
-    if (t && t->Row && t->Row->Index < q - 1) {
+    if (!t) continue;
+    const int row = rowsKnown ? crumbleRows_[i] : t->Row ? t->Row->Index : INT_MAX;
+    if (row < q - 1) {
       if (gm->Crumbler) gm->Crumbler->Queue.push_back(t);
-    } else if (t) {
+    } else {
+      crumbleRows_[kept] = row;
       CrumbleTiles[kept++] = CrumbleTiles[i];
     }
   }
   CrumbleTiles.resize(kept);
+  crumbleRows_.resize(kept);
 }
 
 void StageBuilder::TrimBlocks() {
@@ -397,6 +408,7 @@ void StageBuilder::Clear() {
     for (engine::Transform* child : StageRoot->children()) engine::Destroy(child->gameObject());
   Rows.clear();
   CrumbleTiles.clear();
+  crumbleRows_.clear();
   Blocks.clear();
   blockDecorations_.clear();
   Decorations.clear();

@@ -71,6 +71,9 @@ class StageBuilder : public engine::MonoBehaviour {
   engine::IEnumerator Prewarm();
 
   engine::Coroutine activation_;
+  // The row of each of CrumbleTiles, beside it: trimming reads these, not the tiles, which may
+  // not have been touched for many frames.
+  std::vector<int> crumbleRows_;
   std::vector<engine::Transform*> parked_;  // a trimmed block's children, reused between trims
   // Each block on the path with its decoration, which goes back to the pool with it.
   std::vector<std::pair<engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject>>> blockDecorations_;

@@ -1,5 +1,6 @@
 #include "game/ui/GameHud.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
+#include "game/round/ObjectPool.h"
 #include "game/round/Player.h"
 #include "game/round/RowData.h"
 #include "game/round/StageBuilder.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/tween/TweenKit.h"
 
 namespace game {
@@ -60,6 +63,9 @@ engine::Vector3 CanvasPointOf(engine::Vector3 world) {
 // The tip stands this far (canvas units, about half a world unit at the special monster's zoom)
 // below, then above, the meter.
 constexpr float kTipOffset = 85;
+
+// How long a score popup floats and fades before it is gone.
+constexpr float kScorePopupSeconds = 3.0f;
 
 }  // namespace
 
@@ -200,7 +206,10 @@ void GameHud::HideCombo() {
 
 void GameHud::ShowScorePopup(int amount) {
   if (!ScorePopupPrefab) return;
-  engine::GameObject* popup = engine::Instantiate(*ScorePopupPrefab, engine::Vector3{}, engine::Quaternion{});
+  // Through the round's pool, which hides a popup for the next where a fresh one was destroyed.
+  engine::GameObject* popup = ObjectPool::Effect(*ScorePopupPrefab, engine::Vector3{}, engine::Quaternion{},
+                                                 kScorePopupSeconds);
+  if (!popup) return;
   popup->transform()->SetParent(Panel ? Panel->transform() : transform(), true);
   popup->transform()->SetLocalScale({1, 1, 1});
   auto* text = popup->GetComponent<engine::ui::Text>();
@@ -221,7 +230,6 @@ void GameHud::ShowScorePopup(int amount) {
   seq.Append(tween::DOPunchScale(popup->transform(), {0.5f, 0.5f, 0.5f}, 0.35f, 10, 1));
   seq.Join(tween::DOMove(popup->transform(), target, 1.0f));
   if (text) seq.Join(tween::DOFade(text, 0.0f, 0.25f).SetDelay(0.65f));
-  engine::Destroy(popup, 3.0f);
 }
 
 void GameHud::ShowHints(const HintSet& set) {
@@ -254,9 +262,31 @@ void GameHud::ShowSequenceMarkers(const std::vector<bool>& pattern) {
   ClearSequenceMarkers();
   if (!MarkerHolder) return;
   for (bool right : pattern) {
-    const engine::Prefab* prefab = MarkerPrefabs[right ? 1 : 0];
+    const size_t kind = right ? 1 : 0;
+    const engine::Prefab* prefab = MarkerPrefabs[kind];
     if (!prefab) continue;
-    engine::GameObject* marker = engine::Instantiate(*prefab, MarkerHolder);
+    engine::GameObject* marker = TakeIdleMarker(kind);
+    if (marker) {
+      // As a fresh build would be: the ids it would take, placed under the holder, nothing done.
+      engine::Object::ReserveInstanceIds(markerIds_[kind]);
+      engine::Transform* t = marker->transform();
+      t->SetLocalPosition({0, 0, 0});
+      t->SetLocalRotation(engine::Quaternion::identity());
+      t->SetLocalScale({1, 1, 1});
+      t->SetParent(MarkerHolder, false);
+      marker->SetActive(true);
+      if (auto* anim = marker->GetComponent<engine::Animator>()) {
+        // Only what was set: a missing boolean reads false already.
+        if (anim->GetBool(kMarkerDone)) anim->SetBool(kMarkerDone, false);
+        if (anim->GetBool(kMarkerWaiting)) anim->SetBool(kMarkerWaiting, false);
+      }
+      if (auto* image = marker->GetComponent<engine::ui::Image>()) image->color.a = 1;
+    } else {
+      marker = engine::Instantiate(*prefab, MarkerHolder);
+      if (!marker) continue;
+      markerIds_[kind] = ObjectPool::IdsOf(*marker);
+    }
+    shownMarkers_.push_back({marker, kind});
     marker->transform()->SetLocalScale({1, 1, 1});
   }
   // A row of markers centred on the holder.
@@ -284,13 +314,31 @@ void GameHud::ResetSequenceMarkers() {
 
 void GameHud::ClearSequenceMarkers() {
   if (!MarkerHolder) return;
-  // Off the holder at once, so that the holder's children are always the pattern on show.
-  const std::vector<engine::Transform*> old = MarkerHolder->children();
-  for (engine::Transform* c : old) {
+  // Off the holder at once, so that the holder's children are always the pattern on show; kept
+  // switched off for the next pattern.
+  while (MarkerHolder->childCount() > 0) {
+    engine::Transform* c = MarkerHolder->GetChild(0);
     c->SetParent(nullptr);
     c->gameObject()->SetActive(false);
-    engine::Destroy(c->gameObject());
+    auto shown = std::find_if(shownMarkers_.begin(), shownMarkers_.end(),
+                              [c](const ShownMarker& m) { return m.marker.get() == c->gameObject(); });
+    if (shown != shownMarkers_.end())
+      idleMarkers_[shown->kind].push_back(c->gameObject());
+    else
+      engine::Destroy(c->gameObject());
   }
+  shownMarkers_.clear();
+}
+
+engine::GameObject* GameHud::TakeIdleMarker(size_t kind) {
+  // Markers destroyed while idle (a scene load) are skipped.
+  auto& idle = idleMarkers_[kind];
+  while (!idle.empty()) {
+    engine::GameObject* marker = idle.back().get();
+    idle.pop_back();
+    if (marker) return marker;
+  }
+  return nullptr;
 }
 
 void GameHud::ShowSpecialTip() {

@@ -93,6 +93,16 @@ class GameHud : public jx::UIPanel {
 
  private:
   void ShowHints(const HintSet& set);
+  engine::GameObject* TakeIdleMarker(size_t kind);
+  // Pattern markers are switched off and kept when a pattern goes, and shown again for the next;
+  // each takes the instance ids a fresh build would (engine::Object::ReserveInstanceIds).
+  struct ShownMarker {
+    engine::Ref<engine::GameObject> marker;
+    size_t kind;
+  };
+  std::vector<ShownMarker> shownMarkers_;
+  std::array<std::vector<engine::Ref<engine::GameObject>>, 2> idleMarkers_;
+  std::array<int, 2> markerIds_{};
   engine::IEnumerator SpecialTipSteps();
   static inline engine::Ref<GameHud> instance_;
 };

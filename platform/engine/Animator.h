@@ -16,9 +16,21 @@ class Animator : public MonoBehaviour {
   }
   // Told of every trigger, so that what plays the animation may sleep until there is one.
   std::function<void()> onTrigger;
-  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
-  bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
-  bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
+  // A trigger that was used stays in the table as unset: setting it again, as every tap and
+  // falling tile does, then allocates nothing.
+  void ResetTrigger(const std::string& name) {
+    if (auto it = triggers_.find(name); it != triggers_.end()) it->second = false;
+  }
+  bool ConsumeTrigger(const std::string& name) {
+    auto it = triggers_.find(name);
+    if (it == triggers_.end() || !it->second) return false;
+    it->second = false;
+    return true;
+  }
+  bool IsTriggerSet(const std::string& name) const {
+    auto it = triggers_.find(name);
+    return it != triggers_.end() && it->second;
+  }
   void SetBool(const std::string& name, bool v) { bools_[name] = v; }
   bool GetBool(const std::string& name) const {
     auto it = bools_.find(name);

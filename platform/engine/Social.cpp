@@ -64,8 +64,58 @@ Store& store() {
   return s;
 }
 
+// A completion waits in a slot that is used again, and the main queue carries only the slot's
+// number and generation (small enough for std::function to keep in place): reporting a score
+// with every tap then allocates nothing. Slots outlive Reload, as the queued work always did.
+// Main thread only, as is the rest of the service.
+struct Completion {
+  Social::Done done;
+  bool ok = false;
+  bool waiting = false;
+  std::uint32_t generation = 0;
+};
+
+struct Completions {
+  std::vector<Completion> slots;
+  std::vector<std::uint32_t> unused;
+};
+
+Completions& completions() {
+  static Completions c;
+  return c;
+}
+
+void RunCompletion(std::uint32_t index, std::uint32_t generation) {
+  Completions& c = completions();
+  if (index >= c.slots.size()) return;
+  Completion& slot = c.slots[index];
+  if (!slot.waiting || slot.generation != generation) return;
+  Social::Done done = std::move(slot.done);
+  slot.done = nullptr;
+  const bool ok = slot.ok;
+  slot.waiting = false;
+  ++slot.generation;
+  c.unused.push_back(index);
+  done(ok);  // last: it may report again and take this slot
+}
+
 void Later(Social::Done done, bool ok) {
-  if (done) os::MainQueue::Main().Async([done = std::move(done), ok] { done(ok); });
+  if (!done) return;
+  Completions& c = completions();
+  std::uint32_t index;
+  if (!c.unused.empty()) {
+    index = c.unused.back();
+    c.unused.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(c.slots.size());
+    c.slots.emplace_back();
+  }
+  Completion& slot = c.slots[index];
+  slot.done = std::move(done);
+  slot.ok = ok;
+  slot.waiting = true;
+  const std::uint32_t generation = slot.generation;
+  os::MainQueue::Main().Async([index, generation] { RunCompletion(index, generation); });
 }
 
 bool Parse(const std::string& text, Store& into, std::string& why) {

@@ -10,8 +10,9 @@ namespace jx {
 
 namespace {
 
-constexpr uint64_t kValueUnits = sizeof(Value);
-constexpr uint64_t kMemberUnits = sizeof(ValueMap::Entry);
+// Fixed at what a value and a member once took, so that the limits stand where they always did.
+constexpr uint64_t kValueUnits = 40;
+constexpr uint64_t kMemberUnits = 72;
 
 std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
 
@@ -34,6 +35,7 @@ Value Amf0::Deserialize(std::span<const uint8_t> bytes) {
 }
 
 Value Amf0::Read(ByteStream& s) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   bool end = false;
   return ReadValue(s, end);
 }

@@ -14,8 +14,9 @@ namespace jx {
 namespace {
 
 // Budget units (about bytes of memory) each read value, member and dense slot costs.
-constexpr uint64_t kValueUnits = sizeof(Value);
-constexpr uint64_t kMemberUnits = sizeof(ValueMap::Entry);
+// Fixed at what a value and a member once took, so that the limits stand where they always did.
+constexpr uint64_t kValueUnits = 40;
+constexpr uint64_t kMemberUnits = 72;
 
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
@@ -79,6 +80,7 @@ Value Amf3::Deserialize(std::span<const uint8_t> bytes) {
 }
 
 Value Amf3::Read(ByteStream& s) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   // Each thread keeps its tables between reads, so that a read does not grow them from nothing;
   // a read inside another (never the case today) takes fresh ones.
   thread_local Amf3ReadContext kept;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Assets/JXGameCore/Codecs/Value.h"
 
@@ -12,9 +13,22 @@ namespace jx {
 // anonymous objects). Both AMF codecs read objects into it and write it as a map.
 class AmfObject {
  public:
-  explicit AmfObject(std::string className = {}) : className_(std::move(className)) {}
+  explicit AmfObject(std::string className = {})
+      : className_(className.empty() ? nullptr : NewName(std::move(className))) {}
+  AmfObject(const AmfObject& other)
+      : className_(other.className_ ? NewName(*other.className_) : nullptr), members_(other.members_) {}
+  AmfObject(AmfObject&& other) noexcept
+      : className_(std::exchange(other.className_, nullptr)), members_(std::move(other.members_)) {}
+  AmfObject& operator=(AmfObject other) noexcept {
+    std::swap(className_, other.className_);
+    std::swap(members_, other.members_);
+    return *this;
+  }
+  ~AmfObject() {
+    if (className_) DeleteName(className_);
+  }
 
-  const std::string& ClassName() const { return className_; }
+  const std::string& ClassName() const { return className_ ? *className_ : NoName(); }
   size_t Count() const { return members_.Count(); }
   const ValueMap& Members() const { return members_; }
   ValueMap& Members() { return members_; }
@@ -38,11 +52,25 @@ class AmfObject {
   std::string ToString() const;
 
   friend bool operator==(const AmfObject& a, const AmfObject& b) {
-    return a.className_ == b.className_ && a.members_ == b.members_;
+    return a.ClassName() == b.ClassName() && a.members_ == b.members_;
   }
 
  private:
-  std::string className_;
+  // Most objects are anonymous: a class name costs them one word, and a pooled block only when
+  // they have one.
+  static std::string* NewName(std::string name) {
+    return new (BlockPool::Allocate(sizeof(std::string))) std::string(std::move(name));
+  }
+  static void DeleteName(std::string* name) noexcept {
+    name->~basic_string();
+    BlockPool::Free(name, sizeof(std::string));
+  }
+  static const std::string& NoName() {
+    static const std::string none;
+    return none;
+  }
+
+  std::string* className_;
   ValueMap members_;
 };
 

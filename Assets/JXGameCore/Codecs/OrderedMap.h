@@ -31,7 +31,7 @@ class OrderedMap {
   void Reserve(size_t n) { entries_.reserve(n); }
   void Clear() {
     entries_.clear();
-    index_.clear();
+    index_.Clear();
   }
 
   const_iterator begin() const { return entries_.begin(); }
@@ -124,13 +124,13 @@ class OrderedMap {
     if (n >= kIndexFrom) {
       size_t slots = kIndexFrom * 4;
       while (slots < n * 2) slots *= 2;
-      index_.assign(slots, 0);
+      index_.Assign(slots);
     }
     for (size_t i = 0; i < n; ++i) {
       Distinct d = entry(i);
       entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(d.name),
                             std::forward_as_tuple(std::move(d.value)));
-      if (!index_.empty()) Insert(d.hash, i);
+      if (!index_.Empty()) Insert(d.hash, i);
     }
   }
 
@@ -173,17 +173,17 @@ class OrderedMap {
   }
 
   // Small maps search linearly and never look at the hash.
-  uint32_t HashIfIndexed(std::string_view key) const { return index_.empty() ? 0 : Hash(key); }
+  uint32_t HashIfIndexed(std::string_view key) const { return index_.Empty() ? 0 : Hash(key); }
 
   size_t Locate(std::string_view key, uint32_t h) const {
-    if (index_.empty()) {
+    if (index_.Empty()) {
       for (size_t i = 0; i < entries_.size(); ++i) {
         const std::string& k = entries_[i].first;
         if (k.size() == key.size() && std::string_view(k) == key) return i;
       }
       return kMissing;
     }
-    size_t mask = index_.size() - 1;
+    size_t mask = index_.Size() - 1;
     for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
       uint64_t e = index_[slot];
       if (e == 0) return kMissing;
@@ -196,8 +196,8 @@ class OrderedMap {
   // Indexes the entry just appended (h is its hash when the map was indexed already), hashing all
   // at once when the map grows big enough to need it.
   void Appended(uint32_t h) {
-    if (!index_.empty()) {
-      if (entries_.size() * 2 > index_.size()) Grow(index_.size() * 2);
+    if (!index_.Empty()) {
+      if (entries_.size() * 2 > index_.Size()) Grow(index_.Size() * 2);
       Insert(h, entries_.size() - 1);
     } else if (entries_.size() >= kIndexFrom) {
       Grow(kIndexFrom * 4);
@@ -206,7 +206,7 @@ class OrderedMap {
   }
 
   void Insert(uint32_t h, size_t entry) {
-    size_t mask = index_.size() - 1;
+    size_t mask = index_.Size() - 1;
     size_t slot = h & mask;
     while (index_[slot] != 0) slot = (slot + 1) & mask;
     index_[slot] = (uint64_t{h} << 32) | (entry + 1);
@@ -214,15 +214,56 @@ class OrderedMap {
 
   // Slots keep each entry's hash, so growing never hashes a name again.
   void Grow(size_t slots) {
-    std::vector<uint64_t, PoolAllocator<uint64_t>> old = std::move(index_);
-    index_.assign(slots, 0);
-    for (uint64_t e : old) {
+    Index old = std::move(index_);
+    index_.Assign(slots);
+    for (size_t i = 0; i < old.Size(); ++i) {
+      uint64_t e = old[i];
       if (e != 0) Insert(static_cast<uint32_t>(e >> 32), (e & 0xFFFFFFFFu) - 1);
     }
   }
 
+  // The slots, hash << 32 | (entry number + 1) with 0 free, a power of two of them; none at all
+  // for a small map. One pointer wide, to a pooled block that starts with the count, so that the
+  // many small maps of a tree carry one word for it.
+  class Index {
+   public:
+    Index() noexcept = default;
+    Index(const Index& other) {
+      if (other.Empty()) return;
+      Assign(other.Size());
+      std::memcpy(slots_ + 1, other.slots_ + 1, other.Size() * sizeof(uint64_t));
+    }
+    Index(Index&& other) noexcept : slots_(std::exchange(other.slots_, nullptr)) {}
+    Index& operator=(Index other) noexcept {
+      std::swap(slots_, other.slots_);
+      return *this;
+    }
+    ~Index() { Clear(); }
+
+    bool Empty() const { return slots_ == nullptr; }
+    size_t Size() const { return slots_ ? slots_[0] : 0; }
+    uint64_t& operator[](size_t i) { return slots_[i + 1]; }
+    uint64_t operator[](size_t i) const { return slots_[i + 1]; }
+    // n free slots in place of any there were.
+    void Assign(size_t n) {
+      uint64_t* fresh = PoolAllocator<uint64_t>().allocate(n + 1);
+      fresh[0] = n;
+      std::memset(fresh + 1, 0, n * sizeof(uint64_t));
+      Clear();
+      slots_ = fresh;
+    }
+    void Clear() noexcept {
+      if (!slots_) return;
+      PoolAllocator<uint64_t>().deallocate(slots_, slots_[0] + 1);
+      slots_ = nullptr;
+    }
+
+   private:
+    uint64_t* slots_ = nullptr;
+  };
+
   std::vector<Entry, PoolAllocator<Entry>> entries_;
-  std::vector<uint64_t, PoolAllocator<uint64_t>> index_;  // hash << 32 | (entry number + 1), 0 = free; a power of two long
+  Index index_;
 };
 
 }  // namespace jx

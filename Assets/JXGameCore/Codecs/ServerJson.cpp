@@ -2,9 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
+#include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
 #include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
@@ -17,22 +23,48 @@ namespace {
 
 using T = JsonTokenizer;
 
+using Member = std::pair<std::string_view, Value>;
+
+// The elements and members of every open container, each kind on one stack (the innermost
+// container's on top), so that a container is allocated once at its final size from values that
+// are still in cache. A member's name is a view of the text, or of `names` when it was decoded.
+// Each thread keeps one set from decode to decode, so that the stacks are grown once, not per text.
+struct Stacks {
+  std::vector<Value> items;
+  std::vector<Member> members;
+  std::deque<std::string> names;  // never moves what it holds
+  std::vector<Member> spill;      // the members of an object that takes the general path
+  bool busy = false;
+
+  // Empties the stacks, and gives back what a very big text made them take.
+  void Release() {
+    constexpr size_t kKept = 1 << 14;
+    items.clear();
+    members.clear();
+    names.clear();
+    spill.clear();
+    if (items.capacity() > kKept) std::vector<Value>().swap(items);
+    if (members.capacity() > kKept) std::vector<Member>().swap(members);
+    if (spill.capacity() > kKept) std::vector<Member>().swap(spill);
+    busy = false;
+  }
+};
+
 struct Parser {
+  explicit Parser(Stacks& stacks)
+      : items(stacks.items), members(stacks.members), names(stacks.names), spill(stacks.spill) {}
+
   std::string_view s;
   size_t pos = 0;
   bool ok = true;
-  // Members and elements gather here, one buffer per depth, so that each container is allocated
-  // once at its final size.
-  std::vector<std::vector<ValueMap::Entry>> members;
-  std::vector<ValueList> items;
+  std::vector<Value>& items;
+  std::vector<Member>& members;
+  std::deque<std::string>& names;
+  std::vector<Member>& spill;
 
-  template <class T>
-  static T& Scratch(std::vector<T>& stack, int depth) {
-    if (stack.size() <= static_cast<size_t>(depth)) stack.resize(static_cast<size_t>(depth) + 1);
-    T& buffer = stack[static_cast<size_t>(depth)];
-    buffer.clear();
-    return buffer;
-  }
+  // Below this many members a map is searched linearly and never hashes, so distinct names can be
+  // handed over without their hashes.
+  static constexpr size_t kDistinctBelow = 32;
 
   Value Fail() {
     ok = false;
@@ -69,6 +101,8 @@ struct Parser {
       case T::CurlyOpen: return ParseObject(depth + 1);
       case T::SquaredOpen: return ParseArray(depth + 1);
       case T::String: {
+        std::string_view plain;
+        if (ReadPlainString(plain)) return Value(plain);
         std::string text;
         switch (ReadString(text)) {
           case Read::Ok: return Value(std::move(text));
@@ -87,7 +121,7 @@ struct Parser {
 
   Value ParseObject(int depth) {
     if (depth > ByteStream::kMaxDepth) return Fail();
-    Scratch(members, depth);
+    const size_t base = members.size();
     ++pos;  // the opening brace
     for (;;) {
       pos = Skip(pos);
@@ -99,14 +133,11 @@ struct Parser {
       if (token == T::None) return Fail();
       if (token == T::CurlyClose) {
         ++pos;
-        std::vector<ValueMap::Entry>& gathered = members[static_cast<size_t>(depth)];
-        Value map = Value::MakeMap();
-        map.Entries().SetAll(gathered);  // a repeated name keeps the last value in the first one's place
-        return map;
+        return CloseObject(base);
       }
       // Whatever the token, its first character is taken as the opening quote of the name.
-      std::string name;
-      if (ReadString(name) != Read::Ok) return Fail();
+      std::string_view name;
+      if (!ReadName(name)) return Fail();
       pos = Skip(pos);
       if (pos >= s.size() || s[pos] != ':') return Fail();
       ++pos;
@@ -115,18 +146,55 @@ struct Parser {
       if (valueToken == T::Number) {
         double number = ReadNumber();  // straight into place, as in arrays
         if (!ok) return Fail();
-        members[static_cast<size_t>(depth)].emplace_back(std::move(name), number);
+        members.emplace_back(name, number);
         continue;
       }
       Value v = ParseToken(valueToken, depth);
       if (!ok) return Fail();
-      members[static_cast<size_t>(depth)].emplace_back(std::move(name), std::move(v));
+      members.emplace_back(name, std::move(v));
     }
+  }
+
+  // The members from base on (the top of the stack) as one map; a repeated name keeps the last
+  // value in the first one's place.
+  Value CloseObject(size_t base) {
+    Value map = Value::MakeMap();
+    ValueMap& entries = map.Entries();
+    const size_t n = members.size() - base;
+    Member* first = members.data() + base;
+    if (n < kDistinctBelow && Distinct(first, n)) {
+      entries.AssignDistinct(n, [first](size_t i) {
+        return ValueMap::Distinct{first[i].first, first[i].second, 0};
+      });
+    } else {
+      spill.assign(std::make_move_iterator(members.begin() + static_cast<ptrdiff_t>(base)),
+                   std::make_move_iterator(members.end()));
+      entries.SetAll(spill);
+      spill.clear();
+    }
+    members.resize(base);
+    return map;
+  }
+
+  // Whether no name occurs twice among the n members, comparing a cheap tag (the length and the
+  // first and last bytes) before the bytes.
+  static bool Distinct(const Member* m, size_t n) {
+    uint64_t tags[kDistinctBelow];
+    for (size_t i = 0; i < n; ++i) {
+      std::string_view name = m[i].first;
+      tags[i] = name.empty() ? 0
+                             : uint64_t{name.size()} | (uint64_t{static_cast<unsigned char>(name.front())} << 48) |
+                                   (uint64_t{static_cast<unsigned char>(name.back())} << 56);
+      for (size_t j = 0; j < i; ++j) {
+        if (tags[j] == tags[i] && m[j].first == name) return false;
+      }
+    }
+    return true;
   }
 
   Value ParseArray(int depth) {
     if (depth > ByteStream::kMaxDepth) return Fail();
-    Scratch(items, depth);
+    const size_t base = items.size();
     ++pos;  // the opening bracket
     for (;;) {
       pos = Skip(pos);
@@ -140,18 +208,46 @@ struct Parser {
         // The commonest element goes straight into its place.
         double v = ReadNumber();
         if (!ok) return Fail();
-        items[static_cast<size_t>(depth)].emplace_back(v);
+        items.emplace_back(v);
         continue;
       }
       if (token == T::SquaredClose) {
         ++pos;
-        ValueList& gathered = items[static_cast<size_t>(depth)];
-        return Value::MakeList(ValueList(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end())));
+        auto from = items.begin() + static_cast<ptrdiff_t>(base);
+        Value list = Value::MakeList(ValueList(std::make_move_iterator(from), std::make_move_iterator(items.end())));
+        items.erase(from, items.end());
+        return list;
       }
       Value v = ParseToken(token, depth);
       if (!ok) return Fail();
-      items[static_cast<size_t>(depth)].push_back(std::move(v));
+      items.push_back(std::move(v));
     }
+  }
+
+  // A text at pos (past any white space) that needs no decoding: no escape, and valid UTF-8 up to
+  // the closing quote. Gives it as a view of the input and moves past it; anything else leaves pos
+  // where it was, for ReadString.
+  bool ReadPlainString(std::string_view& out) {
+    const size_t start = pos + 1;  // past the opening quote, whatever character it is
+    size_t end = T::PlainRunEnd(s, start);
+    if (end < s.size() && static_cast<unsigned char>(s[end]) >= 0x80) {
+      end = T::UnescapedRunEnd(s, end);
+      if (end >= s.size() || s[end] != '"' || !Utf8::IsValid(s.substr(start, end - start))) return false;
+    } else if (end >= s.size() || s[end] != '"') {
+      return false;
+    }
+    out = s.substr(start, end - start);
+    pos = end + 1;
+    return true;
+  }
+
+  // A member's name: a view of the input, or the decoded text kept in names.
+  bool ReadName(std::string_view& name) {
+    if (ReadPlainString(name)) return true;
+    std::string& decoded = names.emplace_back();
+    if (ReadString(decoded) != Read::Ok) return false;
+    name = decoded;
+    return true;
   }
 
   // A \u escape at pos (just past the u, four characters available): its character, a pair of
@@ -250,7 +346,17 @@ struct Parser {
 }  // namespace
 
 Value ServerJson::Decode(std::string_view text, bool& success) {
-  Parser p;
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
+  static thread_local Stacks shared;
+  // A decode never starts another, but a set of stacks in use is never shared.
+  std::optional<Stacks> own;
+  Stacks& stacks = shared.busy ? own.emplace() : shared;
+  stacks.busy = true;
+  struct Done {
+    Stacks& stacks;
+    ~Done() { stacks.Release(); }  // also when an allocation fails midway
+  } done{stacks};
+  Parser p(stacks);
   p.s = text;
   Value v = p.ParseValue(0);
   success = p.ok;

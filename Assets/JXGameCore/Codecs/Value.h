@@ -55,7 +55,7 @@ class Value {
   Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
   Value(const char* text) : Value(std::string(text)) {}
   Value(std::string_view text) : Value(std::string(text)) {}
-  Value(std::string text) : kind_(Kind::Text) { new (&text_) std::string(std::move(text)); }
+  Value(std::string text) : kind_(Kind::Text), text_(NewText(std::move(text))) {}
   Value(std::shared_ptr<AmfObject> object);
   Value(std::shared_ptr<Amf3Array> array);
 
@@ -122,7 +122,7 @@ class Value {
   char16_t AsChar() const;
   const std::string& AsText() const {
     if (kind_ != Kind::Text) WrongKind("text");
-    return text_;
+    return *text_;
   }
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
   ValueList& Items() const {
@@ -148,6 +148,14 @@ class Value {
 
  private:
   bool IsScalar() const { return kind_ <= Kind::Char; }
+  // A text lives in a pooled block of its own, so that a value is two words whatever its kind.
+  static std::string* NewText(std::string text) {
+    return new (BlockPool::Allocate(sizeof(std::string))) std::string(std::move(text));
+  }
+  static void DeleteText(std::string* text) noexcept {
+    text->~basic_string();
+    BlockPool::Free(text, sizeof(std::string));
+  }
   void Reset() noexcept {
     if (!IsScalar()) ResetSlow();
     kind_ = Kind::Null;
@@ -170,7 +178,7 @@ class Value {
     float single_;
     double double_;
     char16_t char_;
-    std::string text_;
+    std::string* text_;
     std::shared_ptr<ValueList> list_;
     std::shared_ptr<ValueMap> map_;
     std::shared_ptr<TextMap> textMap_;
@@ -184,7 +192,7 @@ class Value {
 // the move.
 inline void Value::ResetSlow() noexcept {
   switch (kind_) {
-    case Kind::Text: text_.~basic_string(); break;
+    case Kind::Text: DeleteText(text_); break;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: list_.~shared_ptr(); break;
@@ -200,7 +208,12 @@ inline void Value::ResetSlow() noexcept {
 
 inline void Value::MoveFrom(Value& other) noexcept {
   switch (other.kind_) {
-    case Kind::Text: new (&text_) std::string(std::move(other.text_)); break;
+    case Kind::Text:
+      text_ = other.text_;  // taken over: other lets go of it without freeing
+      kind_ = Kind::Text;
+      other.kind_ = Kind::Null;
+      other.int64_ = 0;
+      return;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: new (&list_) std::shared_ptr<ValueList>(std::move(other.list_)); break;

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "Assets/JXGameCore/Codecs/Amf3.h"
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/ServerJson.h"
+#include "Hex.h"
 
 namespace jx {
 namespace {
@@ -60,6 +62,52 @@ TEST(BlockPoolTest, AnEndedThreadsBlocksAreReused) {
   });
   second.join();
   EXPECT_EQ(reused, kCount);
+}
+
+// A decode builds its tree in the thread's arena. Parts taken out of it live on after the tree is
+// dropped and the arena has built other trees since, can still grow, and may end on another thread.
+TEST(BlockPoolTest, PartsOfADecodedTreeOutliveItAndStayMutableOnAnotherThread) {
+  auto document = [] {
+    Value inner = Value::MakeObject();
+    inner.AsObject()->Set("t", Value("a text longer than fifteen bytes"));
+    inner.AsObject()->Set("n", Value(int32_t{7}));
+    auto list = std::make_shared<Amf3Array>(3000);  // enough to span several arena chunks
+    for (size_t i = 0; i < list->DenseCount(); ++i) {
+      Value item = Value::MakeObject();
+      item.AsObject()->Set("i", Value(static_cast<int32_t>(i)));
+      list->SetDense(i, item);
+    }
+    Value root = Value::MakeObject();
+    root.AsObject()->Set("inner", inner);
+    root.AsObject()->Set("list", Value(list));
+    return Amf3::Serialize(root);
+  }();
+
+  Value root = Amf3::Deserialize(document);
+  Value inner = root.AsObject()->Get("inner");
+  Value last = root.AsObject()->GetArray("list")->GetDense(2999);
+  Value text = inner.AsObject()->Get("t");
+  root = Value();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Amf3::Deserialize(document).AsObject()->Count(), 2u);
+
+  std::thread other([&] {
+    EXPECT_EQ(inner.AsObject()->GetString("t"), "a text longer than fifteen bytes");
+    for (int i = 0; i < 100; ++i) inner.AsObject()->Set("m" + std::to_string(i), Value(int32_t{i}));
+    EXPECT_EQ(inner.AsObject()->Count(), 102u);
+    EXPECT_EQ(last.AsObject()->GetInt("i"), 2999);
+    EXPECT_EQ(text.AsText(), "a text longer than fifteen bytes");
+    inner = Value();
+    last = Value();
+    text = Value();
+  });
+  other.join();
+
+  // An object read twice by reference is one object: a change through one copy shows in the other.
+  Value twice = Amf3::Deserialize(test::FromHex("0905010a0b0103610401010a00"));
+  const Amf3Array& pair = *twice.AsAmf3Array();
+  ASSERT_EQ(pair.GetDenseObject(0), pair.GetDenseObject(1));
+  pair.GetDenseObject(0)->Set("b", Value(true));
+  EXPECT_TRUE(pair.GetDenseObject(1)->Get("b").AsBool());
 }
 
 }  // namespace

@@ -213,5 +213,60 @@ TEST(ServerJsonTest, RepeatedNameInSmallAndBigObjects) {
   }
 }
 
+// Every member of an object of any size is found by its name, distinct names or not.
+TEST(ServerJsonTest, EveryMemberIsFoundWhateverTheSize) {
+  for (int members = 1; members <= 70; ++members) {
+    std::string json = "{";
+    for (int i = 0; i < members; ++i) json += "\"m" + std::to_string(i) + "\":[" + std::to_string(i) + "],";
+    json += "}";
+    Value m = ServerJson::Decode(json);
+    ASSERT_EQ(m.Entries().Count(), static_cast<size_t>(members));
+    for (int i = 0; i < members; ++i) {
+      const Value* v = m.Entries().Find("m" + std::to_string(i));
+      ASSERT_NE(v, nullptr) << i << " of " << members;
+      EXPECT_EQ(v->Items().at(0), Value(static_cast<double>(i)));
+    }
+  }
+}
+
+// Names spelled with escapes or outside ASCII, in objects nested in each other, are the same
+// names as their plain spellings.
+TEST(ServerJsonTest, NamesWithEscapesInNestedObjects) {
+  bool ok = false;
+  Value v = ServerJson::Decode(
+      "{\"a\\u0062\":{\"\\u00e9\":[{\"x\\ny\":1}],\"\xC3\xA9\":2},\"ab\":3,\"k\xFF\":4}", ok);
+  ASSERT_TRUE(ok);
+  const ValueMap& top = v.Entries();
+  ASSERT_EQ(top.Count(), 2u);
+  EXPECT_EQ(top.At(0).first, "ab");
+  EXPECT_EQ(top.At(0).second, Value(3.0));  // the later plain spelling replaced the escaped one
+  EXPECT_EQ(top.At(1).first, "k\xEF\xBF\xBD");
+  ok = false;
+  Value inner = ServerJson::Decode("{\"\\u00e9\":[{\"x\\ny\":1}],\"\xC3\xA9\":2}", ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(inner.Entries().Count(), 1u);
+  EXPECT_EQ(inner.Entries().At(0).first, "\xC3\xA9");
+  EXPECT_EQ(inner.Entries().At(0).second, Value(2.0));
+  ok = false;
+  Value list = ServerJson::Decode("[{\"x\\ny\":{\"\\t\":1,\"p\":2}}]", ok);
+  ASSERT_TRUE(ok);
+  const Value& outer = list.Items().at(0).Entries().Get("x\ny");
+  EXPECT_EQ(outer.Entries().Get("\t"), Value(1.0));
+  EXPECT_EQ(outer.Entries().Get("p"), Value(2.0));
+}
+
+// A decode that fails midway leaves nothing behind for the next one.
+TEST(ServerJsonTest, FailedDecodeLeavesNothingBehind) {
+  for (const char* broken : {"[1,2,[3,", R"({"a":{"b":[1,{"c":)", R"([{"x\n":1},{"y":[2)", "[1,2,3:"}) {
+    bool ok = true;
+    EXPECT_TRUE(ServerJson::Decode(broken, ok).IsNull()) << broken;
+    EXPECT_FALSE(ok) << broken;
+    ok = false;
+    Value v = ServerJson::Decode(R"([4,{"k":[5]}])", ok);
+    ASSERT_TRUE(ok) << broken;
+    EXPECT_EQ(ServerJson::Encode(v), R"([4,{"k":[5]}])") << broken;
+  }
+}
+
 }  // namespace
 }  // namespace jx

@@ -1,0 +1,225 @@
+// Work that repeats in every frame of a round allocates nothing once it has run: reports to the
+// game centre and their completions, triggers, log lines, score popups and pattern markers.
+// A binary of its own, as it replaces operator new to count.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "GameSceneFixture.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Social.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/os/MainQueue.h"
+
+// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+thread_local bool t_counting = false;
+thread_local long long t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (t_counting) ++t_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace game;
+using testing_support::EngineTest;
+using testing_support::GameSceneTest;
+
+// How many allocations `f` makes on this thread.
+template <class F> long long AllocationsOf(F&& f) {
+  t_allocations = 0;
+  t_counting = true;
+  f();
+  t_counting = false;
+  return t_allocations;
+}
+
+// How many instance ids `f` takes: what every object made after it sees.
+template <class F> int IdsTakenBy(F&& f) {
+  const int before = engine::Object::ReserveInstanceIds(1);
+  f();
+  return engine::Object::ReserveInstanceIds(1) - before - 1;
+}
+
+class EngineAllocationTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Social::Reload();
+  }
+  void TearDown() override {
+    engine::Social::Reload();
+    EngineTest::TearDown();
+  }
+  // Runs the posted work only: no timer is due so long ago (the store's save timer stays put).
+  static void RunPosted() { os::MainQueue::Main().Pump(os::MainQueue::Clock::time_point{}); }
+};
+
+struct Completed {
+  int calls = 0;
+  bool last = false;
+};
+
+TEST_F(EngineAllocationTest, ReportsAndTheirCompletionsAllocateNothingOnceTheHistoryIsFull) {
+  Completed done;
+  auto note = [&done](bool ok) {
+    ++done.calls;
+    done.last = ok;
+  };
+  // Two frames' worth: the queue hands over its two lists in turn.
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int i = 0; i < 150; ++i) {
+      engine::Social::ReportScore(100 + 150 * frame + i, "best", note);
+      engine::Social::ReportProgress("ach", 10, note);
+    }
+    RunPosted();
+  }
+  ASSERT_EQ(done.calls, 600);
+
+  done = {};
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 20; ++i) {
+      engine::Social::ReportScore(50, "best", note);
+      engine::Social::ReportProgress("ach", 5, note);
+    }
+    RunPosted();
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(done.calls, 40);
+  EXPECT_TRUE(done.last);
+  EXPECT_EQ(engine::Social::scoreReports().back().value, 50);
+  EXPECT_EQ(engine::Social::BestScore("best"), 399) << "a lower score leaves the best";
+}
+
+TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
+  std::string order;
+  engine::Social::ReportScore(1, "best", [&order](bool) {
+    order += 'a';
+    engine::Social::ReportProgress("ach", 1, [&order](bool ok) { order += ok ? 'c' : 'x'; });
+  });
+  engine::Social::ReportProgress("ach", 1, [&order](bool) { order += 'b'; });
+  RunPosted();
+  EXPECT_EQ(order, "ab") << "a report made in a completion completes later, never inside";
+  RunPosted();
+  RunPosted();
+  EXPECT_EQ(order, "abc");
+}
+
+TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
+  auto* anim = engine::GameObject::Create("Look")->AddComponent<engine::Animator>();
+  const std::string attack = "Attack";
+  anim->SetTrigger(attack);
+  ASSERT_TRUE(anim->ConsumeTrigger(attack));
+  bool consumed = false, setAfterConsume = true, setAfterReset = true;
+  const long long allocations = AllocationsOf([&] {
+    anim->SetTrigger(attack);
+    setAfterConsume = anim->IsTriggerSet(attack);
+    consumed = anim->ConsumeTrigger(attack);
+    setAfterConsume = setAfterConsume && anim->IsTriggerSet(attack);
+    anim->SetTrigger(attack);
+    anim->ResetTrigger(attack);
+    setAfterReset = anim->IsTriggerSet(attack) || anim->ConsumeTrigger(attack);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(consumed);
+  EXPECT_FALSE(setAfterConsume) << "consumed once";
+  EXPECT_FALSE(setAfterReset);
+  EXPECT_FALSE(anim->ConsumeTrigger("Hit")) << "never set";
+}
+
+TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheLatestAreKept) {
+  engine::Debug::ClearCaptured();
+  auto line = [](int i) { return "a line of the game's own diary #" + std::to_string(100000 + i); };
+  for (int i = 0; i < 10000; ++i) engine::Debug::Log(line(i));
+  const std::string later = line(10000);
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 3000; ++i) engine::Debug::Log(later);
+  });
+  EXPECT_EQ(allocations, 0);
+  const auto kept = engine::Debug::Captured();
+  ASSERT_EQ(kept.size(), 8000u) << "the oldest half goes when the log is full";
+  EXPECT_EQ(kept.front().text, line(5000));
+  EXPECT_EQ(kept[4999].text, line(9999));
+  EXPECT_EQ(kept.back().text, later);
+  EXPECT_TRUE(engine::Debug::Contains("#109999"));
+  EXPECT_FALSE(engine::Debug::Contains("#104999"));
+  engine::Debug::ClearCaptured();
+}
+
+class HudAllocationTest : public GameSceneTest {
+ protected:
+  GameHud& hud() { return *GameHud::Instance(); }
+};
+
+TEST_F(HudAllocationTest, AScorePopupShownAgainIsAFreshOneThatAllocatesNothing) {
+  StartMonsterRound();
+  engine::Transform* panel = hud().Panel->transform();
+  const int freshIds = IdsTakenBy([&] { hud().ShowScorePopup(3); });
+  engine::GameObject* first = panel->GetChild(panel->childCount() - 1)->gameObject();
+  Frames(60 * 3 + 2);  // floated, faded and gone
+  ASSERT_FALSE(first->activeSelf());
+
+  int reusedIds = 0;
+  const long long allocations = AllocationsOf([&] { reusedIds = IdsTakenBy([&] { hud().ShowScorePopup(1); }); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(reusedIds, freshIds) << "later objects keep the ids they always had";
+  engine::GameObject* again = panel->GetChild(panel->childCount() - 1)->gameObject();
+  EXPECT_EQ(again, first) << "the same popup, used again";
+  EXPECT_TRUE(again->activeInHierarchy());
+  auto* text = again->GetComponent<engine::ui::Text>();
+  EXPECT_EQ(text->text, "1");
+  EXPECT_FLOAT_EQ(text->color.a, 1) << "not left faded";
+  Frames(60 * 3 + 2);
+  EXPECT_FALSE(again->activeSelf());
+}
+
+TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNothing) {
+  StartMonsterRound();
+  engine::Transform* holder = hud().MarkerHolder;
+  const std::vector<bool> pattern = {true, false, true, true};
+  const int freshIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); });
+  ASSERT_EQ(holder->childCount(), 4);
+  hud().MarkSequenceProgress(1);
+  hud().MarkSequenceProgress(2);
+  Frames(1);
+  ASSERT_FLOAT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->color.a, 0.3f);
+  hud().ClearSequenceMarkers();
+  EXPECT_EQ(holder->childCount(), 0);
+
+  int reusedIds = 0;
+  const long long allocations = AllocationsOf([&] { reusedIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); }); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(reusedIds, freshIds);
+  ASSERT_EQ(holder->childCount(), 4);
+  float lastX = -1e9f;
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject* m = holder->GetChild(i)->gameObject();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(m->activeInHierarchy());
+    EXPECT_FALSE(m->GetComponent<engine::Animator>()->GetBool(GameHud::kMarkerDone)) << "waiting again";
+    EXPECT_FLOAT_EQ(m->GetComponent<engine::ui::Image>()->color.a, 1);
+    EXPECT_GT(m->transform()->localPosition().x, lastX) << "a row, left to right";
+    lastX = m->transform()->localPosition().x;
+  }
+  // The pattern's sides as shown: the right marker's look on the first, the left's on the second.
+  EXPECT_NE(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
+            holder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite);
+  EXPECT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
+            holder->GetChild(2)->GetComponent<engine::ui::Image>()->sprite);
+}
+
+}  // namespace
