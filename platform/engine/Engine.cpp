@@ -124,6 +124,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
 }
 
 void Engine::EnableChanged(MonoBehaviour& b, bool on) {
+  ++enableChanges_;
   if (!b.awoken_ || !b.gameObject()->activeInHierarchy()) return;
   if (on && !b.enableCalled_) {
     b.enableCalled_ = true;
@@ -423,6 +424,13 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 
 void Engine::RunStarts() {
   if (pendingStart_.empty()) return;
+  // What the last pass left waiting is on inactive objects or disabled: only an activation, an
+  // enabling or a new behaviour can make one of them ready, and until then a pass finds nothing.
+  if (pendingStart_.size() == startsLeft_ && sceneVersion_ == startsSceneVersion_ && enableChanges_ == startsEnableChanges_)
+    return;
+  // Taken before any Start runs: whatever those do makes the next frame look again.
+  const std::uint64_t sceneVersion = sceneVersion_, enableChanges = enableChanges_;
+  bool settled = false;
   // The two lists keep their storage from one frame to the next; a nested call (a Start that
   // loads a scene) finds the spares taken and only allocates its own.
   static thread_local std::vector<Ref<MonoBehaviour>> sparePending, spareLater;
@@ -447,8 +455,14 @@ void Engine::RunStarts() {
     }
     bool more = !pendingStart_.empty();
     pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
-    if (!more) break;
+    if (!more) {
+      settled = true;
+      break;
+    }
   }
+  startsLeft_ = settled ? pendingStart_.size() : kNoStarts;
+  startsSceneVersion_ = sceneVersion;
+  startsEnableChanges_ = enableChanges;
   pending.clear();
   later.clear();
   sparePending.swap(pending);

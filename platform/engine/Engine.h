@@ -148,6 +148,11 @@ class Engine {
   std::vector<MonoBehaviour*> updates_;
   std::vector<MonoBehaviour*> lateUpdates_;
   std::vector<Ref<MonoBehaviour>> pendingStart_;
+  // The state in which the last pass of RunStarts left only behaviours that could not start.
+  static constexpr size_t kNoStarts = ~size_t{0};
+  size_t startsLeft_ = kNoStarts;
+  std::uint64_t startsSceneVersion_ = 0, startsEnableChanges_ = 0;
+  std::uint64_t enableChanges_ = 0;
   std::vector<Ref<MonoBehaviour>> pendingAwake_;
   std::vector<Ref<MonoBehaviour>> spareAwake_;  // buffer kept for the next batch
   std::vector<Ref<Object>> destroyQueue_;

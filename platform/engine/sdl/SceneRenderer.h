@@ -34,8 +34,9 @@ namespace engine::sdl {
 // Each frame is first written down as a list of what is drawn where (in output pixels). A
 // renderer whose target keeps its pixels from one frame to the next (a window surface, a
 // picture) can be made incremental: it then draws only the part of the target where this list
-// differs from the last frame's, and nothing at all when they are the same; damage() says what
-// was drawn, so that only that part need be shown.
+// differs from the last frame's (drawing its own pixels: where an item lands in whole pixels
+// differs), and nothing at all when they are the same; damage() says what was drawn, so that
+// only that part need be shown.
 class SceneRenderer {
  public:
   SceneRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight);

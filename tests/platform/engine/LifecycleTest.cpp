@@ -101,6 +101,47 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdateButKeepsItsObjectActive) {
   EXPECT_EQ(c->updates, 2);
 }
 
+// Enables another behaviour from its own Start.
+class Enabler : public MonoBehaviour {
+ public:
+  MonoBehaviour* target = nullptr;
+  void Start() override { target->SetEnabled(true); }
+};
+
+// Behaviours woken and then parked before their first frame (pooled, hidden or disabled) wait
+// any number of frames, and start on the first frame after whatever makes them ready.
+TEST_F(LifecycleTest, AParkedBehaviourStartsOnTheFrameAfterItBecomesReady) {
+  GameObject* pooled = GameObject::Create("pooled");
+  pooled->AddComponent<Recorder>();
+  pooled->SetActive(false);
+  GameObject* group = GameObject::Create("group");
+  GameObject::Create("grouped", group->transform())->AddComponent<Recorder>();
+  group->SetActive(false);
+  auto* off = GameObject::Create("off")->AddComponent<Recorder>();
+  off->SetEnabled(false);
+  auto* late = GameObject::Create("late")->AddComponent<Recorder>();
+  late->SetEnabled(false);
+  Frames(5);
+  Take();
+
+  pooled->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"pooled.OnEnable", "pooled.Start", "pooled.Update"}));
+  group->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"grouped.OnEnable", "grouped.Start", "pooled.Update", "grouped.Update"}));
+  off->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"off.OnEnable", "off.Start", "pooled.Update", "grouped.Update", "off.Update"}));
+
+  // Enabled by a Start of the same pass, after the pass has passed it by: the next frame.
+  GameObject::Create("enabler")->AddComponent<Enabler>()->target = late;
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"late.OnEnable", "pooled.Update", "grouped.Update", "off.Update"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"late.Start", "pooled.Update", "grouped.Update", "off.Update", "late.Update"}));
+}
+
 TEST_F(LifecycleTest, FindObjectOfTypeSeesTheComponentDuringItsOwnAwake) {
   auto* f = GameObject::Create("F")->AddComponent<SelfFinder>();
   EXPECT_EQ(f->foundInAwake, f);
