@@ -669,6 +669,9 @@ void Engine::SetPaused(bool paused) {
 void Engine::Run(Backend& backend) {
   // The first frame counts one frame's time, as every later one does on a manual clock.
   double last = backend.Now() - (targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0.0);
+  // How late the last sleep woke (at most a frame): the next one is that much shorter, so a
+  // desktop whose sleeps overshoot still shows its target frame rate.
+  double lateness = 0;
   while (!quitRequested_ && !quit_) {
     {
       ReapHold hold(*this);  // input handlers may destroy the objects they run on
@@ -685,8 +688,14 @@ void Engine::Run(Backend& backend) {
     last = now;
     backend.Render(*this);
     if (targetFrameRate_ > 0) {
-      double rest = now + 1.0 / targetFrameRate_ - backend.Now();
-      if (rest > 0) backend.Sleep(rest);
+      const double frame = 1.0 / targetFrameRate_;
+      const double rest = now + frame - backend.Now() - lateness;
+      lateness = 0;
+      if (rest > 0) {
+        const double wake = backend.Now() + rest;
+        backend.Sleep(rest);
+        lateness = std::clamp(backend.Now() - wake, 0.0, frame);
+      }
     }
   }
   Quit();

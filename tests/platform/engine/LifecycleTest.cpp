@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/null/NullBackend.h"
 #include "platform/engine/ui/Button.h"
 
 using namespace engine;
@@ -345,3 +346,33 @@ TEST_F(LifecycleTest, ButtonHandlersMayDestroyTheirOwnObjectDirectlyOrFromACorou
 }
 
 }  // namespace
+
+namespace {
+
+// A clock whose sleeps wake late by a fixed amount, as a loaded desktop's do.
+class LateWakingBackend : public engine::NullBackend {
+ public:
+  LateWakingBackend(int frames, double late) : NullBackend(frames), late_(late) {}
+  void Sleep(double seconds) override { NullBackend::Sleep(seconds + late_); }
+
+ private:
+  double late_;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, TheLoopKeepsItsFrameRateWhenSleepsWakeLate) {
+  // 1.5 ms late on every sleep would make a loop that sleeps "the rest of this frame" run at
+  // about 55 frames a second; the next sleep makes up for the last one's lateness.
+  struct Case {
+    double late;
+  } cases[] = {{0.0}, {0.0015}, {0.010}};
+  for (const Case& c : cases) {
+    Restart();
+    LateWakingBackend backend(600, c.late);
+    eng().SetTargetFrameRate(60);
+    eng().Run(backend);
+    const double seconds = backend.Now();
+    EXPECT_NEAR(seconds, 10.0, 0.05) << "600 frames at 60 a second, sleeps " << c.late << " s late";
+  }
+}
