@@ -250,6 +250,7 @@ struct Parser {
 }  // namespace
 
 Value ServerJson::Decode(std::string_view text, bool& success) {
+  BlockPool::ArenaScope arena;  // the tree is built in this thread's arena
   Parser p;
   p.s = text;
   Value v = p.ParseValue(0);
