@@ -169,7 +169,7 @@ uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
   if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
   Amf3ReadContext::Text& text = context.Strings[index];
   s.Charge(text.Size);  // every reference makes another copy
-  return context.NameOf(text);
+  return text.Name != Amf3ReadContext::kNoName ? text.Name : context.NameOf(text);  // mostly a name seen before
 }
 
 std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {

@@ -103,8 +103,9 @@ class BlockPool {
   };
   static constexpr int64_t kOpen = int64_t{1} << 40;
   // Emptied arena chunks a thread keeps for its next trees, which then build in memory still warm
-  // in the caches rather than in whatever the general allocator hands out.
-  static constexpr int kSpareChunks = 32;
+  // in the caches rather than in whatever the general allocator hands out: up to 4 MiB, about
+  // what one large document takes.
+  static constexpr int kSpareChunks = 64;
   friend struct BlockPoolThread;
 
   static Chunk* ChunkOf(void* p) noexcept {

@@ -148,7 +148,8 @@ class Value {
 
  private:
   bool IsScalar() const { return kind_ <= Kind::Char; }
-  // A text lives in a pooled block of its own, so that a value is two words whatever its kind.
+  // A text lives in a pooled block of its own, so that a value is no bigger than a container's
+  // handle (24 bytes, not the 40 an inline text took).
   static std::string* NewText(std::string text) {
     return new (BlockPool::Allocate(sizeof(std::string))) std::string(std::move(text));
   }
