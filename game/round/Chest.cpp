@@ -1,5 +1,6 @@
 #include "game/round/Chest.h"
 
+#include "game/round/ChestSpawner.h"
 #include "game/round/GameManager.h"
 #include "game/round/GameRound.h"
 #include "game/round/GameState.h"
@@ -9,7 +10,12 @@
 
 namespace game {
 
-void Chest::OnCleared() { engine::Destroy(gameObject()); }
+void Chest::OnCleared() {
+  // One that opened by itself is gone from play; one tapped open is kept for a later chest.
+  GameManager* gm = GameManager::Instance();
+  if (!Opened && gm && gm->Chests) gm->Chests->Keep(this);
+  else engine::Destroy(gameObject());
+}
 
 void Chest::Attack() {
   // The chest opened by itself: no reward, the player just moves on.

@@ -6,6 +6,8 @@
 #include "game/round/GameManager.h"
 #include "game/round/GameState.h"
 #include "game/round/Tile.h"
+#include "game/content/LookAnimation.h"
+#include "platform/tween/TweenKit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -16,21 +18,32 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
   Count = 0;
   const engine::Vector3 p = tile->PieceAnchor ? tile->PieceAnchor->position() : tile->transform()->position();
   const int d = tile->Row ? tile->Row->Side : 0;
-  engine::GameObject* obj = engine::Instantiate(*ChestPrefab, p, engine::Quaternion{});
+  GameManager* gm = GameManager::Instance();
+  // Building a chest draws nothing from the random source: the reward may be drawn first.
+  const int reward = gm && gm->Config ? gm->Config->PickChestReward() : ExtraHeart;
+  const bool hasLook =
+      reward >= 0 && reward < static_cast<int>(RewardPrefabs.size()) && RewardPrefabs[static_cast<size_t>(reward)];
+  engine::GameObject* obj = hasLook ? Reuse(reward, p) : nullptr;
+  if (!obj) {
+    obj = engine::Instantiate(*ChestPrefab, p, engine::Quaternion{});
+    if (hasLook) {
+      engine::GameObject* look = engine::Instantiate(*RewardPrefabs[static_cast<size_t>(reward)], obj->transform());
+      look->transform()->SetLocalPosition({0, 0, 0});
+      Kept& k = kept_[static_cast<size_t>(reward)];
+      k.ids = ObjectPool::IdsOf(*obj);
+      auto* anim = look->GetComponent<content::LookAnimation>();
+      k.lookIdAt = anim ? anim->GetInstanceID() - obj->GetInstanceID() : -1;
+      if (auto* chest = obj->GetComponent<Chest>()) k.hits = chest->Hits;
+    }
+  }
   obj->transform()->SetParent(Holder, true);
 
-  GameManager* gm = GameManager::Instance();
-  const int reward = gm && gm->Config ? gm->Config->PickChestReward() : ExtraHeart;
   auto* chest = obj->GetComponent<Chest>();
   auto* row = obj->GetComponent<RowData>();
   chest->Reward = reward;
   chest->Row = row;
   row->Chest = chest;
 
-  if (reward >= 0 && reward < static_cast<int>(RewardPrefabs.size()) && RewardPrefabs[static_cast<size_t>(reward)]) {
-    engine::GameObject* look = engine::Instantiate(*RewardPrefabs[static_cast<size_t>(reward)], obj->transform());
-    look->transform()->SetLocalPosition({0, 0, 0});
-  }
   if (d == 0) obj->transform()->SetLocalScale({1, 1, 1});
   else if (d == 1) obj->transform()->SetLocalScale({-1, 1, 1});
 
@@ -39,6 +52,30 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
   row->Position = p;
   row->Index = tile->Row ? tile->Row->Index : 0;
   return row;
+}
+
+engine::GameObject* ChestSpawner::Reuse(int reward, engine::Vector3 at) {
+  Kept& k = kept_[static_cast<size_t>(reward)];
+  engine::GameObject* obj = ObjectPool::TakeFirst(k.idle);
+  if (!obj) return nullptr;
+  const int first = engine::Object::ReserveInstanceIds(k.ids);
+  engine::Transform* t = obj->transform();
+  t->SetLocalPosition(at);
+  t->SetLocalRotation(engine::Quaternion::identity());
+  t->SetLocalScale({1, 1, 1});
+  tween::Kill(t);
+  obj->SetActive(true);
+  // Its state as built.
+  if (auto* chest = obj->GetComponent<Chest>()) {
+    chest->Hits = k.hits;
+    chest->InitialHits = 0;
+    chest->Timer = 0;
+    chest->Armed = false;
+    chest->Opened = false;
+  }
+  if (k.lookIdAt >= 0 && t->childCount() > 0)
+    if (auto* anim = t->GetChild(0)->GetComponent<content::LookAnimation>()) anim->Restart(first + k.lookIdAt);
+  return obj;
 }
 
 void ChestSpawner::Reset() {
@@ -51,6 +88,17 @@ void ChestSpawner::SetCount(int n) {
   Count = n;
   GameManager* gm = GameManager::Instance();
   if (gm && gm->State != Tutorial && n > Threshold) Armed = true;
+}
+
+void ChestSpawner::Keep(Chest* chest) {
+  const int reward = chest ? chest->Reward : -1;
+  // Only a chest whose reward has a look was built to be kept.
+  if (reward < 0 || reward >= static_cast<int>(kept_.size()) || kept_[static_cast<size_t>(reward)].ids == 0) {
+    if (chest) engine::Destroy(chest->gameObject());
+    return;
+  }
+  tween::Kill(chest->transform());
+  ObjectPool::Hide(chest->gameObject(), kept_[static_cast<size_t>(reward)].idle);
 }
 
 void ChestSpawner::Clear() {

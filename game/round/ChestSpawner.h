@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "game/round/ObjectPool.h"
 #include "game/round/RowData.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Resources.h"
@@ -8,6 +9,7 @@
 
 namespace game {
 
+class Chest;
 class Tile;
 
 // Decides when a populated row holds a chest, and places it.
@@ -26,6 +28,19 @@ class ChestSpawner : public engine::MonoBehaviour {
   int GetCount() const { return Count; }
   void Clear();
   void Disarm() { Armed = false; }
+  // A chest tapped open, hidden and kept for the next chest of its reward.
+  void Keep(Chest* chest);
+
+ private:
+  struct Kept {
+    ObjectPool::List idle;
+    int ids = 0;         // instance ids a build of such a chest takes
+    int lookIdAt = -1;   // its look animation's place among them
+    int hits = 0;        // a new one's hits
+  };
+  std::array<Kept, 5> kept_;
+  // Placed as Instantiate and the look's build would place a new one.
+  engine::GameObject* Reuse(int reward, engine::Vector3 at);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/round/Monster.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/services/AchievementReporter.h"
@@ -143,6 +144,48 @@ void Monster::SetSortingOffset(engine::Transform* t, int offset) {
   std::vector<engine::SpriteRenderer*> renderers;
   CollectRenderers(t, renderers);
   for (auto* r : renderers) r->sortingOrder -= offset;
+}
+
+void Monster::Prefetch(const std::vector<Monster*>& monsters) {
+  for (const Monster* m : monsters) {
+    m->Row.Prefetch();
+    m->Visual.Prefetch();
+    for (const Look& l : m->Looks) {
+      l.root.Prefetch();
+      l.anim.Prefetch();
+      l.marker.Prefetch();
+      engine::Prefetch(l.renderers.data(), l.renderers.size() * sizeof(l.renderers[0]));
+    }
+  }
+  for (const Monster* m : monsters)
+    for (const Look& l : m->Looks) {
+      if (const engine::Transform* root = l.root) {
+        engine::Prefetch(root->gameObject(), sizeof(engine::GameObject));
+        engine::Prefetch(root->children().data(), root->children().size() * sizeof(engine::Transform*));
+      }
+      for (const auto& r : l.renderers) r.Prefetch();
+    }
+  for (const Monster* m : monsters)
+    for (const Look& l : m->Looks)
+      if (const engine::Transform* root = l.root) {
+        const auto& parts = root->gameObject()->components();
+        engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
+        for (const engine::Transform* child : root->children()) engine::Prefetch(child, sizeof(engine::Transform));
+      }
+  for (const Monster* m : monsters)
+    for (const Look& l : m->Looks)
+      if (const engine::Transform* root = l.root) {
+        for (const auto& c : root->gameObject()->components())
+          engine::Prefetch(c.get(), std::max(sizeof(content::LookAnimation), sizeof(engine::Animator)));
+        for (const engine::Transform* child : root->children()) engine::Prefetch(child->gameObject(), sizeof(engine::GameObject));
+      }
+  for (const Monster* m : monsters)
+    for (const Look& l : m->Looks)
+      if (const engine::Transform* root = l.root)
+        for (const engine::Transform* child : root->children()) {
+          const auto& parts = child->gameObject()->components();
+          engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
+        }
 }
 
 void Monster::PlayConvertEffect() {

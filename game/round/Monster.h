@@ -43,6 +43,9 @@ class Monster : public RowPiece {
   void SetFacing(int facing);
   engine::Animator* get_Anim() const { return Anim; }
   static void SetSortingOffset(engine::Transform* t, int offset);
+  // Fetches ahead, a stage at a time across all of them, what placing these monsters reads and
+  // writes (see Tile::Prefetch); changes nothing.
+  static void Prefetch(const std::vector<Monster*>& monsters);
   void PlayConvertEffect();
 
   void OnCleared() override;

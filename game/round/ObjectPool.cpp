@@ -4,6 +4,9 @@
 
 #include "game/content/EffectAnimation.h"
 #include "game/round/GameManager.h"
+#include "game/round/Monster.h"
+#include "game/round/RowData.h"
+#include "game/round/Tile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
@@ -31,6 +34,36 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
     if (obj) return obj;
   }
   return nullptr;
+}
+
+void ObjectPool::PrefetchTiles(size_t count) {
+  fetchingTiles_.clear();
+  FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
+  for (engine::GameObject* go : fetching_)
+    if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
+  Tile::Prefetch(fetchingTiles_);
+}
+
+void ObjectPool::PrefetchMonsters(size_t count) {
+  fetchingMonsters_.clear();
+  FetchObjects(Monsters, count, std::max(sizeof(Monster), sizeof(RowData)));
+  for (engine::GameObject* go : fetching_)
+    if (Monster* m = go->GetComponent<Monster>()) fetchingMonsters_.push_back(m);
+  Monster::Prefetch(fetchingMonsters_);
+}
+
+void ObjectPool::FetchObjects(const List& list, size_t count, size_t componentBytes) {
+  count = std::min(count, list.size());
+  fetching_.clear();
+  for (size_t i = 0; i < count; ++i) list[i].Prefetch();
+  for (size_t i = 0; i < count; ++i)
+    if (engine::GameObject* go = list[i]) {
+      fetching_.push_back(go);
+      engine::Prefetch(go->transform(), sizeof(engine::Transform));
+      engine::Prefetch(go->components().data(), go->components().size() * sizeof(go->components()[0]));
+    }
+  for (engine::GameObject* go : fetching_)
+    for (const auto& c : go->components()) engine::Prefetch(c.get(), componentBytes);
 }
 
 ObjectPool::EffectKind& ObjectPool::KindOf(const engine::Prefab& prefab) {

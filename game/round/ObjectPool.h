@@ -8,6 +8,9 @@
 
 namespace game {
 
+class Monster;
+class Tile;
+
 // Parks idle tiles, monsters and side decorations out of sight for reuse, and keeps the
 // effects that have played for the next of their kind.
 class ObjectPool : public engine::MonoBehaviour {
@@ -22,6 +25,10 @@ class ObjectPool : public engine::MonoBehaviour {
   List Blocks, BlockDecorations;
 
   engine::GameObject* GetTile() { return TakeFirst(Tiles); }
+  // Fetches ahead what taking the next `count` tiles and placing them reads (see Tile::Prefetch).
+  void PrefetchTiles(size_t count);
+  // The same for the next `count` monsters (see Monster::Prefetch).
+  void PrefetchMonsters(size_t count);
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
   void ReturnTile(engine::GameObject* obj) { Park(obj, Tiles, TileHolder); }
@@ -69,8 +76,14 @@ class ObjectPool : public engine::MonoBehaviour {
     float until;
   };
   EffectKind& KindOf(const engine::Prefab& prefab);
+  // The first `count` objects of the list into fetching_, with their transforms, component
+  // lists and the first `componentBytes` of each component fetched.
+  void FetchObjects(const List& list, size_t count, size_t componentBytes);
   std::deque<EffectKind> effectKinds_;  // a deque: Playing entries point into it
   std::vector<Playing> playing_;
+  std::vector<engine::GameObject*> fetching_;  // kept between calls of PrefetchTiles
+  std::vector<Tile*> fetchingTiles_;
+  std::vector<Monster*> fetchingMonsters_;
 };
 
 }  // namespace game

@@ -40,6 +40,14 @@ void PopIn(engine::Transform* t, float delay) {
   tween::DOScale(t, {1, 1, 1}, 0.1f).SetDelay(delay);
 }
 
+// Tiles one extension takes: thirteen rows of three; or two turns of nine tiles, each after a
+// row of three at most, and nineteen rows between and after them.
+constexpr size_t kStraightTiles = 13 * 3;
+constexpr size_t kDetourTiles = 2 * (9 + 3) + 19 * 3;
+// Pieces stand on every second row.
+constexpr size_t kStraightPieces = 13 / 2 + 1;
+constexpr size_t kDetourPieces = (2 * (1 + 3) + 19) / 2 + 1;
+
 bool OffScreenLeft(engine::Vector3 world) {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return false;
@@ -309,7 +317,12 @@ void StageBuilder::Advance(int q) {
   TrimDecorations();
   if (static_cast<int>(Rows.size()) - q >= kRowsAhead) return;
   const int r = engine::Random::Range(0, 100);
-  if (gm->Config && r < gm->Config->TurnChance) {
+  const bool turn = gm->Config && r < gm->Config->TurnChance;
+  if (gm->Pool) {
+    gm->Pool->PrefetchTiles(turn ? kDetourTiles : kStraightTiles);
+    gm->Pool->PrefetchMonsters(turn ? kDetourPieces : kStraightPieces);
+  }
+  if (turn) {
     auto turnDirection = [&] { return TurnCount % 2 == 0 ? gm->Direction : gm->OtherDirection(); };
     BuildTurn(turnDirection());
     ++TurnCount;

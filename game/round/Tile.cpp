@@ -1,5 +1,7 @@
 #include "game/round/Tile.h"
 
+#include <algorithm>
+
 #include "game/data/LocalStats.h"
 #include "game/content/LookAnimation.h"
 #include "game/data/ThemeResources.h"
@@ -48,6 +50,47 @@ void Tile::SetSortingOrder(int order) {
   if (!Visual) return;
   for (auto& r : renderers_[shownParity_])
     if (r) r->sortingOrder = order;
+}
+
+void Tile::Prefetch(const std::vector<Tile*>& tiles) {
+  for (const Tile* t : tiles) {
+    t->VisualRoot.Prefetch();
+    for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
+    t->Row.Prefetch();
+    for (int k = 0; k < 2; ++k) {
+      t->Looks[k].Prefetch();
+      engine::Prefetch(t->renderers_[k].data(), t->renderers_[k].size() * sizeof(t->renderers_[k][0]));
+    }
+  }
+  for (const Tile* t : tiles)
+    for (int k = 0; k < 2; ++k) {
+      if (const engine::Transform* look = t->Looks[k]) {
+        engine::Prefetch(look->gameObject(), sizeof(engine::GameObject));
+        engine::Prefetch(look->children().data(), look->children().size() * sizeof(engine::Transform*));
+      }
+      for (const auto& r : t->renderers_[k]) r.Prefetch();
+    }
+  for (const Tile* t : tiles)
+    for (const auto& ref : t->Looks)
+      if (const engine::Transform* look = ref) {
+        const auto& parts = look->gameObject()->components();
+        engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
+        for (const engine::Transform* child : look->children()) engine::Prefetch(child, sizeof(engine::Transform));
+      }
+  for (const Tile* t : tiles)
+    for (const auto& ref : t->Looks)
+      if (const engine::Transform* look = ref) {
+        for (const auto& c : look->gameObject()->components())
+          engine::Prefetch(c.get(), std::max(sizeof(content::LookAnimation), sizeof(engine::Animator)));
+        for (const engine::Transform* child : look->children()) engine::Prefetch(child->gameObject(), sizeof(engine::GameObject));
+      }
+  for (const Tile* t : tiles)
+    for (const auto& ref : t->Looks)
+      if (const engine::Transform* look = ref)
+        for (const engine::Transform* child : look->children()) {
+          const auto& parts = child->gameObject()->components();
+          engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
+        }
 }
 
 void Tile::PlayFall() {

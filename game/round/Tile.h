@@ -29,6 +29,10 @@ class Tile : public engine::MonoBehaviour {
   void SetParity(int parity);
   void SetSortingOrder(int order);
   void PlayFall();
+  // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
+  // and writes: their anchors, row, looks and the looks' parts. Tiles taken from the pool have
+  // often not been touched for many frames; changes nothing.
+  static void Prefetch(const std::vector<Tile*>& tiles);
 
  private:
   // Each look's child renderers, whose order the row sets; gathered when the look is built.

@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything the engine owns, and the weak handle through which game code keeps
 // references: a handle to a destroyed object reads as null, never as a dangling pointer.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -20,11 +21,25 @@ struct Slots {
     return slot < gens.size() && gens[slot] == gen && (gen & 1u);
   }
   static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
+  static void Prefetch(std::uint32_t slot) {
+    if (slot < gens.size()) __builtin_prefetch(gens.data() + slot);
+  }
 
   static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
   static inline std::vector<std::uint32_t> free;
 };
 }  // namespace detail
+
+// Asks the processor to start fetching the `bytes` at `p` and reads nothing. Objects not touched
+// for many frames each cost a wait on memory when read one after another; fetched first, a stage
+// at a time across all of them, they cost about one wait per stage.
+inline void Prefetch(const void* p, std::size_t bytes) {
+  if (!p || bytes == 0) return;
+  constexpr std::uintptr_t kLine = 64;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1); at < end; at += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
 
 class Object {
  public:
@@ -68,6 +83,12 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  // Fetches the handle's slot and its object ahead of a read (see engine::Prefetch).
+  void Prefetch() const {
+    if (!ptr_) return;
+    detail::Slots::Prefetch(slot_);
+    engine::Prefetch(ptr_, sizeof(T));
+  }
 
  private:
   void Reset(T* p) {

@@ -3,6 +3,7 @@
 #include "game/services/AdManager.h"
 #include "game/round/Chest.h"
 #include "game/round/ChestReward.h"
+#include "game/round/ChestSpawner.h"
 #include "game/data/DifficultyConfig.h"
 #include "game/round/Tile.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -103,6 +104,55 @@ TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
   EXPECT_FALSE(chest);  // opened by itself and gone
   EXPECT_EQ(player()->get_Health(), hearts + 1);
   EXPECT_NE(next(), chestRow.get());
+}
+
+// A chest tapped open is hidden and kept; the next chest of its reward is that one, standing
+// where and as a new one would, and taking the ids a new one takes.
+TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();  // threshold 0: monster, chest, monster, ...
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  engine::Ref<Chest> opened = stage().PendingRows[1]->Chest;
+  const int reward = opened->Reward;
+  auto idsTakenBy = [](auto&& make) {
+    const int before = engine::Object().GetInstanceID();
+    make();
+    return engine::Object().GetInstanceID() - before - 1;
+  };
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  RowData* fresh = nullptr;
+  for (int i = 0; i < 200 && (!fresh || fresh->Chest->Reward != reward); ++i) fresh = chests.SpawnChest(tile);
+  ASSERT_EQ(fresh->Chest->Reward, reward);
+  TapRight();  // the monster
+  TapRight();  // the chest
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(opened->gameObject()->activeSelf());
+  EXPECT_EQ(opened->transform()->parent(), nullptr);
+
+  // A new build of the same reward takes as many ids as the reuse does.
+  const int buildIds = idsTakenBy([&] {
+    engine::GameObject* c = engine::Instantiate(*chests.ChestPrefab, engine::Vector3{}, engine::Quaternion{});
+    engine::Instantiate(*chests.RewardPrefabs[static_cast<size_t>(reward)], c->transform());
+    engine::DestroyImmediate(c);
+  });
+  RowData* again = nullptr;
+  int reuseIds = 0;
+  for (int i = 0; i < 200 && (!again || again->Chest->Reward != reward); ++i)
+    reuseIds = idsTakenBy([&] { again = chests.SpawnChest(tile); });
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Chest.get(), opened.get());
+  EXPECT_EQ(reuseIds, buildIds);
+  EXPECT_TRUE(again->gameObject()->activeInHierarchy());
+  EXPECT_EQ(again->transform()->parent(), chests.Holder.get());
+  EXPECT_LT(engine::Vector3::Distance(again->transform()->position(), tile->transform()->position()), 1e-5f);
+  EXPECT_EQ(again->Chest->Hits, fresh->Chest->Hits);
+  EXPECT_FALSE(again->Chest->Opened);
+  EXPECT_FALSE(again->Chest->Armed);
+  EXPECT_EQ(again->Kind, ChestRow);
+  EXPECT_EQ(again->Index, tile->Row->Index);
 }
 
 TEST_F(RoundTest, RoundStartAndEndCountTasks) {
