@@ -12,26 +12,13 @@
 #include <rapidjson/writer.h>
 #include <sstream>
 
+#include "BenchData.h"
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 #include "Assets/JXGameCore/Codecs/ServerJson.h"
 
 namespace {
 
-const std::string* Load(const std::string& name) {
-  static std::map<std::string, std::optional<std::string>> files;
-  auto it = files.find(name);
-  if (it == files.end()) {
-    std::ifstream in(std::filesystem::path(TAPCLIMB_SHARED_DIR) / "bench-data" / name, std::ios::binary);
-    std::optional<std::string> data;
-    if (in) {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      data = ss.str();
-    }
-    it = files.emplace(name, std::move(data)).first;
-  }
-  return it->second ? &*it->second : nullptr;
-}
+using bench_data::Load;
 
 bool Skip(benchmark::State& state, const std::string* data, const std::string& name) {
   if (data) return false;
