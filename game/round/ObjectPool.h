@@ -2,6 +2,7 @@
 #include <deque>
 #include <vector>
 
+#include "game/round/RingQueue.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Resources.h"
@@ -15,7 +16,7 @@ class Tile;
 // effects that have played for the next of their kind.
 class ObjectPool : public engine::MonoBehaviour {
  public:
-  using List = std::deque<engine::Ref<engine::GameObject>>;
+  using List = RingQueue<engine::Ref<engine::GameObject>>;
   static constexpr engine::Vector3 kParkPosition{-100, -100, 0};
 
   engine::Ref<engine::Transform> TileHolder, MonsterHolder, DecorationHolder;

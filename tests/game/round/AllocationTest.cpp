@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "game/round/RingQueue.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
@@ -220,6 +221,39 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
             holder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite);
   EXPECT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
             holder->GetChild(2)->GetComponent<engine::ui::Image>()->sprite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolQueueTest, CyclingAtASteadySizeAllocatesNothingAndKeepsFirstInFirstOut) {
+  RingQueue<int> q;
+  int next = 0, expected = 0;
+  // Grown while wrapped around: the order survives the move into the larger ring.
+  for (int i = 0; i < 10; ++i) q.push_back(next++);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(q.front(), expected++);
+    q.pop_front();
+  }
+  for (int i = 0; i < 40; ++i) q.push_back(next++);
+  ASSERT_EQ(q.size(), 43u);
+  for (size_t i = 0; i < q.size(); ++i) ASSERT_EQ(q[i], expected + static_cast<int>(i));
+  int walked = expected;
+  for (int v : q) EXPECT_EQ(v, walked++);
+  EXPECT_EQ(q.back(), next - 1);
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 1000; ++i) {
+      q.push_back(next++);
+      EXPECT_EQ(q.front(), expected++);
+      q.pop_front();
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+  q.pop_back();
+  EXPECT_EQ(q.back(), next - 2);
+  q.clear();
+  EXPECT_TRUE(q.empty());
 }
 
 }  // namespace
