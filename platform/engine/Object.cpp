@@ -41,6 +41,13 @@ int Object::ReserveInstanceIds(int count) {
   return first;
 }
 
+void Object::RenewHandles() {
+  if (destroyed_) return;
+  detail::Slots::Release(slot_);
+  slot_ = detail::Slots::Acquire(this);
+  gen_ = detail::Slots::Generation(slot_);
+}
+
 Object::~Object() { MarkDestroyed(); }
 
 void Object::MarkDestroyed() {

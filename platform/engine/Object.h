@@ -55,6 +55,10 @@ class Object {
   static int ReserveInstanceIds(int count);
   // True from the moment the engine has destroyed the object (its handles read null).
   bool IsDestroyed() const { return destroyed_; }
+  // Handles taken before read null from now on, as they would once the object were destroyed,
+  // while it lives on: a kept object handed out later as a new one is not the one they meant.
+  // Only for an object the engine has no work pending for (awake, started, not being destroyed).
+  void RenewHandles();
 
   std::uint32_t slot() const { return slot_; }
   std::uint32_t generation() const { return gen_; }
