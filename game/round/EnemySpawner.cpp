@@ -17,8 +17,19 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   const engine::Vector3 p = tile->PieceAnchor ? tile->PieceAnchor->position() : tile->transform()->position();
   const int d = tile->Row ? tile->Row->Side : 0;
 
-  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetMonster() : nullptr;
-  if (!obj) obj = engine::Instantiate(*MonsterPrefab, p, engine::Quaternion{});
+  ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
+  engine::GameObject* obj = type == Special && pool ? ObjectPool::TakeFirst(pool->Specials) : nullptr;
+  if (obj) {
+    // A kept special: the monster it would have taken is kept aside, or, with none in the pool,
+    // the new one it would have built takes its ids.
+    if (engine::GameObject* taken = pool->GetMonster()) pool->SpareMonsters.push_back(taken);
+    else engine::Object::ReserveInstanceIds(monsterIds_);
+  } else if (pool) {
+    obj = pool->GetMonster();
+    // In place of a new build: a spare, with the ids the build would have taken.
+    if (!obj && (obj = ObjectPool::TakeFirst(pool->SpareMonsters))) engine::Object::ReserveInstanceIds(monsterIds_);
+  }
+  if (!obj) obj = NewMonster(p);
   else obj->transform()->SetPosition(p);
   obj->transform()->SetLocalScale({1, 1, 1});
   obj->transform()->SetParent(Holder, true);
@@ -56,6 +67,12 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   return row;
 }
 
+engine::GameObject* EnemySpawner::NewMonster(engine::Vector3 at) {
+  engine::GameObject* obj = engine::Instantiate(*MonsterPrefab, at, engine::Quaternion{});
+  monsterIds_ = ObjectPool::IdsOf(*obj);
+  return obj;
+}
+
 void EnemySpawner::Clear() {
   SinceSpecial = 0;
   Specials = 0;
@@ -69,8 +86,7 @@ engine::IEnumerator EnemySpawner::Prewarm() {
   co_yield nullptr;
   for (int i = 0; i < 20; ++i) {
     GameManager* gm = GameManager::Instance();
-    if (MonsterPrefab && gm && gm->Pool)
-      gm->Pool->ReturnMonster(engine::Instantiate(*MonsterPrefab, engine::Vector3{}, engine::Quaternion{}));
+    if (MonsterPrefab && gm && gm->Pool) gm->Pool->ReturnMonster(NewMonster({}));
     co_yield nullptr;
   }
 }

@@ -24,6 +24,8 @@ class EnemySpawner : public engine::MonoBehaviour {
 
  private:
   engine::IEnumerator Prewarm();
+  engine::GameObject* NewMonster(engine::Vector3 at);
+  int monsterIds_ = 0;  // instance ids a new monster takes
 };
 
 }  // namespace game

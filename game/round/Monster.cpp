@@ -66,26 +66,23 @@ void Monster::SetType(int type) {
     else if (type == Special) prefab = theme->SpecialMonsterLook;
   }
   Anim = nullptr;
-  const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : -1;
+  const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : 2;
   HideLooks(shown);
   if (type == Special) {
-    // Nothing of an ordinary look stays with a special.
-    for (engine::Transform* child : Visual->children()) engine::Destroy(child->gameObject());
-    for (Look& l : Looks) l = Look{};
-    if (prefab) {
-      engine::GameObject* v = BuildLook(*prefab);
-      Anim = v->GetComponentInChildren<engine::Animator>(true);
-      SetSortingOffset(v->transform(), 2 * (Row ? Row->Index : 0));
-    }
-  } else if (shown >= 0) {
-    ShowLook(Looks[shown], *prefab, theme->Generation);
+    // Nothing of an ordinary look stays with a special; its own look may be kept from before.
+    engine::Transform* keep = prefab ? Looks[2].root.get() : nullptr;
+    for (engine::Transform* child : Visual->children())
+      if (child != keep) engine::Destroy(child->gameObject());
+    for (Look& l : Looks)
+      if (l.root.get() != keep) l = Look{};
   }
+  if (shown >= 0) ShowLook(Looks[shown], *prefab, theme->Generation);
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
 }
 
 void Monster::HideLooks(int except) {
   // The look that stays shown is left on: switching it off and on again costs and changes nothing.
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     if (Looks[i].root && i != except) Looks[i].root->gameObject()->SetActive(false);
 }
 
@@ -266,7 +263,8 @@ void Monster::OnCleared() {
   tween::Kill(transform());
   const int type = Type;
   if (type == Special) {
-    engine::Destroy(gameObject());
+    if (gm && gm->Pool) gm->Pool->RetireSpecial(gameObject());
+    else engine::Destroy(gameObject());
   } else if (gm && gm->Pool) {
     gm->Pool->ReturnMonster(gameObject());
   }

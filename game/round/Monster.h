@@ -20,9 +20,9 @@ class Monster : public RowPiece {
   int Facing = 1;
   int Type = NoType;
 
-  // The look of each ordinary type, built at its first need for the loaded theme and then shown
-  // and hidden, so that a monster taken from the pool creates nothing. A special's look is built
-  // anew each time, as a special is never used again.
+  // The look of each type, built at its first need for the loaded theme and then shown and
+  // hidden, so that a monster taken from the pool creates nothing. A monster that once was a
+  // special keeps only the special's look, and is used again only as a special.
   struct Look {
     engine::Ref<engine::Transform> root;
     const engine::Prefab* prefab = nullptr;  // built from
@@ -35,7 +35,7 @@ class Monster : public RowPiece {
     int ids = 0;       // instance ids its build took
     int lookIdAt = 0;  // its look animation's place among them
   };
-  Look Looks[2];  // Right, Left
+  Look Looks[3];  // Right, Left, Special
 
   int get_Type() const { return Type; }
   void SetType(int type);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/content/EffectAnimation.h"
+#include "game/round/BossSequence.h"
 #include "game/round/GameManager.h"
 #include "game/round/Monster.h"
 #include "game/round/RowData.h"
@@ -120,7 +121,26 @@ int ObjectPool::IdsOf(const engine::GameObject& root) {
   return highest - root.GetInstanceID() + 1;
 }
 
+void ObjectPool::RetireSpecial(engine::GameObject* obj) {
+  if (obj) retiring_.push_back(obj);
+}
+
 void ObjectPool::LateUpdate() {
+  for (const auto& ref : retiring_) {
+    engine::GameObject* go = ref;
+    if (!go) continue;  // destroyed meanwhile (a stage clear)
+    if (auto* row = go->GetComponent<RowData>()) {
+      // Its sequence goes as it would with the object: the next special starts a fresh one.
+      if (row->Sequence) engine::Destroy(row->Sequence.get());
+      row->Sequence = nullptr;
+    }
+    if (auto* m = go->GetComponent<Monster>()) m->Type = NoType;
+    go->RenewHandles();
+    for (const auto& c : go->components())
+      if (!c->IsDestroyed()) c->RenewHandles();
+    Park(go, Specials, MonsterHolder);
+  }
+  retiring_.clear();
   const float now = engine::Time::time();
   for (size_t i = 0; i < playing_.size();) {
     Playing& p = playing_[i];

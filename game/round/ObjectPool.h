@@ -36,6 +36,15 @@ class ObjectPool : public engine::MonoBehaviour {
   void ReturnMonster(engine::GameObject* obj) { Park(obj, Monsters, MonsterHolder); }
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
 
+  // A special takes the monster it stands on for good, and later placements build new ones in
+  // its place. Cleared specials are kept with their look for the next special (Specials), and a
+  // monster the pool would have lost to one waits among the spares to stand in for such a new
+  // build (see EnemySpawner::SpawnMonster).
+  List Specials, SpareMonsters;
+  // Parked among the specials at the end of this frame, where it would have been destroyed; from
+  // then on, handles to it read null as they would then.
+  void RetireSpecial(engine::GameObject* obj);
+
   engine::GameObject* GetBlock() { return TakeFirst(Blocks); }
   engine::GameObject* GetBlockDecoration() { return TakeFirst(BlockDecorations); }
   void ReturnBlock(engine::GameObject* obj) { Hide(obj, Blocks); }
@@ -82,6 +91,7 @@ class ObjectPool : public engine::MonoBehaviour {
   void FetchObjects(const List& list, size_t count, size_t componentBytes);
   std::deque<EffectKind> effectKinds_;  // a deque: Playing entries point into it
   std::vector<Playing> playing_;
+  std::vector<engine::Ref<engine::GameObject>> retiring_;
   std::vector<engine::GameObject*> fetching_;  // kept between calls of PrefetchTiles
   std::vector<Tile*> fetchingTiles_;
   std::vector<Monster*> fetchingMonsters_;

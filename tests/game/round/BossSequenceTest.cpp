@@ -1,6 +1,9 @@
 #include "GameSceneFixture.h"
 
 #include "game/round/EnemySpawner.h"
+#include "game/round/ObjectPool.h"
+#include "game/round/Tile.h"
+#include "game/data/ThemeResources.h"
 
 namespace {
 
@@ -86,6 +89,69 @@ TEST_F(BossSequenceTest, AFullMeterKillsThroughTheShield) {
   EXPECT_LE(player()->get_Health(), 0);
   EXPECT_EQ(gm().State, Dead);
   EXPECT_FALSE(seq().Active);
+}
+
+// Instance ids taken between two probes.
+template <class F> int IdsTakenBy(F&& make) {
+  const int before = engine::Object().GetInstanceID();
+  make();
+  return engine::Object().GetInstanceID() - before - 1;
+}
+
+// A cleared special is kept for the next one, which starts as a fresh build of it would: the
+// same ids taken, its look as built for its row, a new sequence, and what held the old one sees
+// it gone. The monster a special would have used up waits aside and later stands in for a new
+// one, with the ids that one takes.
+TEST_F(BossSequenceTest, AClearedSpecialComesBackAsAFreshOne) {
+  ObjectPool& pool = *gm().Pool;
+  EnemySpawner& enemies = *gm().Enemies;
+  Tile* tile = stage().Rows.back();
+  const int builtIds = IdsTakenBy([&] { enemies.SpawnMonster(tile, Special); });  // from a pooled monster
+
+  engine::GameObject* object = special_->gameObject();
+  engine::Transform* look = special_->Monster->Looks[2].root;
+  ASSERT_NE(look, nullptr);
+  const engine::Ref<BossSequence> oldSequence = special_->Sequence;
+  TapPattern();
+  Frames(20);
+  TapPattern();
+  ASSERT_NE(next(), special_.get());
+  Frames(1);
+  EXPECT_FALSE(special_);
+  EXPECT_FALSE(oldSequence);
+  ASSERT_EQ(pool.Specials.size(), 1u);
+
+  const size_t monsters = pool.Monsters.size();
+  RowData* row = nullptr;
+  EXPECT_EQ(IdsTakenBy([&] { row = enemies.SpawnMonster(tile, Special); }), builtIds);
+  ASSERT_EQ(row->gameObject(), object);
+  EXPECT_TRUE(pool.Specials.empty());
+  EXPECT_EQ(pool.Monsters.size(), monsters - 1);
+  EXPECT_EQ(pool.SpareMonsters.size(), 1u);
+  Monster* m = row->Monster;
+  EXPECT_EQ(m->Type, Special);
+  EXPECT_EQ(m->Hits, 9999999);
+  ASSERT_TRUE(row->Sequence);
+  EXPECT_EQ(row->Sequence->Monster.get(), m);
+  EXPECT_EQ(m->Looks[2].root.get(), look);
+  EXPECT_TRUE(look->gameObject()->activeInHierarchy());
+  EXPECT_EQ(look->parent(), m->Visual.get());
+  auto orders = [](engine::GameObject* root) {
+    std::vector<std::pair<std::string, int>> out;
+    for (auto* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      out.push_back({r->gameObject()->name(), r->sortingOrder});
+    return out;
+  };
+  engine::GameObject* fresh = engine::Instantiate(*ThemeResources::Instance()->SpecialMonsterLook);
+  Monster::SetSortingOffset(fresh->transform(), 2 * row->Index);
+  EXPECT_EQ(orders(look->gameObject()), orders(fresh));
+  engine::DestroyImmediate(fresh);
+
+  while (pool.GetMonster()) {
+  }
+  const int spareIds = IdsTakenBy([&] { enemies.SpawnMonster(tile, Right); });
+  EXPECT_TRUE(pool.SpareMonsters.empty());
+  EXPECT_EQ(spareIds, IdsTakenBy([&] { enemies.SpawnMonster(tile, Right); }));  // a new build
 }
 
 }  // namespace
