@@ -93,6 +93,8 @@ void KeepAlive() {
 // climbs (untimed, a tap every 0.15 s like a quick player) until fewer than 30 rows are ahead, so
 // the stage and the pool are as they are in a round. A detour is timed after a straight
 // extension each time, as the two alternate in play.
+constexpr int kWarmUpExtensions = 150;
+
 void PathExtension(benchmark::State& state, int turnChance) {
   Scene s;
   game::GameManager& gm = s.gm();
@@ -100,19 +102,18 @@ void PathExtension(benchmark::State& state, int turnChance) {
   gm.Config->TurnChance = turnChance;
   gm.Round->StartRound();
   for (int i = 0; i < 70; ++i) s.e->Step(1.0f / 60);
-  long long rows = 0, allocations = 0;
-  double pooled = 0, created = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  game::Player* p = game::CharacterRoster::Instance()->Player;
+  auto climb = [&] {
+    for (int f = 0; f < 20000 && static_cast<int>(stage.Rows.size()) - p->RowIndex >= 30; ++f) {
+      KeepAlive();
+      if (f % 9 == 0) TapCorrect(gm);
+      s.e->Step(1.0f / 60);
+    }
+  };
+  // Up to the next extension: the climb, and for a detour a straight extension and the climb
+  // after it.
+  auto approach = [&] {
     stage.Active = false;
-    game::Player* p = game::CharacterRoster::Instance()->Player;
-    auto climb = [&] {
-      for (int f = 0; f < 20000 && static_cast<int>(stage.Rows.size()) - p->RowIndex >= 30; ++f) {
-        KeepAlive();
-        if (f % 9 == 0) TapCorrect(gm);
-        s.e->Step(1.0f / 60);
-      }
-    };
     climb();
     stage.Active = true;
     if (turnChance > 0) {
@@ -123,6 +124,20 @@ void PathExtension(benchmark::State& state, int turnChance) {
       stage.Active = true;
       gm.Config->TurnChance = turnChance;
     }
+  };
+  // The first extensions of a round fill the pools, building what the pools do not hold yet;
+  // steady play starts after them. What they build is counted apart.
+  const size_t objectsAtStart = s.e->objects().size();
+  for (int i = 0; i < kWarmUpExtensions; ++i) {
+    approach();
+    stage.Advance(p->RowIndex);
+  }
+  const double warmUpCreated = static_cast<double>(s.e->objects().size()) - static_cast<double>(objectsAtStart);
+  long long rows = 0, allocations = 0;
+  double pooled = 0, created = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    approach();
     const size_t before = stage.Rows.size();
     pooled += static_cast<double>(gm.Pool->Tiles.size());
     const size_t objectsBefore = s.e->objects().size();
@@ -137,6 +152,7 @@ void PathExtension(benchmark::State& state, int turnChance) {
   }
   state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["objects_created"] = created / static_cast<double>(state.iterations());
+  state.counters["objects_created_warm_up"] = warmUpCreated / kWarmUpExtensions;
   state.counters["rows_per_extension"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(s.e->objects().size());
   state.counters["pooled_tiles"] = pooled / static_cast<double>(state.iterations());
