@@ -95,6 +95,10 @@ void KeepAlive() {
 // extension each time, as the two alternate in play.
 constexpr int kWarmUpExtensions = 150;
 
+// The timed call on its own, so that a profile can be limited to it
+// (valgrind --toggle-collect='*TimedAdvance*').
+[[gnu::noinline]] void TimedAdvance(game::StageBuilder& stage, int row) { stage.Advance(row); }
+
 void PathExtension(benchmark::State& state, int turnChance) {
   Scene s;
   game::GameManager& gm = s.gm();
@@ -143,7 +147,7 @@ void PathExtension(benchmark::State& state, int turnChance) {
     const size_t objectsBefore = s.e->objects().size();
     const long long allocationsBefore = Allocations();
     state.ResumeTiming();
-    stage.Advance(p->RowIndex);
+    TimedAdvance(stage, p->RowIndex);
     state.PauseTiming();
     allocations += Allocations() - allocationsBefore;
     created += static_cast<double>(s.e->objects().size()) - static_cast<double>(objectsBefore);
