@@ -37,6 +37,17 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
   return nullptr;
 }
 
+engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
+  const size_t n = std::min(Tiles.size(), kParityLookahead);
+  for (size_t i = 0; i < n; ++i) {
+    const engine::GameObject* go = Tiles[i];
+    const Tile* t = go ? go->GetComponent<Tile>() : nullptr;
+    if (!t || !t->HasBothLooks(generation)) break;
+    if (t->ShownParity() == parity) return Tiles.Take(i);
+  }
+  return TakeFirst(Tiles);
+}
+
 void ObjectPool::PrefetchTiles(size_t count) {
   fetchingTiles_.clear();
   FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));

@@ -26,6 +26,12 @@ class ObjectPool : public engine::MonoBehaviour {
   List Blocks, BlockDecorations;
 
   engine::GameObject* GetTile() { return TakeFirst(Tiles); }
+  // The first parked tile, or one just behind it that shows the look of that parity already, so
+  // that placing it switches no looks. Only tiles with both looks built for the theme's
+  // `generation` are passed over or taken out of turn: which looks get built, and when, is the
+  // same as in taking the first.
+  engine::GameObject* GetTile(int parity, int generation);
+  static constexpr size_t kParityLookahead = 4;
   // Fetches ahead what taking the next `count` tiles and placing them reads (see Tile::Prefetch).
   void PrefetchTiles(size_t count);
   // The same for the next `count` monsters (see Monster::Prefetch).

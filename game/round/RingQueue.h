@@ -52,6 +52,13 @@ class RingQueue {
     head_ = Slot(1);
     --size_;
   }
+  // Removes the i-th from the front, the others keeping their order; cheap near the front.
+  T Take(size_t i) {
+    T taken = std::move(slots_[Slot(i)]);
+    for (; i > 0; --i) slots_[Slot(i)] = std::move(slots_[Slot(i - 1)]);
+    pop_front();
+    return taken;
+  }
   void pop_back() {
     slots_[Slot(size_ - 1)] = T();
     --size_;

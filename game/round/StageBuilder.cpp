@@ -80,13 +80,14 @@ void StageBuilder::BuildNextChunk() {
 
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position) {
   GameManager* gm = GameManager::Instance();
-  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile() : nullptr;
+  ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
+  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile(parity, theme ? theme->Generation : -1) : nullptr;
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
   auto* tile = obj->GetComponent<Tile>();
   tile->Row = obj->GetComponent<RowData>();
-  tile->SetParity(parity);
+  tile->SetParity(parity, theme);
   tile->Row->Index = static_cast<int>(Rows.size());
   tile->Row->Side = direction;
   tile->Row->Position = position;
@@ -198,7 +199,7 @@ engine::GameObject* StageBuilder::NewBlock(const char* name) {
 }
 
 void StageBuilder::AddBlockDecoration(engine::GameObject* block, engine::Vector3 at, int order, bool shrink) {
-  ThemeResources* theme = ThemeResources::Instance();
+  ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
   if (!theme || !theme->BlockDecoration) return;
   GameManager* gm = GameManager::Instance();
   ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
@@ -316,6 +317,12 @@ void StageBuilder::Advance(int q) {
   TrimBlocks();
   TrimDecorations();
   if (static_cast<int>(Rows.size()) - q >= kRowsAhead) return;
+  // The theme stays for the whole extension: its resources are looked up once.
+  theme_ = ThemeResources::Instance();
+  struct Forget {
+    ThemeResources*& theme;
+    ~Forget() { theme = nullptr; }
+  } forget{theme_};
   const int r = engine::Random::Range(0, 100);
   const bool turn = gm->Config && r < gm->Config->TurnChance;
   if (gm->Pool) {

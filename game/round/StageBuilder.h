@@ -14,6 +14,7 @@ namespace game {
 
 class Tile;
 class DifficultyConfig;
+class ThemeResources;
 
 // Generates the path the player climbs and keeps it long enough ahead.
 class StageBuilder : public engine::MonoBehaviour {
@@ -82,6 +83,7 @@ class StageBuilder : public engine::MonoBehaviour {
   const engine::Prefab* decorationPrefab_ = nullptr;
   int decorationGeneration_ = -1;
   int blockIds_ = 0;
+  ThemeResources* theme_ = nullptr;  // while an extension is built
   int decorationIds_ = 0;
 };
 

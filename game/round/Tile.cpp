@@ -13,9 +13,10 @@
 
 namespace game {
 
-void Tile::SetParity(int parity) {
+void Tile::SetParity(int parity) { SetParity(parity, VisualRoot ? ThemeResources::Instance() : nullptr); }
+
+void Tile::SetParity(int parity, ThemeResources* theme) {
   if (!VisualRoot) return;
-  ThemeResources* theme = ThemeResources::Instance();
   const int generation = theme ? theme->Generation : -1;
   if (generation != LooksGeneration) {
     for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class ThemeResources;
+
 // One floor tile of the path: its neighbours' positions, its look and its fall.
 class Tile : public engine::MonoBehaviour {
  public:
@@ -27,6 +29,12 @@ class Tile : public engine::MonoBehaviour {
   int LooksGeneration = -1;  // ThemeResources::Generation they were built for
 
   void SetParity(int parity);
+  // The same with the loaded theme's resources given (a caller placing many tiles looks them up
+  // once).
+  void SetParity(int parity, ThemeResources* theme);
+  // The parity whose look is shown; -1 with none.
+  int ShownParity() const { return Visual ? shownParity_ : -1; }
+  bool HasBothLooks(int generation) const { return LooksGeneration == generation && Looks[0] && Looks[1]; }
   void SetSortingOrder(int order);
   void PlayFall();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads

@@ -282,6 +282,30 @@ TEST_F(PiecesTest, PoolHandsOutParkedObjectsAndIgnoresNull) {
   EXPECT_EQ(pool.Monsters.back().get(), m->gameObject());
 }
 
+// A parked tile already showing the wanted look is taken out of turn, but only past tiles with
+// both looks built, so that the looks built stay those that taking the first would build.
+TEST_F(PiecesTest, APooledTileShowingTheParityIsTakenPastOnesWithBothLooks) {
+  ObjectPool& pool = *gm().Pool;
+  Frames(StageBuilder::kPrewarmTiles + 10);
+  const int generation = ThemeResources::Instance()->Generation;
+  std::vector<engine::GameObject*> parked;
+  while (engine::GameObject* t = pool.GetTile()) parked.push_back(t);
+  ASSERT_GE(parked.size(), 3u);
+  const int shown[] = {0, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    parked[static_cast<size_t>(i)]->GetComponent<Tile>()->SetParity(shown[i]);
+    pool.ReturnTile(parked[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(pool.GetTile(0, generation), parked[0]);
+  pool.ReturnTile(parked[0]);  // now last: 1, 1, 0
+  EXPECT_EQ(pool.GetTile(0, generation), parked[0]);
+  pool.ReturnTile(parked[0]);
+  EXPECT_EQ(pool.GetTile(0, generation + 1), parked[1]);  // looks of another theme: the first
+  ASSERT_EQ(pool.Tiles.size(), 2u);
+  EXPECT_EQ(pool.Tiles[0].get(), parked[2]);  // the rest in their order
+  EXPECT_EQ(pool.Tiles[1].get(), parked[0]);
+}
+
 TEST_F(PiecesTest, ChestThresholdsAndFacing) {
   ChestSpawner& chests = *gm().Chests;
   EnemySpawner& enemies = *gm().Enemies;
