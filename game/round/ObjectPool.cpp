@@ -140,15 +140,18 @@ void ObjectPool::LateUpdate() {
   for (const auto& ref : retiring_) {
     engine::GameObject* go = ref;
     if (!go) continue;  // destroyed meanwhile (a stage clear)
+    // Its sequence goes as it would with the object: the next special starts a fresh one. It is
+    // destroyed once the handles are new, so that the destroy's own handle holds.
+    BossSequence* sequence = nullptr;
     if (auto* row = go->GetComponent<RowData>()) {
-      // Its sequence goes as it would with the object: the next special starts a fresh one.
-      if (row->Sequence) engine::Destroy(row->Sequence.get());
+      sequence = row->Sequence;
       row->Sequence = nullptr;
     }
     if (auto* m = go->GetComponent<Monster>()) m->Type = NoType;
     go->RenewHandles();
     for (const auto& c : go->components())
       if (!c->IsDestroyed()) c->RenewHandles();
+    if (sequence) engine::Destroy(sequence);
     Park(go, Specials, MonsterHolder);
   }
   retiring_.clear();

@@ -119,6 +119,7 @@ TEST_F(BossSequenceTest, AClearedSpecialComesBackAsAFreshOne) {
   Frames(1);
   EXPECT_FALSE(special_);
   EXPECT_FALSE(oldSequence);
+  EXPECT_TRUE(object->GetComponents<BossSequence>().empty());
   ASSERT_EQ(pool.Specials.size(), 1u);
 
   const size_t monsters = pool.Monsters.size();
