@@ -330,9 +330,13 @@ void Engine::Reap() {
   if (listsDirty_) {
     for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
       auto& list = hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_;
-      std::uint32_t kept = 0;
-      for (MonoBehaviour* b : list)
-        if (b) {
+      // The entries before the first dropped one keep their places: they are not touched (most
+      // of them are parked and their memory is cold).
+      size_t first = 0;
+      while (first < list.size() && list[first]) ++first;
+      auto kept = static_cast<std::uint32_t>(first);
+      for (size_t i = first; i < list.size(); ++i)
+        if (MonoBehaviour* b = list[i]) {
           SlotIn(*b, hook) = kept;
           list[kept++] = b;
         }
@@ -484,21 +488,20 @@ Engine::PassList& Engine::PassOf(unsigned hook) {
 }
 
 void Engine::Touch(MonoBehaviour& b) {
-  for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
-    const std::uint32_t slot = SlotIn(b, hook);
-    if (slot == MonoBehaviour::kNoSlot) continue;
-    PassList& p = PassOf(hook);
-    ++p.version;
-    if (p.rebuild) continue;
-    // Past a quarter of the list, reading the whole list again is the cheaper way.
-    const size_t listSize = (hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_).size();
-    if (p.touched.size() > listSize / 4 + 8) {
-      p.rebuild = true;
-      p.touched.clear();
-      continue;
-    }
-    p.touched.push_back(&b);
+  if (b.updateSlot_ != MonoBehaviour::kNoSlot) TouchIn(updatePass_, updates_.size(), b);
+  if (b.lateSlot_ != MonoBehaviour::kNoSlot) TouchIn(latePass_, lateUpdates_.size(), b);
+}
+
+void Engine::TouchIn(PassList& p, size_t listSize, MonoBehaviour& b) {
+  ++p.version;
+  if (p.rebuild) return;
+  // Past a quarter of the list, reading the whole list again is the cheaper way.
+  if (p.touched.size() > listSize / 4 + 8) {
+    p.rebuild = true;
+    p.touched.clear();
+    return;
   }
+  p.touched.push_back(&b);
 }
 
 bool Engine::VisitWorthy(const MonoBehaviour& b, unsigned hook) {

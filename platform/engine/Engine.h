@@ -139,6 +139,7 @@ class Engine {
   PassList& PassOf(unsigned hook);
   // b's started, enabled or active state changed: it may start or stop running.
   void Touch(MonoBehaviour& b);
+  static void TouchIn(PassList& p, size_t listSize, MonoBehaviour& b);
   // Whether a pass that reached b now would call it (or, its hook cleared, take it off the list).
   static bool VisitWorthy(const MonoBehaviour& b, unsigned hook);
   void RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook);
