@@ -1,6 +1,7 @@
 #include "platform/engine/Social.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -57,6 +58,7 @@ struct Store {
   std::vector<Score> scoreReports;
   Ref<GameObject> overlay;
   Ref<GameObject> bannerObject;
+  std::string text;  // the file's text as last written, its room kept for the next save
 };
 
 Store& store() {
@@ -196,16 +198,79 @@ Store& Loaded() {
   return s;
 }
 
+// Ids that JSON writes as they stand: printable ASCII without a quote or a backslash.
+bool Plain(const std::string& id) {
+  for (const unsigned char c : id)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
+void AppendNumber(std::string& out, std::int64_t v) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+void AppendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  // The library's own shortest form, so that the bytes are those it writes.
+  char digits[64];
+  out.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, v));
+}
+
+template <class Map> void AppendObject(std::string& out, const Map& values) {
+  if (values.empty()) {
+    out += "{}";
+    return;
+  }
+  out += "{\n";
+  bool first = true;
+  for (const auto& [id, v] : values) {
+    if (!first) out += ",\n";
+    first = false;
+    out += "  \"";
+    out += id;
+    out += "\": ";
+    AppendNumber(out, v);
+  }
+  out += "\n }";
+}
+
+// The file's text, as the JSON library writes it with an indent of one (keys in order), into
+// `out`, whose room is kept from one save to the next: a save then allocates nothing.
+void Serialize(const Store& s, std::string& out) {
+  bool plain = true;
+  for (const auto& entry : s.scores) plain = plain && Plain(entry.first);
+  for (const auto& entry : s.progress) plain = plain && Plain(entry.first);
+  if (!plain) {  // an id that needs escaping: the library writes it
+    nlohmann::json j = {{"format", kFormat}, {"version", kVersion}};
+    j["leaderboards"] = nlohmann::json::object();
+    for (auto& [id, v] : s.scores) j["leaderboards"][id] = v;
+    j["achievements"] = nlohmann::json::object();
+    for (auto& [id, v] : s.progress) j["achievements"][id] = v;
+    out = j.dump(1) + "\n";
+    return;
+  }
+  out.clear();
+  out += "{\n \"achievements\": ";
+  AppendObject(out, s.progress);
+  out += ",\n \"format\": \"";
+  out += kFormat;
+  out += "\",\n \"leaderboards\": ";
+  AppendObject(out, s.scores);
+  out += ",\n \"version\": ";
+  AppendNumber(out, std::int64_t{kVersion});
+  out += "\n}\n";
+}
+
 void WriteNow(Store& s) {
   s.dirty = false;
   if (s.keepFile) return;
-  nlohmann::json j = {{"format", kFormat}, {"version", kVersion}};
-  j["leaderboards"] = nlohmann::json::object();
-  for (auto& [id, v] : s.scores) j["leaderboards"][id] = v;
-  j["achievements"] = nlohmann::json::object();
-  for (auto& [id, v] : s.progress) j["achievements"][id] = v;
+  Serialize(s, s.text);
   std::string error;
-  if (!os::WriteFileAtomic(s.loadedFrom, j.dump(1) + "\n",
+  if (!os::WriteFileAtomic(s.loadedFrom, s.text,
                            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, &error))
     Debug::LogWarning("social: cannot write " + s.loadedFrom.string() + ": " + error);
 }

@@ -3,6 +3,7 @@
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/engine/Social.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
 
 // The replaced operators pair malloc with free; GCC cannot see that through the inlining.
@@ -104,6 +106,39 @@ TEST_F(EngineAllocationTest, ReportsAndTheirCompletionsAllocateNothingOnceTheHis
   EXPECT_TRUE(done.last);
   EXPECT_EQ(engine::Social::scoreReports().back().value, 50);
   EXPECT_EQ(engine::Social::BestScore("best"), 399) << "a lower score leaves the best";
+}
+
+// A new best is written a second later through the store's timer: once a save has run, the
+// next ones allocate nothing and the file holds the latest.
+TEST_F(EngineAllocationTest, SavingANewBestAllocatesNothingOnceASaveHasRun) {
+  auto aSecondLater = [] {
+    os::MainQueue::Main().Pump(os::MainQueue::Clock::now() + std::chrono::seconds(2));
+  };
+  const std::string achievement = "tapclimb.monsters.1", board = "best_score";
+  for (int i = 0; i < 300; ++i) {  // the report histories at their size
+    engine::Social::ReportProgress(achievement, 12.5, nullptr);
+    engine::Social::ReportScore(10, board, nullptr);
+  }
+  aSecondLater();
+  const std::optional<std::string> first = os::ReadFile(engine::Social::FilePath());
+  ASSERT_TRUE(first);
+  std::int64_t score = 10;
+  long long allocations = 0;
+  for (int save = 0; save < 3; ++save) {
+    allocations += AllocationsOf([&] {
+      engine::Social::ReportScore(++score, board, nullptr);
+      engine::Social::ReportProgress(achievement, 12.5 + static_cast<double>(score), nullptr);
+      RunPosted();
+      aSecondLater();
+    });
+  }
+  EXPECT_EQ(allocations, 0);
+  const std::optional<std::string> text = os::ReadFile(engine::Social::FilePath());
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"best_score\": 13"), std::string::npos) << *text;
+  EXPECT_NE(text->find("\"tapclimb.monsters.1\": 25.5"), std::string::npos) << *text;
+  engine::Social::Reload();
+  EXPECT_EQ(engine::Social::BestScore("best_score"), 13) << "what the next start reads";
 }
 
 TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
