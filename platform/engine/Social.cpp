@@ -392,6 +392,7 @@ const std::vector<UserProfile>& Social::friends() { return store().friends; }
 void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, Done done) {
   Store& st = store();
   if (st.scoreReports.size() == kReportHistory) st.scoreReports.erase(st.scoreReports.begin());
+  if (st.scoreReports.capacity() < kReportHistory) st.scoreReports.reserve(kReportHistory);  // grown once
   st.scoreReports.push_back(Score{st.player.id, leaderboardId, score, std::to_string(score)});
   if (leaderboardId.empty()) {
     Debug::LogWarning("social: a score without a leaderboard id is dropped");
@@ -410,6 +411,7 @@ void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, D
 void Social::ReportProgress(const std::string& achievementId, double percent, Done done) {
   Store& st = store();
   if (st.reports.size() < kReportHistory) {
+    if (st.reports.capacity() < kReportHistory) st.reports.reserve(kReportHistory);  // grown once
     st.reports.push_back({achievementId, percent, st.banner});
   } else {
     // The oldest entry becomes the newest, its text reused: a full history allocates nothing.
