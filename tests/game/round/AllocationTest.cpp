@@ -9,11 +9,14 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "game/content/ContentNames.h"
+#include "game/content/LookAnimation.h"
 #include "game/round/RingQueue.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Social.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/os/Files.h"
@@ -194,6 +197,35 @@ TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheL
   EXPECT_TRUE(engine::Debug::Contains("#109999"));
   EXPECT_FALSE(engine::Debug::Contains("#104999"));
   engine::Debug::ClearCaptured();
+}
+
+// A fresh look's first fall fades every renderer of it; a look of a few renderers allocates
+// nothing for it, a larger one makes its list once.
+TEST_F(EngineAllocationTest, AFreshLookFadesAllItsPartsAndAFewPartsAllocateNothing) {
+  const std::string fall(content::kFallTrigger);
+  for (const int parts : {1, 4, 6}) {
+    SCOPED_TRACE(parts);
+    engine::GameObject* root = engine::GameObject::Create("Look");
+    auto* anim = root->AddComponent<engine::Animator>();
+    root->AddComponent<content::LookAnimation>()->settings.falls = true;
+    std::vector<engine::SpriteRenderer*> renderers;
+    for (int i = 0; i < parts; ++i) {
+      engine::GameObject* child =
+          engine::GameObject::Create(i == 0 ? std::string(content::kBodyPartName) : "Part", root->transform());
+      renderers.push_back(child->AddComponent<engine::SpriteRenderer>());
+    }
+    anim->SetTrigger(fall);  // the trigger's entry made
+    anim->ResetTrigger(fall);
+    Frames(2);
+    const long long allocations = AllocationsOf([&] {
+      anim->SetTrigger(fall);
+      Frames(30);
+    });
+    EXPECT_EQ(allocations, parts <= 4 ? 0 : 1);
+    for (engine::SpriteRenderer* r : renderers) EXPECT_LT(r->color.a, 1) << "faded";
+    root->GetComponent<content::LookAnimation>()->Restore();
+    for (engine::SpriteRenderer* r : renderers) EXPECT_FLOAT_EQ(r->color.a, 1) << "as built again";
+  }
 }
 
 class HudAllocationTest : public GameSceneTest {
