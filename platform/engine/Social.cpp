@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -57,7 +58,13 @@ struct Store {
   std::vector<ProgressReport> reports;
   std::vector<Score> scoreReports;
   Ref<GameObject> overlay;
-  Ref<GameObject> bannerObject;
+  Ref<GameObject> bannerObject;  // the banner on show
+  // The banner as built, kept hidden once it has gone by for the next one, with its achievement
+  // label and the instance ids its build took.
+  Ref<GameObject> bannerKept;
+  Ref<ui::Text> bannerLabel;
+  int bannerIds = 0;
+  float bannerHideAt = 0;
   std::string text;  // the file's text as last written, its room kept for the next save
 };
 
@@ -344,10 +351,38 @@ void ShowOverlay(const std::string& title,
   store().overlay = root;
 }
 
+int HighestId(const Transform* t) {
+  const GameObject* go = t->gameObject();
+  int highest = go->GetInstanceID();
+  for (const auto& c : go->components()) highest = std::max(highest, c->GetInstanceID());
+  for (const Transform* child : t->children()) highest = std::max(highest, HighestId(child));
+  return highest;
+}
+
+// Hides the banner once its time is up, in the frame in which a timed destroy would have taken
+// it (the engine runs its systems just before it destroys what is due).
+void HideBannerWhenDue() {
+  Store& s = store();
+  if (s.bannerObject && s.bannerHideAt <= Time::time()) {
+    s.bannerObject->SetActive(false);
+    s.bannerObject = nullptr;
+  }
+}
+
 void ShowBanner(const std::string& achievementId) {
   if (!Engine::TryCurrent()) return;
   Store& s = store();
-  if (s.bannerObject) Destroy(s.bannerObject.get());
+  // The kept banner is shown again as a fresh one would be, taking the ids a build takes. Not
+  // while the overlay is open: a fresh banner is drawn over it, so one is built.
+  if (s.bannerKept && s.bannerLabel && !s.overlay) {
+    Object::ReserveInstanceIds(s.bannerIds);
+    s.bannerLabel->text = achievementId;
+    s.bannerKept->SetActive(true);
+    s.bannerObject = s.bannerKept;
+    s.bannerHideAt = Time::time() + kBannerSeconds;
+    return;
+  }
+  if (s.bannerKept) Destroy(s.bannerKept.get());
   const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
   GameObject* root = GameObject::Create("SocialBanner");
   DontDestroyOnLoad(root);
@@ -355,9 +390,13 @@ void ShowBanner(const std::string& achievementId) {
   bar->raycastTarget = false;
   Label(root->transform(), "Achievement completed", W / 2, H - 50, W * 0.8f, 30, ui::TextAnchor::MiddleCenter,
         {1, 0.85f, 0.3f, 1});
-  Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  ui::Text* label = Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  s.bannerIds = HighestId(root->transform()) - root->GetInstanceID() + 1;
+  s.bannerKept = root;
+  s.bannerLabel = label;
   s.bannerObject = root;
-  Destroy(root, kBannerSeconds);
+  s.bannerHideAt = Time::time() + kBannerSeconds;
+  Engine::Current().AddSystem([](float) { HideBannerWhenDue(); });
 }
 
 }  // namespace
@@ -373,7 +412,7 @@ void Social::Reload() {
   Store& s = store();
   if (s.saveTimer) os::MainQueue::Main().InvalidateTimer(s.saveTimer);
   if (s.overlay && Engine::TryCurrent()) DestroyImmediate(s.overlay.get());
-  if (s.bannerObject && Engine::TryCurrent()) DestroyImmediate(s.bannerObject.get());
+  if (s.bannerKept && Engine::TryCurrent()) DestroyImmediate(s.bannerKept.get());
   s = Store{};
 }
 

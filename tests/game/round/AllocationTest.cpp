@@ -199,6 +199,43 @@ TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheL
   engine::Debug::ClearCaptured();
 }
 
+// The banner of a completed achievement is kept once it has gone by: the next one shows it
+// again with its own text, taking the ids a fresh one takes, and allocates nothing.
+TEST_F(EngineAllocationTest, TheNextAchievementBannerIsTheKeptOneShownAgain) {
+  auto shownTexts = [] {
+    std::vector<std::string> out;
+    for (engine::ui::Text* t : engine::FindObjectsOfType<engine::ui::Text>()) out.push_back(t->text);
+    return out;
+  };
+  const std::string first = "first", second = "second", third = "third";
+  engine::Social::ReportProgress(second, 50, nullptr);  // under way, as the game's are before they complete
+  engine::Social::ReportProgress(third, 50, nullptr);
+  const int freshIds = IdsTakenBy([&] { engine::Social::ReportProgress(first, 100, nullptr); });
+  ASSERT_TRUE(engine::Social::bannerShown());
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "first"}));
+  Frames(160);
+  ASSERT_FALSE(engine::Social::bannerShown());
+  EXPECT_TRUE(shownTexts().empty()) << "gone by";
+
+  int reusedIds = 0;
+  const long long allocations =
+      AllocationsOf([&] { reusedIds = IdsTakenBy([&] { engine::Social::ReportProgress(second, 100, nullptr); }); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(reusedIds, freshIds);
+  ASSERT_TRUE(engine::Social::bannerShown());
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "second"}));
+  Frames(60);
+  EXPECT_EQ(IdsTakenBy([&] { engine::Social::ReportProgress(third, 100, nullptr); }), freshIds)
+      << "one completing while the banner shows takes its place";
+  Frames(1);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "third"}));
+  Frames(144);
+  EXPECT_TRUE(engine::Social::bannerShown()) << "its full time from the last completion";
+  Frames(10);
+  EXPECT_FALSE(engine::Social::bannerShown());
+  EXPECT_TRUE(shownTexts().empty());
+}
+
 // A fresh look's first fall fades every renderer of it; a look of a few renderers allocates
 // nothing for it, a larger one makes its list once.
 TEST_F(EngineAllocationTest, AFreshLookFadesAllItsPartsAndAFewPartsAllocateNothing) {
