@@ -66,6 +66,9 @@ struct Store {
   int bannerIds = 0;
   float bannerHideAt = 0;
   std::string text;  // the file's text as last written, its room kept for the next save
+  // Room for the ids of the progress history until it is full, made when the store loads (at
+  // sign-in), so that the reports of a round's kills allocate nothing.
+  std::vector<std::string> idRoom;
 };
 
 Store& store() {
@@ -176,6 +179,12 @@ Store& Loaded() {
   Store& s = store();
   // Every report comes here: the path is only built again when the data folder may have moved.
   if (s.loaded && s.folderGeneration == os::DataFolderGeneration()) return s;
+  if (s.idRoom.empty() && s.reports.size() < kReportHistory) {
+    constexpr size_t kIdRoom = 31;  // the game's achievement ids fit
+    s.reports.reserve(kReportHistory);
+    s.idRoom.resize(kReportHistory - s.reports.size());
+    for (std::string& id : s.idRoom) id.reserve(kIdRoom);
+  }
   const std::filesystem::path path = Social::FilePath();
   s.folderGeneration = os::DataFolderGeneration();
   if (s.loaded && s.loadedFrom == path) return s;
@@ -451,7 +460,13 @@ void Social::ReportProgress(const std::string& achievementId, double percent, Do
   Store& st = store();
   if (st.reports.size() < kReportHistory) {
     if (st.reports.capacity() < kReportHistory) st.reports.reserve(kReportHistory);  // grown once
-    st.reports.push_back({achievementId, percent, st.banner});
+    std::string id;
+    if (!st.idRoom.empty()) {
+      id = std::move(st.idRoom.back());
+      st.idRoom.pop_back();
+    }
+    id.assign(achievementId);
+    st.reports.push_back({std::move(id), percent, st.banner});
   } else {
     // The oldest entry becomes the newest, its text reused: a full history allocates nothing.
     std::rotate(st.reports.begin(), st.reports.begin() + 1, st.reports.end());

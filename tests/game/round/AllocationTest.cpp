@@ -144,6 +144,24 @@ TEST_F(EngineAllocationTest, SavingANewBestAllocatesNothingOnceASaveHasRun) {
   EXPECT_EQ(engine::Social::BestScore("best_score"), 13) << "what the next start reads";
 }
 
+// The progress history has its room from sign-in: the reports of the first kills allocate
+// nothing while it fills, and it keeps what was reported in order.
+TEST_F(EngineAllocationTest, TheProgressHistoryFillsWithoutAllocatingAfterSignIn) {
+  engine::Social::Authenticate(nullptr);
+  const std::vector<std::string> ids = {"tapclimb.monsters.1", "tapclimb.monsters.2", "tapclimb.specials.1"};
+  for (const std::string& id : ids) engine::Social::ReportProgress(id, 1, nullptr);  // stored once
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 250; ++i) engine::Social::ReportProgress(ids[i % 3], 2 + i * 0.25, nullptr);
+  });
+  EXPECT_EQ(allocations, 0);
+  const auto& reports = engine::Social::progressReports();
+  ASSERT_EQ(reports.size(), 253u);
+  EXPECT_EQ(reports[3].achievementId, ids[0]);
+  EXPECT_EQ(reports.back().achievementId, ids[249 % 3]);
+  EXPECT_DOUBLE_EQ(reports.back().percent, 2 + 249 * 0.25);
+  EXPECT_DOUBLE_EQ(engine::Social::Progress(ids[0]), 2 + 249 * 0.25);
+}
+
 TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   std::string order;
   engine::Social::ReportScore(1, "best", [&order](bool) {
