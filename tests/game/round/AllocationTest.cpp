@@ -316,8 +316,12 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
   const std::vector<bool> pattern = {true, false, true, true};
   const int freshIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); });
   ASSERT_EQ(holder->childCount(), 4);
-  hud().MarkSequenceProgress(1);
-  hud().MarkSequenceProgress(2);
+  EXPECT_EQ(AllocationsOf([&] {
+              hud().MarkSequenceProgress(1);
+              hud().MarkSequenceProgress(2);
+            }),
+            0)
+      << "fresh markers marked";
   Frames(1);
   ASSERT_FLOAT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->color.a, 0.3f);
   hud().ClearSequenceMarkers();
