@@ -34,10 +34,15 @@ void CollectParts(engine::Transform* t, std::vector<engine::Ref<engine::SpriteRe
   }
 }
 
-// The room of the last sequence's patterns, handed on to the next special monster's sequence:
-// its first pattern then allocates nothing. Main thread only, as are components.
+// The room of the last sequence's patterns and parts, handed on to the next special monster's
+// sequence: its start and first pattern then allocate nothing. Main thread only, as are
+// components.
 std::vector<bool>& HandedOnRoom() {
   static std::vector<bool> room;
+  return room;
+}
+std::vector<engine::Ref<engine::SpriteRenderer>>& HandedOnParts() {
+  static std::vector<engine::Ref<engine::SpriteRenderer>> room;
   return room;
 }
 
@@ -48,6 +53,7 @@ int SpecialsPlaced() {
 }  // namespace
 
 void BossSequence::Start() {
+  if (Parts.capacity() == 0) Parts = std::move(HandedOnParts());
   Parts.clear();
   if (Monster)
     for (engine::Transform* child : Monster->transform()->children()) CollectParts(child, Parts);
@@ -99,6 +105,10 @@ BossSequence::~BossSequence() {
   std::vector<bool>& room = HandedOnRoom();
   std::vector<bool>& mine = Pattern && Pattern->capacity() > spare_.capacity() ? *Pattern : spare_;
   if (mine.capacity() > room.capacity()) room = std::move(mine);
+  if (Parts.capacity() > HandedOnParts().capacity()) {
+    Parts.clear();
+    HandedOnParts() = std::move(Parts);
+  }
 }
 
 void BossSequence::DropPattern() {
