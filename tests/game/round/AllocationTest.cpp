@@ -11,6 +11,8 @@
 #include "GameSceneFixture.h"
 #include "game/content/ContentNames.h"
 #include "game/content/LookAnimation.h"
+#include "game/round/BossSequence.h"
+#include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Debug.h"
@@ -252,6 +254,31 @@ TEST_F(EngineAllocationTest, TheNextAchievementBannerIsTheKeptOneShownAgain) {
   Frames(10);
   EXPECT_FALSE(engine::Social::bannerShown());
   EXPECT_TRUE(shownTexts().empty());
+}
+
+// A special monster's sequence takes the room the last one left: its first pattern allocates
+// nothing, and is a pattern of its own.
+TEST_F(EngineAllocationTest, TheNextSpecialSequenceDrawsItsFirstPatternInTheRoomTheLastOneLeft) {
+  auto sequence = [] {
+    engine::GameObject* go = engine::GameObject::Create("Special");
+    auto* monster = go->AddComponent<game::Monster>();
+    monster->Hits = 3;
+    auto* seq = go->AddComponent<game::BossSequence>();
+    seq->Monster = monster;
+    return seq;
+  };
+  game::BossSequence* first = sequence();
+  first->NewPattern();
+  ASSERT_TRUE(first->Pattern);
+  engine::DestroyImmediate(first->gameObject());
+
+  game::BossSequence* second = sequence();
+  const long long allocations = AllocationsOf([&] { second->NewPattern(); });
+  EXPECT_EQ(allocations, 0);
+  ASSERT_TRUE(second->Pattern);
+  EXPECT_GE(second->Pattern->size(), 5u);
+  EXPECT_LE(second->Pattern->size(), 7u);
+  EXPECT_EQ(second->Progress, 0);
 }
 
 // A fresh look's first fall fades every renderer of it; a look of a few renderers allocates
