@@ -1,8 +1,9 @@
-// Allocations of a round's frames once the game is warm: RoundFrame's play (a correct tap every
-// eighth frame, the shielded player climbing, rounds started again when one ends) run first for
-// a warm-up, then measured. Frames that extend the path are left out, as in RoundFrame.
+// Allocations of a round's frames over a fixed number of frames: RoundFrame's play (a correct tap
+// every eighth frame, the shielded player climbing, rounds started again when one ends), from the
+// first round's start and once warm. Frames that extend the path are left out, as in RoundFrame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -90,25 +91,31 @@ struct Round {
   long long frame = 0;
 };
 
-void WarmRoundFrame(benchmark::State& state) {
+// Plays range(0) frames unmeasured, then range(1) measured frames in the one iteration, so that
+// two builds are compared over the very same frames.
+void RoundFrames(benchmark::State& state) {
   Round r;
   for (long long f = 0; f < state.range(0); ++f) r.Frame();
-  long long steadyAllocations = 0, steadyFrames = 0, framesWithAllocations = 0;
+  long long steadyAllocations = 0, steadyFrames = 0, framesWithAllocations = 0, most = 0;
   for (auto _ : state) {
-    const long long before = Allocations();
-    if (r.Frame()) {
-      const long long made = Allocations() - before;
-      steadyAllocations += made;
-      framesWithAllocations += made > 0;
-      ++steadyFrames;
+    for (long long f = 0; f < state.range(1); ++f) {
+      const long long before = Allocations();
+      if (r.Frame()) {
+        const long long made = Allocations() - before;
+        steadyAllocations += made;
+        framesWithAllocations += made > 0;
+        most = std::max(most, made);
+        ++steadyFrames;
+      }
     }
   }
   const double frames = steadyFrames ? static_cast<double>(steadyFrames) : 1;
   state.counters["allocations_per_steady_frame"] = static_cast<double>(steadyAllocations) / frames;
   state.counters["steady_frames_allocating"] = static_cast<double>(framesWithAllocations) / frames;
+  state.counters["most_in_a_steady_frame"] = static_cast<double>(most);
 }
-// Warmed by as many frames as RoundFrame measures.
-BENCHMARK(WarmRoundFrame)->Arg(21000)->Unit(benchmark::kMicrosecond);
+// From the first round's start, as RoundFrame plays; and once warm, after as many frames again.
+BENCHMARK(RoundFrames)->Args({0, 21000})->Args({21000, 21000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
