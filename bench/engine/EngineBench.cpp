@@ -28,6 +28,43 @@ void BM_FramePerBehaviour(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePerBehaviour)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A round's frame: of `n` registered behaviours only one in ten can run (the rest are on pooled
+// or hidden objects, or disabled); with arg 1, a behaviour early in the pass also parks and takes
+// back an object every frame.
+struct Toggler : MonoBehaviour {
+  GameObject* target = nullptr;
+  void Update() override {
+    target->SetActive(false);
+    target->SetActive(true);
+  }
+};
+void BM_FrameFewRunnable(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Engine e;
+  std::vector<GameObject*> made;
+  for (int i = 0; i < n; ++i) {
+    made.push_back(GameObject::Create("t"));
+    made.back()->AddComponent<Ticker>();
+  }
+  if (state.range(1)) made[1]->AddComponent<Toggler>()->target = made[2];
+  e.Step(1.0f / 60);
+  for (int i = 0; i < n; ++i)
+    if (i % 10 != 0) {
+      if (i % 3 == 0)
+        made[static_cast<size_t>(i)]->GetComponent<Ticker>()->SetEnabled(false);
+      else
+        made[static_cast<size_t>(i)]->SetActive(false);
+    }
+  e.Step(1.0f / 60);
+  for (auto _ : state) e.Step(1.0f / 60);
+  state.counters["ns_per_registered"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameFewRunnable)
+    ->ArgsProduct({{10000}, {0, 1}})
+    ->ArgNames({"behaviours", "toggling"})
+    ->Unit(benchmark::kMicrosecond);
+
 struct Look : MonoBehaviour {};
 struct Row : MonoBehaviour {};
 struct Marker : Component {};

@@ -75,6 +75,7 @@ GameObject* BuildEffect(std::string name, std::vector<std::pair<ParticleKind, Ef
   GameObject* root = GameObject::Create(std::move(name));
   auto* anim = root->AddComponent<EffectAnimation>();
   anim->upright = upright;
+  anim->particles.reserve(anim->particles.size() + parts.size());
   for (auto& [kind, particle] : parts) {
     SpriteChild(root, "Particle", Particle(kind), kEffectOrder + (kind == kPuff ? 0 : kind == kRing ? 1 : 2));
     anim->particles.push_back(particle);
@@ -91,6 +92,7 @@ GameObject* Burst(std::string name, engine::Color body, engine::Color sparks, st
   Dice dice(seed);
   const engine::Vector2 centre{0, 0.32f};
   std::vector<std::pair<ParticleKind, P>> parts;
+  parts.reserve(2 + 9 + 6);
   parts.push_back({kPuff, {.from = centre, .scaleFrom = 1.5f, .scaleTo = 3.5f, .life = 0.25f, .color = C::WithAlpha(C::Lighten(body, 0.6f), 0.9f)}});
   parts.push_back({kRing, {.from = centre, .scaleFrom = 0.3f, .scaleTo = 1.3f, .life = 0.4f, .color = C::Lighten(body, 0.3f)}});
   for (int i = 0; i < 9; ++i) {
@@ -159,6 +161,7 @@ GameObject* ContentPrefabs::HitEffect() {
   const engine::Color gold = C::Hex(0xFFD93D);
   const engine::Vector2 centre{0, 0.32f};
   std::vector<std::pair<ParticleKind, P>> parts;
+  parts.reserve(2 + 8);
   parts.push_back({kRing, {.from = centre, .scaleFrom = 1.6f, .scaleTo = 0.4f, .life = 0.35f, .color = gold}});
   parts.push_back({kPuff, {.from = centre, .scaleFrom = 0.5f, .scaleTo = 3.0f, .delay = 0.25f, .life = 0.3f, .color = C::WithAlpha(C::Hex(0xFFFFFF), 0.9f)}});
   for (int i = 0; i < 8; ++i) {
@@ -201,6 +204,7 @@ GameObject* ContentPrefabs::StrikeEffect(int side, bool heavy) {
   const engine::Color tint = side == 1 ? C::Hex(0xA8DAFF) : C::Hex(0xFFD59A);
   const engine::Vector2 centre{0, 0.36f};
   std::vector<std::pair<ParticleKind, P>> parts;
+  parts.reserve(heavy ? 3 + 8 : 1 + 3);
   if (heavy) {
     const engine::Color gold = C::Hex(0xFFD93D);
     parts.push_back({kBurst, {.from = centre, .scaleFrom = 0.4f, .scaleTo = 1.5f, .spin = 90 * flip, .life = 0.3f, .color = gold}});

@@ -153,18 +153,22 @@ template <class F> void ForEachRenderer(const engine::Transform* t, F&& f) {
 
 }  // namespace
 
-const std::vector<LookAnimation::Part>& LookAnimation::Parts() {
+std::span<const LookAnimation::Part> LookAnimation::Parts() {
   if (!partsGathered_) {
     partsGathered_ = true;
-    // Counted first, so that the list is made once.
+    // Counted first, so that a list, when one is needed, is made once.
     size_t n = 0;
     ForEachRenderer(transform(), [&n](engine::SpriteRenderer*) { ++n; });
-    parts_.reserve(n);
-    ForEachRenderer(transform(), [this](engine::SpriteRenderer* r) {
-      parts_.push_back({r, r->color, r->gameObject()->name() == kBodyPartName});
+    if (n > kPartsInPlace) moreParts_.reserve(n);
+    ForEachRenderer(transform(), [this, n](engine::SpriteRenderer* r) {
+      const Part part{r, r->color, r->gameObject()->name() == kBodyPartName};
+      if (n > kPartsInPlace) moreParts_.push_back(part);
+      else if (partCount_ < kPartsInPlace) partsInPlace_[partCount_++] = part;
     });
+    if (n > kPartsInPlace) partCount_ = moreParts_.size();
   }
-  return parts_;
+  if (partCount_ > kPartsInPlace) return moreParts_;
+  return {partsInPlace_.data(), partCount_};
 }
 
 void LookAnimation::SetAlpha(float a) {
@@ -188,7 +192,7 @@ void LookAnimation::Restore() {
   fallAt_ = attackAt_ = hitAt_ = warnAt_ = -1;
   fallAway_ = false;
   if (partsGathered_)
-    for (const Part& p : parts_)
+    for (const Part& p : Parts())
       if (p.renderer) p.renderer->color = p.color;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Animator.h"
@@ -44,8 +46,13 @@ class LookAnimation : public engine::MonoBehaviour {
     engine::Color color;
     bool body;
   };
-  const std::vector<Part>& Parts();
-  std::vector<Part> parts_;
+  // Most looks have a few renderers: those are kept in place, so a fresh look's first fade or
+  // tint allocates nothing; a larger look keeps its list in `moreParts_`.
+  static constexpr size_t kPartsInPlace = 4;
+  std::span<const Part> Parts();
+  std::array<Part, kPartsInPlace> partsInPlace_{};
+  std::vector<Part> moreParts_;
+  size_t partCount_ = 0;
   bool partsGathered_ = false;
 
   engine::Ref<engine::Animator> animator_;  // its own, found at the start

@@ -1,5 +1,6 @@
 #include "game/round/BossSequence.h"
 
+#include <cstdio>
 #include <string>
 
 #include "game/round/BossMeter.h"
@@ -33,6 +34,18 @@ void CollectParts(engine::Transform* t, std::vector<engine::Ref<engine::SpriteRe
   }
 }
 
+// The room of the last sequence's patterns and parts, handed on to the next special monster's
+// sequence: its start and first pattern then allocate nothing. Main thread only, as are
+// components.
+std::vector<bool>& HandedOnRoom() {
+  static std::vector<bool> room;
+  return room;
+}
+std::vector<engine::Ref<engine::SpriteRenderer>>& HandedOnParts() {
+  static std::vector<engine::Ref<engine::SpriteRenderer>> room;
+  return room;
+}
+
 int SpecialsPlaced() {
   GameManager* gm = GameManager::Instance();
   return gm && gm->Enemies ? gm->Enemies->Specials : 0;
@@ -40,6 +53,7 @@ int SpecialsPlaced() {
 }  // namespace
 
 void BossSequence::Start() {
+  if (Parts.capacity() == 0) Parts = std::move(HandedOnParts());
   Parts.clear();
   if (Monster)
     for (engine::Transform* child : Monster->transform()->children()) CollectParts(child, Parts);
@@ -54,7 +68,9 @@ void BossSequence::Configure() {
     MeterMax = gm->Config->GetMeterMax();
     MeterRate = gm->Config->GetMeterRate();
   }
-  engine::Debug::Log("special monster meter rate " + std::to_string(MeterRate));
+  char line[64];  // as std::to_string writes a float: "%f"
+  std::snprintf(line, sizeof line, "special monster meter rate %f", static_cast<double>(MeterRate));
+  engine::Debug::Log(line);
   const int s = SpecialsPlaced();
   Repeats = s == 1 || s == 2 ? 2.0f : s == 3 || s == 4 ? 3.0f : 4.0f;
 }
@@ -78,11 +94,21 @@ void BossSequence::NewPattern() {
     default: length = engine::Random::Range(5, 8); break;
   }
   DropPattern();
-  std::vector<bool> p = std::move(spare_);  // the last pattern's room
+  std::vector<bool> p = std::move(spare_.capacity() > 0 ? spare_ : HandedOnRoom());  // the last pattern's room
   p.clear();
   for (int i = 0; i < length; ++i) p.push_back(engine::Random::Range(0, 100) > 49);
   Pattern = std::move(p);
   if (GameHud* hud = GameHud::Instance()) hud->ShowSequenceMarkers(*Pattern);
+}
+
+BossSequence::~BossSequence() {
+  std::vector<bool>& room = HandedOnRoom();
+  std::vector<bool>& mine = Pattern && Pattern->capacity() > spare_.capacity() ? *Pattern : spare_;
+  if (mine.capacity() > room.capacity()) room = std::move(mine);
+  if (Parts.capacity() > HandedOnParts().capacity()) {
+    Parts.clear();
+    HandedOnParts() = std::move(Parts);
+  }
 }
 
 void BossSequence::DropPattern() {

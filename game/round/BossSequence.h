@@ -26,6 +26,7 @@ class BossSequence : public engine::MonoBehaviour {
   std::optional<std::vector<bool>> Pattern;
   int Progress = 0;
 
+  ~BossSequence() override;
   void Start() override;
   void Configure();
   void Begin();

@@ -92,7 +92,11 @@ GameObject* BuildMarker(bool right) {
   image->size = {68, 68};
   image->raycastTarget = false;
   image->sprite = Sprite(right ? content::kRightButtonSprite : content::kLeftButtonSprite);
-  go->AddComponent<engine::Animator>();
+  auto* anim = go->AddComponent<engine::Animator>();
+  // Both flags start as entries that read false, as a missing one does: marking the marker
+  // then allocates nothing.
+  anim->SetBool(GameHud::kMarkerDone, false);
+  anim->SetBool(GameHud::kMarkerWaiting, false);
   auto* look = go->AddComponent<AnimatorLook>();
   look->Bool = GameHud::kMarkerDone;
   look->AlphaWhenTrue = 0.3f;

@@ -103,6 +103,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   for (size_t i = 0; i < go.components_.size(); ++i) {
     auto* b = AsBehaviour(go.components_[i].get());
     if (!b || b->IsDestroyed()) continue;
+    Touch(*b);
     if (nowActive) {
       if (!b->awoken_) {
         if (awakeBatch_ > 0)
@@ -125,6 +126,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
 
 void Engine::EnableChanged(MonoBehaviour& b, bool on) {
   ++enableChanges_;
+  Touch(b);
   if (!b.awoken_ || !b.gameObject()->activeInHierarchy()) return;
   if (on && !b.enableCalled_) {
     b.enableCalled_ = true;
@@ -180,15 +182,18 @@ std::uint32_t& Engine::SlotIn(MonoBehaviour& b, unsigned hook) {
 }
 
 void Engine::ForgetBehaviour(MonoBehaviour& b) {
-  if (b.updateSlot_ != MonoBehaviour::kNoSlot) {
-    updates_[b.updateSlot_] = nullptr;
-    b.updateSlot_ = MonoBehaviour::kNoSlot;
+  // A dropped entry may be freed before the next pass: its pass makes its list again instead of
+  // reading what was touched.
+  for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
+    std::uint32_t& slot = SlotIn(b, hook);
+    if (slot == MonoBehaviour::kNoSlot) continue;
+    (hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_)[slot] = nullptr;
+    slot = MonoBehaviour::kNoSlot;
     listsDirty_ = true;
-  }
-  if (b.lateSlot_ != MonoBehaviour::kNoSlot) {
-    lateUpdates_[b.lateSlot_] = nullptr;
-    b.lateSlot_ = MonoBehaviour::kNoSlot;
-    listsDirty_ = true;
+    PassList& p = PassOf(hook);
+    ++p.version;
+    p.rebuild = true;
+    p.touched.clear();
   }
 }
 
@@ -325,13 +330,21 @@ void Engine::Reap() {
   if (listsDirty_) {
     for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
       auto& list = hook == MonoBehaviour::kUpdate ? updates_ : lateUpdates_;
-      std::uint32_t kept = 0;
-      for (MonoBehaviour* b : list)
-        if (b) {
+      // The entries before the first dropped one keep their places: they are not touched (most
+      // of them are parked and their memory is cold).
+      size_t first = 0;
+      while (first < list.size() && list[first]) ++first;
+      auto kept = static_cast<std::uint32_t>(first);
+      for (size_t i = first; i < list.size(); ++i)
+        if (MonoBehaviour* b = list[i]) {
           SlotIn(*b, hook) = kept;
           list[kept++] = b;
         }
       list.resize(kept);
+      // Every entry of an up-to-date pass list is still in the list, at its new place.
+      PassList& p = PassOf(hook);
+      if (!p.rebuild)
+        for (Runnable& r : p.runnable) r.index = SlotIn(*r.b, hook);
     }
     listsDirty_ = false;
   }
@@ -451,6 +464,7 @@ void Engine::RunStarts() {
       }
       b->started_ = true;
       b->pendingStart_ = false;
+      Touch(*b);
       b->Start();
     }
     bool more = !pendingStart_.empty();
@@ -469,9 +483,104 @@ void Engine::RunStarts() {
   spareLater.swap(later);
 }
 
+Engine::PassList& Engine::PassOf(unsigned hook) {
+  return hook == MonoBehaviour::kUpdate ? updatePass_ : latePass_;
+}
+
+void Engine::Touch(MonoBehaviour& b) {
+  if (b.updateSlot_ != MonoBehaviour::kNoSlot) TouchIn(updatePass_, updates_.size(), b);
+  if (b.lateSlot_ != MonoBehaviour::kNoSlot) TouchIn(latePass_, lateUpdates_.size(), b);
+}
+
+void Engine::TouchIn(PassList& p, size_t listSize, MonoBehaviour& b) {
+  ++p.version;
+  if (p.rebuild) return;
+  // Past a quarter of the list, reading the whole list again is the cheaper way.
+  if (p.touched.size() > listSize / 4 + 8) {
+    p.rebuild = true;
+    p.touched.clear();
+    return;
+  }
+  p.touched.push_back(&b);
+}
+
+bool Engine::VisitWorthy(const MonoBehaviour& b, unsigned hook) {
+  return !(b.hooks_ & hook) || (b.started_ && b.enabled_ && b.gameObject()->activeInHierarchy_);
+}
+
+void Engine::RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook) {
+  p.runnable.clear();
+  p.touched.clear();
+  p.rebuild = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const MonoBehaviour* b = list[i];
+    if (b && VisitWorthy(*b, hook))
+      p.runnable.push_back({list[i], static_cast<std::uint32_t>(i)});
+  }
+}
+
+void Engine::MergeTouched(PassList& p, unsigned hook) {
+  // Touched behaviours are alive and on the list: a drop would have asked for a rebuild.
+  for (MonoBehaviour* b : p.touched) {
+    const std::uint32_t slot = SlotIn(*b, hook);
+    if (slot == MonoBehaviour::kNoSlot) continue;
+    auto it = std::lower_bound(p.runnable.begin(), p.runnable.end(), slot,
+                               [](const Runnable& r, std::uint32_t i) { return r.index < i; });
+    const bool listed = it != p.runnable.end() && it->index == slot;
+    const bool worthy = VisitWorthy(*b, hook);
+    if (worthy && !listed)
+      p.runnable.insert(it, {b, slot});
+    else if (!worthy && listed)
+      p.runnable.erase(it);
+  }
+  p.touched.clear();
+}
+
 void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
+  // Entries added during the pass wait for the next one.
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  PassList& p = PassOf(hook);
+  if (p.rebuild)
+    RebuildRunnable(p, list, hook);
+  else if (!p.touched.empty())
+    MergeTouched(p, hook);
+  for (size_t k = 0; k < p.runnable.size();) {
+    const Runnable r = p.runnable[k];
+    if (r.index >= n) break;
+    MonoBehaviour* b = r.b;
+    if (!(b->hooks_ & hook)) {
+      list[r.index] = nullptr;
+      SlotIn(*b, hook) = MonoBehaviour::kNoSlot;
+      listsDirty_ = true;
+      p.runnable.erase(p.runnable.begin() + static_cast<std::ptrdiff_t>(k));
+      continue;
+    }
+    const std::uint64_t version = p.version;
+    if (hook == MonoBehaviour::kUpdate)
+      b->Update();
+    else
+      b->LateUpdate();
+    // b itself may be gone now. The default bodies clear the hook; the entry goes at the next pass.
+    if (p.version == version) {
+      ++k;
+      continue;
+    }
+    // The call changed what may run: the rest of the pass goes by the list brought up to date,
+    // or, where an entry was dropped, reads every entry as it goes.
+    if (p.rebuild) {
+      RunUpdatesChecked(list, hook, r.index + 1, n);
+      return;
+    }
+    MergeTouched(p, hook);
+    k = static_cast<size_t>(
+        std::lower_bound(p.runnable.begin(), p.runnable.end(), r.index + 1,
+                         [](const Runnable& e, std::uint32_t i) { return e.index < i; }) -
+        p.runnable.begin());
+  }
+}
+
+void Engine::RunUpdatesChecked(std::vector<MonoBehaviour*>& list, unsigned hook, size_t from, size_t n) {
+  for (size_t i = from; i < n; ++i) {
     MonoBehaviour* b = list[i];
     if (!b) continue;
     if (!(b->hooks_ & hook)) {

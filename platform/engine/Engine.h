@@ -122,7 +122,31 @@ class Engine {
   void EnableChanged(MonoBehaviour& b, bool on);
   static void SceneChanged() { ++sceneVersion_; }
   void RunStarts();
+  // What a pass over one of the per-frame lists visits: every entry that would run if the pass
+  // reached it now (or that must leave the list), with its place in the list, in list order.
+  // Kept exact by the changes that can make an entry start or stop running, each of which
+  // touches the behaviour; made again from the whole list when an entry was dropped from it.
+  struct Runnable {
+    MonoBehaviour* b;
+    std::uint32_t index;
+  };
+  struct PassList {
+    std::vector<Runnable> runnable;
+    std::vector<MonoBehaviour*> touched;  // since runnable was last brought up to date
+    std::uint64_t version = 0;            // moves on at every touch and drop
+    bool rebuild = true;                  // runnable (and touched) no longer tell
+  };
+  PassList& PassOf(unsigned hook);
+  // b's started, enabled or active state changed: it may start or stop running.
+  void Touch(MonoBehaviour& b);
+  static void TouchIn(PassList& p, size_t listSize, MonoBehaviour& b);
+  // Whether a pass that reached b now would call it (or, its hook cleared, take it off the list).
+  static bool VisitWorthy(const MonoBehaviour& b, unsigned hook);
+  void RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook);
+  void MergeTouched(PassList& p, unsigned hook);
   void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
+  // The pass as it reads every entry, from `from` to the pass's end `n`.
+  void RunUpdatesChecked(std::vector<MonoBehaviour*>& list, unsigned hook, size_t from, size_t n);
   static std::uint32_t& SlotIn(MonoBehaviour& b, unsigned hook);
   static MonoBehaviour* AsBehaviour(Component* c);
   void RunCoroutines();
@@ -147,6 +171,7 @@ class Engine {
   size_t firstDestroyed_ = kNoObject;
   std::vector<MonoBehaviour*> updates_;
   std::vector<MonoBehaviour*> lateUpdates_;
+  PassList updatePass_, latePass_;
   std::vector<Ref<MonoBehaviour>> pendingStart_;
   // The state in which the last pass of RunStarts left only behaviours that could not start.
   static constexpr size_t kNoStarts = ~size_t{0};

@@ -1,6 +1,7 @@
 #include "platform/engine/Social.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -56,7 +58,17 @@ struct Store {
   std::vector<ProgressReport> reports;
   std::vector<Score> scoreReports;
   Ref<GameObject> overlay;
-  Ref<GameObject> bannerObject;
+  Ref<GameObject> bannerObject;  // the banner on show
+  // The banner as built, kept hidden once it has gone by for the next one, with its achievement
+  // label and the instance ids its build took.
+  Ref<GameObject> bannerKept;
+  Ref<ui::Text> bannerLabel;
+  int bannerIds = 0;
+  float bannerHideAt = 0;
+  std::string text;  // the file's text as last written, its room kept for the next save
+  // Room for the ids of the progress history until it is full, made when the store loads (at
+  // sign-in), so that the reports of a round's kills allocate nothing.
+  std::vector<std::string> idRoom;
 };
 
 Store& store() {
@@ -167,6 +179,12 @@ Store& Loaded() {
   Store& s = store();
   // Every report comes here: the path is only built again when the data folder may have moved.
   if (s.loaded && s.folderGeneration == os::DataFolderGeneration()) return s;
+  if (s.idRoom.empty() && s.reports.size() < kReportHistory) {
+    constexpr size_t kIdRoom = 31;  // the game's achievement ids fit
+    s.reports.reserve(kReportHistory);
+    s.idRoom.resize(kReportHistory - s.reports.size());
+    for (std::string& id : s.idRoom) id.reserve(kIdRoom);
+  }
   const std::filesystem::path path = Social::FilePath();
   s.folderGeneration = os::DataFolderGeneration();
   if (s.loaded && s.loadedFrom == path) return s;
@@ -196,16 +214,79 @@ Store& Loaded() {
   return s;
 }
 
+// Ids that JSON writes as they stand: printable ASCII without a quote or a backslash.
+bool Plain(const std::string& id) {
+  for (const unsigned char c : id)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
+void AppendNumber(std::string& out, std::int64_t v) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+void AppendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  // The library's own shortest form, so that the bytes are those it writes.
+  char digits[64];
+  out.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, v));
+}
+
+template <class Map> void AppendObject(std::string& out, const Map& values) {
+  if (values.empty()) {
+    out += "{}";
+    return;
+  }
+  out += "{\n";
+  bool first = true;
+  for (const auto& [id, v] : values) {
+    if (!first) out += ",\n";
+    first = false;
+    out += "  \"";
+    out += id;
+    out += "\": ";
+    AppendNumber(out, v);
+  }
+  out += "\n }";
+}
+
+// The file's text, as the JSON library writes it with an indent of one (keys in order), into
+// `out`, whose room is kept from one save to the next: a save then allocates nothing.
+void Serialize(const Store& s, std::string& out) {
+  bool plain = true;
+  for (const auto& entry : s.scores) plain = plain && Plain(entry.first);
+  for (const auto& entry : s.progress) plain = plain && Plain(entry.first);
+  if (!plain) {  // an id that needs escaping: the library writes it
+    nlohmann::json j = {{"format", kFormat}, {"version", kVersion}};
+    j["leaderboards"] = nlohmann::json::object();
+    for (auto& [id, v] : s.scores) j["leaderboards"][id] = v;
+    j["achievements"] = nlohmann::json::object();
+    for (auto& [id, v] : s.progress) j["achievements"][id] = v;
+    out = j.dump(1) + "\n";
+    return;
+  }
+  out.clear();
+  out += "{\n \"achievements\": ";
+  AppendObject(out, s.progress);
+  out += ",\n \"format\": \"";
+  out += kFormat;
+  out += "\",\n \"leaderboards\": ";
+  AppendObject(out, s.scores);
+  out += ",\n \"version\": ";
+  AppendNumber(out, std::int64_t{kVersion});
+  out += "\n}\n";
+}
+
 void WriteNow(Store& s) {
   s.dirty = false;
   if (s.keepFile) return;
-  nlohmann::json j = {{"format", kFormat}, {"version", kVersion}};
-  j["leaderboards"] = nlohmann::json::object();
-  for (auto& [id, v] : s.scores) j["leaderboards"][id] = v;
-  j["achievements"] = nlohmann::json::object();
-  for (auto& [id, v] : s.progress) j["achievements"][id] = v;
+  Serialize(s, s.text);
   std::string error;
-  if (!os::WriteFileAtomic(s.loadedFrom, j.dump(1) + "\n",
+  if (!os::WriteFileAtomic(s.loadedFrom, s.text,
                            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, &error))
     Debug::LogWarning("social: cannot write " + s.loadedFrom.string() + ": " + error);
 }
@@ -279,10 +360,38 @@ void ShowOverlay(const std::string& title,
   store().overlay = root;
 }
 
+int HighestId(const Transform* t) {
+  const GameObject* go = t->gameObject();
+  int highest = go->GetInstanceID();
+  for (const auto& c : go->components()) highest = std::max(highest, c->GetInstanceID());
+  for (const Transform* child : t->children()) highest = std::max(highest, HighestId(child));
+  return highest;
+}
+
+// Hides the banner once its time is up, in the frame in which a timed destroy would have taken
+// it (the engine runs its systems just before it destroys what is due).
+void HideBannerWhenDue() {
+  Store& s = store();
+  if (s.bannerObject && s.bannerHideAt <= Time::time()) {
+    s.bannerObject->SetActive(false);
+    s.bannerObject = nullptr;
+  }
+}
+
 void ShowBanner(const std::string& achievementId) {
   if (!Engine::TryCurrent()) return;
   Store& s = store();
-  if (s.bannerObject) Destroy(s.bannerObject.get());
+  // The kept banner is shown again as a fresh one would be, taking the ids a build takes. Not
+  // while the overlay is open: a fresh banner is drawn over it, so one is built.
+  if (s.bannerKept && s.bannerLabel && !s.overlay) {
+    Object::ReserveInstanceIds(s.bannerIds);
+    s.bannerLabel->text = achievementId;
+    s.bannerKept->SetActive(true);
+    s.bannerObject = s.bannerKept;
+    s.bannerHideAt = Time::time() + kBannerSeconds;
+    return;
+  }
+  if (s.bannerKept) Destroy(s.bannerKept.get());
   const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
   GameObject* root = GameObject::Create("SocialBanner");
   DontDestroyOnLoad(root);
@@ -290,9 +399,13 @@ void ShowBanner(const std::string& achievementId) {
   bar->raycastTarget = false;
   Label(root->transform(), "Achievement completed", W / 2, H - 50, W * 0.8f, 30, ui::TextAnchor::MiddleCenter,
         {1, 0.85f, 0.3f, 1});
-  Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  ui::Text* label = Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  s.bannerIds = HighestId(root->transform()) - root->GetInstanceID() + 1;
+  s.bannerKept = root;
+  s.bannerLabel = label;
   s.bannerObject = root;
-  Destroy(root, kBannerSeconds);
+  s.bannerHideAt = Time::time() + kBannerSeconds;
+  Engine::Current().AddSystem([](float) { HideBannerWhenDue(); });
 }
 
 }  // namespace
@@ -308,7 +421,7 @@ void Social::Reload() {
   Store& s = store();
   if (s.saveTimer) os::MainQueue::Main().InvalidateTimer(s.saveTimer);
   if (s.overlay && Engine::TryCurrent()) DestroyImmediate(s.overlay.get());
-  if (s.bannerObject && Engine::TryCurrent()) DestroyImmediate(s.bannerObject.get());
+  if (s.bannerKept && Engine::TryCurrent()) DestroyImmediate(s.bannerKept.get());
   s = Store{};
 }
 
@@ -327,6 +440,7 @@ const std::vector<UserProfile>& Social::friends() { return store().friends; }
 void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, Done done) {
   Store& st = store();
   if (st.scoreReports.size() == kReportHistory) st.scoreReports.erase(st.scoreReports.begin());
+  if (st.scoreReports.capacity() < kReportHistory) st.scoreReports.reserve(kReportHistory);  // grown once
   st.scoreReports.push_back(Score{st.player.id, leaderboardId, score, std::to_string(score)});
   if (leaderboardId.empty()) {
     Debug::LogWarning("social: a score without a leaderboard id is dropped");
@@ -345,7 +459,14 @@ void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, D
 void Social::ReportProgress(const std::string& achievementId, double percent, Done done) {
   Store& st = store();
   if (st.reports.size() < kReportHistory) {
-    st.reports.push_back({achievementId, percent, st.banner});
+    if (st.reports.capacity() < kReportHistory) st.reports.reserve(kReportHistory);  // grown once
+    std::string id;
+    if (!st.idRoom.empty()) {
+      id = std::move(st.idRoom.back());
+      st.idRoom.pop_back();
+    }
+    id.assign(achievementId);
+    st.reports.push_back({std::move(id), percent, st.banner});
   } else {
     // The oldest entry becomes the newest, its text reused: a full history allocates nothing.
     std::rotate(st.reports.begin(), st.reports.begin() + 1, st.reports.end());

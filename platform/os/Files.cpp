@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -59,13 +60,23 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
     if (error) *error = std::string(step) + ": " + std::strerror(errno);
     return false;
   };
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   static thread_local std::mt19937_64 rng{std::random_device{}()};
-  const std::filesystem::path temp =
-      path.string() + ".tmp" + std::to_string(static_cast<unsigned long long>(rng() & 0xffffff));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        static_cast<mode_t>(mode));
+  // The temporary name is built in a buffer kept by the thread: a store that saves again and
+  // again (a best score, a setting) allocates nothing for it once the buffer fits its path.
+  static thread_local std::string temp;
+  temp.assign(path.native()).append(".tmp");
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits,
+                                       static_cast<unsigned long long>(rng() & 0xffffff));
+  temp.append(digits, ec == std::errc{} ? end : digits);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  int fd = ::open(temp.c_str(), flags, static_cast<mode_t>(mode));
+  if (fd < 0 && errno == ENOENT && path.has_parent_path()) {
+    // A folder that is missing (never made, or removed since) is made, then the file.
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    fd = ::open(temp.c_str(), flags, static_cast<mode_t>(mode));
+  }
   if (fd < 0) return fail("open");
   // The umask must not widen or narrow what the caller asked for (the keychain wants 0600).
   ::fchmod(fd, static_cast<mode_t>(mode));
@@ -84,8 +95,12 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
+  // Closed whether or not the flush worked: a failed flush must not leak the descriptor.
+  const bool flushed = ::fsync(fd) == 0;
+  const int flushError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!flushed || !closed) {
+    const int saved = flushed ? errno : flushError;
     ::unlink(temp.c_str());
     errno = saved;
     return fail("fsync");

@@ -23,13 +23,30 @@ MainQueue::TimerId MainQueue::AddTimer(double intervalSeconds, bool repeats,
   const auto step = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(std::max(intervalSeconds, 0.0)));
   const TimerId id = nextTimer_++;
-  timers_[id] = Timer{Clock::now() + step, intervalSeconds, repeats, std::move(fire)};
+  Timer timer{Clock::now() + step, intervalSeconds, repeats, std::move(fire)};
+  if (spareTimers_.empty()) {
+    timers_.emplace(id, std::move(timer));
+  } else {
+    Timers::node_type node = std::move(spareTimers_.back());
+    spareTimers_.pop_back();
+    node.key() = id;
+    node.mapped() = std::move(timer);
+    timers_.insert(std::move(node));
+  }
   return id;
+}
+
+void MainQueue::KeepSpare(Timers::node_type node) {
+  constexpr std::size_t kMostSpare = 16;
+  if (node.empty() || spareTimers_.size() >= kMostSpare) return;
+  node.mapped().fire = nullptr;
+  if (spareTimers_.capacity() == 0) spareTimers_.reserve(kMostSpare);
+  spareTimers_.push_back(std::move(node));
 }
 
 void MainQueue::InvalidateTimer(TimerId id) {
   std::lock_guard lock(mutex_);
-  timers_.erase(id);
+  KeepSpare(timers_.extract(id));
 }
 
 bool MainQueue::HasTimer(TimerId id) const {
@@ -53,9 +70,11 @@ std::size_t MainQueue::Pump(Clock::time_point now) {
   }
 
   // Collect the due timers first: a timer's work may add or remove timers.
+  // The list of due timers is a kept one too (a timer's work that pumps again makes its own).
   std::vector<TimerId> due;
   {
     std::lock_guard lock(mutex_);
+    due.swap(spareDue_);
     for (const auto& [id, timer] : timers_)
       if (timer.due <= now) due.push_back(id);
   }
@@ -66,22 +85,26 @@ std::size_t MainQueue::Pump(Clock::time_point now) {
       auto it = timers_.find(id);
       if (it == timers_.end()) continue;
       Timer& timer = it->second;
-      fire = timer.fire;
       if (timer.repeats && timer.interval > 0) {
+        fire = timer.fire;
         const auto step = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(timer.interval));
         while (timer.due <= now) timer.due += step;
       } else {
-        timers_.erase(it);
+        Timers::node_type node = timers_.extract(it);
+        fire = std::move(node.mapped().fire);
+        KeepSpare(std::move(node));
       }
     }
     fire();
     ++ran;
   }
   tasks.clear();
+  due.clear();
   {
     std::lock_guard lock(mutex_);
     if (tasks.capacity() > spare_.capacity()) spare_.swap(tasks);
+    if (due.capacity() > spareDue_.capacity()) spareDue_.swap(due);
   }
   return ran;
 }

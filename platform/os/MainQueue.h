@@ -50,7 +50,13 @@ class MainQueue {
   std::condition_variable posted_;
   std::vector<std::function<void()>> tasks_;
   std::vector<std::function<void()>> spare_;  // empty, kept for its room
-  std::map<TimerId, Timer> timers_;
+  using Timers = std::map<TimerId, Timer>;
+  Timers timers_;
+  // Entries of timers that ended, kept for the next timers: a store's save timer, added again
+  // after every change, then allocates nothing.
+  std::vector<Timers::node_type> spareTimers_;
+  std::vector<TimerId> spareDue_;  // empty, kept for its room
+  void KeepSpare(Timers::node_type node);
   TimerId nextTimer_ = 1;
 };
 

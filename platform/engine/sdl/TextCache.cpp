@@ -12,6 +12,15 @@ namespace {
 bool Drawable(const TextCache::Entry& e) { return e.texture || !e.mask.alpha.empty(); }
 }  // namespace
 
+size_t TextCache::KeyHash::operator()(const KeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  if (!k.face.empty()) mix(std::hash<std::string_view>{}(k.face));
+  mix(static_cast<size_t>(static_cast<unsigned>(k.pixelSize)) << 32 ^ static_cast<unsigned>(k.wrapWidth));
+  mix(static_cast<size_t>(k.align));
+  return h;
+}
+
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_)
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -21,17 +30,8 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
                                        std::string_view faceName) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
   pixelSize = std::min(pixelSize, kLargestPixelSize);  // a runaway size must not take all memory
-  key_.clear();
-  key_ += std::to_string(pixelSize);
-  key_ += ':';
-  key_ += std::to_string(wrapWidth);
-  key_ += ':';
-  key_ += static_cast<char>('0' + static_cast<int>(align));
-  key_ += ':';
-  key_ += faceName;
-  key_ += ':';
-  key_ += utf8;
-  if (auto it = entries_.find(key_); it != entries_.end()) {
+  const KeyView key{utf8, faceName, pixelSize, wrapWidth, align};
+  if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return Drawable(it->second) ? &it->second : nullptr;
   }
@@ -76,7 +76,8 @@ const TextCache::Entry* TextCache::Get(std::string_view utf8, int pixelSize, int
     }
   }
   // Kept even when it failed, so that a broken text is tried once, not every frame.
-  Entry& kept = entries_.emplace(key_, e).first->second;
+  Entry& kept =
+      entries_.emplace(Key{std::string(utf8), std::string(faceName), pixelSize, wrapWidth, align}, e).first->second;
   return Drawable(kept) ? &kept : nullptr;
 }
 

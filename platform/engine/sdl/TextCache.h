@@ -47,8 +47,28 @@ class TextCache {
  private:
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
-  std::unordered_map<std::string, Entry> entries_;
-  std::string key_;  // reused so a hit allocates nothing
+  // What tells two texts apart, kept field by field: a hit builds no key and allocates nothing.
+  struct KeyView {
+    std::string_view text, face;
+    int pixelSize, wrapWidth;
+    Align align;
+    bool operator==(const KeyView&) const = default;
+  };
+  struct Key {
+    std::string text, face;
+    int pixelSize, wrapWidth;
+    Align align;
+    operator KeyView() const { return {text, face, pixelSize, wrapWidth, align}; }
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const;
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
+  };
+  std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterized_ = 0;
   bool masks_ = false;

@@ -3,18 +3,25 @@
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "game/content/ContentNames.h"
+#include "game/content/LookAnimation.h"
+#include "game/round/BossSequence.h"
+#include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Social.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
 
 // The replaced operators pair malloc with free; GCC cannot see that through the inlining.
@@ -106,6 +113,57 @@ TEST_F(EngineAllocationTest, ReportsAndTheirCompletionsAllocateNothingOnceTheHis
   EXPECT_EQ(engine::Social::BestScore("best"), 399) << "a lower score leaves the best";
 }
 
+// A new best is written a second later through the store's timer: once a save has run, the
+// next ones allocate nothing and the file holds the latest.
+TEST_F(EngineAllocationTest, SavingANewBestAllocatesNothingOnceASaveHasRun) {
+  auto aSecondLater = [] {
+    os::MainQueue::Main().Pump(os::MainQueue::Clock::now() + std::chrono::seconds(2));
+  };
+  const std::string achievement = "tapclimb.monsters.1", board = "best_score";
+  for (int i = 0; i < 300; ++i) {  // the report histories at their size
+    engine::Social::ReportProgress(achievement, 12.5, nullptr);
+    engine::Social::ReportScore(10, board, nullptr);
+  }
+  aSecondLater();
+  const std::optional<std::string> first = os::ReadFile(engine::Social::FilePath());
+  ASSERT_TRUE(first);
+  std::int64_t score = 10;
+  long long allocations = 0;
+  for (int save = 0; save < 3; ++save) {
+    allocations += AllocationsOf([&] {
+      engine::Social::ReportScore(++score, board, nullptr);
+      engine::Social::ReportProgress(achievement, 12.5 + static_cast<double>(score), nullptr);
+      RunPosted();
+      aSecondLater();
+    });
+  }
+  EXPECT_EQ(allocations, 0);
+  const std::optional<std::string> text = os::ReadFile(engine::Social::FilePath());
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"best_score\": 13"), std::string::npos) << *text;
+  EXPECT_NE(text->find("\"tapclimb.monsters.1\": 25.5"), std::string::npos) << *text;
+  engine::Social::Reload();
+  EXPECT_EQ(engine::Social::BestScore("best_score"), 13) << "what the next start reads";
+}
+
+// The progress history has its room from sign-in: the reports of the first kills allocate
+// nothing while it fills, and it keeps what was reported in order.
+TEST_F(EngineAllocationTest, TheProgressHistoryFillsWithoutAllocatingAfterSignIn) {
+  engine::Social::Authenticate(nullptr);
+  const std::vector<std::string> ids = {"tapclimb.monsters.1", "tapclimb.monsters.2", "tapclimb.specials.1"};
+  for (const std::string& id : ids) engine::Social::ReportProgress(id, 1, nullptr);  // stored once
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 250; ++i) engine::Social::ReportProgress(ids[i % 3], 2 + i * 0.25, nullptr);
+  });
+  EXPECT_EQ(allocations, 0);
+  const auto& reports = engine::Social::progressReports();
+  ASSERT_EQ(reports.size(), 253u);
+  EXPECT_EQ(reports[3].achievementId, ids[0]);
+  EXPECT_EQ(reports.back().achievementId, ids[249 % 3]);
+  EXPECT_DOUBLE_EQ(reports.back().percent, 2 + 249 * 0.25);
+  EXPECT_DOUBLE_EQ(engine::Social::Progress(ids[0]), 2 + 249 * 0.25);
+}
+
 TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   std::string order;
   engine::Social::ReportScore(1, "best", [&order](bool) {
@@ -161,6 +219,97 @@ TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheL
   engine::Debug::ClearCaptured();
 }
 
+// The banner of a completed achievement is kept once it has gone by: the next one shows it
+// again with its own text, taking the ids a fresh one takes, and allocates nothing.
+TEST_F(EngineAllocationTest, TheNextAchievementBannerIsTheKeptOneShownAgain) {
+  auto shownTexts = [] {
+    std::vector<std::string> out;
+    for (engine::ui::Text* t : engine::FindObjectsOfType<engine::ui::Text>()) out.push_back(t->text);
+    return out;
+  };
+  const std::string first = "first", second = "second", third = "third";
+  engine::Social::ReportProgress(second, 50, nullptr);  // under way, as the game's are before they complete
+  engine::Social::ReportProgress(third, 50, nullptr);
+  const int freshIds = IdsTakenBy([&] { engine::Social::ReportProgress(first, 100, nullptr); });
+  ASSERT_TRUE(engine::Social::bannerShown());
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "first"}));
+  Frames(160);
+  ASSERT_FALSE(engine::Social::bannerShown());
+  EXPECT_TRUE(shownTexts().empty()) << "gone by";
+
+  int reusedIds = 0;
+  const long long allocations =
+      AllocationsOf([&] { reusedIds = IdsTakenBy([&] { engine::Social::ReportProgress(second, 100, nullptr); }); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(reusedIds, freshIds);
+  ASSERT_TRUE(engine::Social::bannerShown());
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "second"}));
+  Frames(60);
+  EXPECT_EQ(IdsTakenBy([&] { engine::Social::ReportProgress(third, 100, nullptr); }), freshIds)
+      << "one completing while the banner shows takes its place";
+  Frames(1);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "third"}));
+  Frames(144);
+  EXPECT_TRUE(engine::Social::bannerShown()) << "its full time from the last completion";
+  Frames(10);
+  EXPECT_FALSE(engine::Social::bannerShown());
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+// A special monster's sequence takes the room the last one left: its first pattern allocates
+// nothing, and is a pattern of its own.
+TEST_F(EngineAllocationTest, TheNextSpecialSequenceDrawsItsFirstPatternInTheRoomTheLastOneLeft) {
+  auto sequence = [] {
+    engine::GameObject* go = engine::GameObject::Create("Special");
+    auto* monster = go->AddComponent<game::Monster>();
+    monster->Hits = 3;
+    auto* seq = go->AddComponent<game::BossSequence>();
+    seq->Monster = monster;
+    return seq;
+  };
+  game::BossSequence* first = sequence();
+  first->NewPattern();
+  ASSERT_TRUE(first->Pattern);
+  engine::DestroyImmediate(first->gameObject());
+
+  game::BossSequence* second = sequence();
+  const long long allocations = AllocationsOf([&] { second->NewPattern(); });
+  EXPECT_EQ(allocations, 0);
+  ASSERT_TRUE(second->Pattern);
+  EXPECT_GE(second->Pattern->size(), 5u);
+  EXPECT_LE(second->Pattern->size(), 7u);
+  EXPECT_EQ(second->Progress, 0);
+}
+
+// A fresh look's first fall fades every renderer of it; a look of a few renderers allocates
+// nothing for it, a larger one makes its list once.
+TEST_F(EngineAllocationTest, AFreshLookFadesAllItsPartsAndAFewPartsAllocateNothing) {
+  const std::string fall(content::kFallTrigger);
+  for (const int parts : {1, 4, 6}) {
+    SCOPED_TRACE(parts);
+    engine::GameObject* root = engine::GameObject::Create("Look");
+    auto* anim = root->AddComponent<engine::Animator>();
+    root->AddComponent<content::LookAnimation>()->settings.falls = true;
+    std::vector<engine::SpriteRenderer*> renderers;
+    for (int i = 0; i < parts; ++i) {
+      engine::GameObject* child =
+          engine::GameObject::Create(i == 0 ? std::string(content::kBodyPartName) : "Part", root->transform());
+      renderers.push_back(child->AddComponent<engine::SpriteRenderer>());
+    }
+    anim->SetTrigger(fall);  // the trigger's entry made
+    anim->ResetTrigger(fall);
+    Frames(2);
+    const long long allocations = AllocationsOf([&] {
+      anim->SetTrigger(fall);
+      Frames(30);
+    });
+    EXPECT_EQ(allocations, parts <= 4 ? 0 : 1);
+    for (engine::SpriteRenderer* r : renderers) EXPECT_LT(r->color.a, 1) << "faded";
+    root->GetComponent<content::LookAnimation>()->Restore();
+    for (engine::SpriteRenderer* r : renderers) EXPECT_FLOAT_EQ(r->color.a, 1) << "as built again";
+  }
+}
+
 class HudAllocationTest : public GameSceneTest {
  protected:
   GameHud& hud() { return *GameHud::Instance(); }
@@ -194,8 +343,12 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
   const std::vector<bool> pattern = {true, false, true, true};
   const int freshIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); });
   ASSERT_EQ(holder->childCount(), 4);
-  hud().MarkSequenceProgress(1);
-  hud().MarkSequenceProgress(2);
+  EXPECT_EQ(AllocationsOf([&] {
+              hud().MarkSequenceProgress(1);
+              hud().MarkSequenceProgress(2);
+            }),
+            0)
+      << "fresh markers marked";
   Frames(1);
   ASSERT_FLOAT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->color.a, 0.3f);
   hud().ClearSequenceMarkers();

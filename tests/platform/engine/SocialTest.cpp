@@ -1,9 +1,12 @@
 #include <cmath>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "EngineFixture.h"
 #include "platform/engine/Social.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/Files.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 
@@ -52,6 +55,40 @@ TEST_F(SocialTest, BestScoreAndProgressSurviveARestartAndNeverGoDown) {
   NewProcess();
   EXPECT_EQ(Social::BestScore("best"), 9000000000LL);
   EXPECT_EQ(DamagedFiles(), 0);
+}
+
+// The file is the JSON library's own text with an indent of one, whatever the ids and numbers.
+TEST_F(SocialTest, TheFileIsWrittenAsTheJsonLibraryWritesIt) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::int64_t> scores;
+    std::map<std::string, double> progress;
+  };
+  const std::vector<Case> cases = {
+      {"scores only", {{"best", 399}, {"big", 9000000000LL}, {"low", -5}}, {}},
+      {"progress only", {}, {{"a", 100}, {"third", 100.0 / 3}, {"half", 0.5}, {"tiny", 1e-05}, {"zero", 0}, {"minus zero", -0.0}}},
+      {"both", {{"tapclimb.best", 12}}, {{"tapclimb.monsters.1", 37.5}, {"tapclimb.rounds.1", 20}}},
+      {"ids to escape", {{"quote\"d", 1}, {"back\\slash", 2}}, {{"tab\there", 3}, {"caf\xc3\xa9", 4}, {"del\x7f", 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Social::Reload();
+    std::filesystem::remove(Social::FilePath());
+    for (const auto& [id, v] : c.scores) Social::ReportScore(v, id, nullptr);
+    for (const auto& [id, v] : c.progress) Social::ReportProgress(id, v, nullptr);
+    Social::Flush();
+    nlohmann::json j = {{"format", "tapclimb-social"}, {"version", 1}};
+    j["leaderboards"] = nlohmann::json::object();
+    for (const auto& [id, v] : c.scores) j["leaderboards"][id] = v;
+    j["achievements"] = nlohmann::json::object();
+    for (const auto& [id, v] : c.progress) j["achievements"][id] = v;
+    const std::optional<std::string> text = os::ReadFile(Social::FilePath());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, j.dump(1) + "\n");
+    NewProcess();
+    for (const auto& [id, v] : c.scores) EXPECT_EQ(Social::BestScore(id), v) << id;
+    for (const auto& [id, v] : c.progress) EXPECT_EQ(Social::Progress(id), v) << id;
+  }
 }
 
 // The store follows the data folder when it moves in mid-session; the old folder keeps its changes.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,33 @@ TEST(MainQueue, OneShotTimerEndsAndATimerMayStopItself) {
   EXPECT_EQ(self, 1);
   EXPECT_FALSE(queue.HasTimer(oneShot));
   EXPECT_FALSE(queue.HasTimer(selfId));
+}
+
+// Ended timers leave room for the next ones: each new timer is its own, and what an ended one
+// held is let go.
+TEST(MainQueue, ATimerAddedAfterOthersEndedIsItsOwn) {
+  os::MainQueue queue;
+  auto held = std::make_shared<int>(0);
+  const auto fired = queue.AddTimer(0.5, false, [held] { ++*held; });
+  queue.Pump(Clock::now() + 1s);
+  EXPECT_EQ(*held, 1);
+  EXPECT_EQ(held.use_count(), 1) << "a timer that fired lets go of what it held";
+  const auto cancelled = queue.AddTimer(0.5, false, [held] { ++*held; });
+  queue.InvalidateTimer(cancelled);
+  EXPECT_EQ(held.use_count(), 1) << "so does one that was cancelled";
+
+  int later = 0;
+  const auto next = queue.AddTimer(0.5, false, [&later] { ++later; });
+  EXPECT_NE(next, fired);
+  EXPECT_NE(next, cancelled);
+  queue.InvalidateTimer(fired);  // long gone: the new timer stays
+  queue.InvalidateTimer(cancelled);
+  EXPECT_TRUE(queue.HasTimer(next));
+  EXPECT_FALSE(queue.HasTimer(fired));
+  queue.Pump(Clock::now() + 1s);
+  queue.Pump(Clock::now() + 2s);
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(*held, 1);
 }
 
 TEST(MainQueue, PumpUntilWakesForWorkFromAnotherThread) {

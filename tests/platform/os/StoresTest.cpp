@@ -29,6 +29,27 @@ unsigned ModeOf(const fs::path& p) {
   return st.st_mode & 0777;
 }
 
+TEST(Files, AnAtomicWriteMakesMissingFoldersAndLeavesNoTemporaryFileEvenWhenItFails) {
+  tc::test::TestSandbox sandbox;
+  const fs::path root = sandbox.Root() / "files";
+  const fs::path file = root / "new" / "deeper" / "store.json";
+  ASSERT_TRUE(os::WriteFileAtomic(file, "one"));
+  EXPECT_EQ(os::ReadFile(file), "one");
+  fs::remove_all(root / "new");  // removed behind the writer's back
+  ASSERT_TRUE(os::WriteFileAtomic(file, "two", fs::perms::owner_read | fs::perms::owner_write));
+  EXPECT_EQ(os::ReadFile(file), "two");
+  EXPECT_EQ(ModeOf(file), 0600u);
+  EXPECT_EQ(FilesIn(file.parent_path()), std::vector<fs::path>{"store.json"});
+
+  const fs::path folder = root / "a folder";  // a folder where the file should go
+  fs::create_directories(folder / "inside");
+  std::string error;
+  EXPECT_FALSE(os::WriteFileAtomic(folder, "three", fs::perms::owner_read | fs::perms::owner_write, &error));
+  EXPECT_EQ(error.rfind("rename: ", 0), 0u) << error;
+  EXPECT_EQ(FilesIn(root), (std::vector<fs::path>{"a folder", "new"}));
+  EXPECT_EQ(FilesIn(folder), std::vector<fs::path>{"inside"});
+}
+
 TEST(UserDefaults, ValuesOutliveTheProcessInOnePropertyListFile) {
   tc::test::TestSandbox sandbox;
   auto& defaults = os::UserDefaults::Standard();

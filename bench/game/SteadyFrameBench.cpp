@@ -1,0 +1,122 @@
+// Allocations of a round's frames over a fixed number of frames: RoundFrame's play (a correct tap
+// every eighth frame, the shielded player climbing, rounds started again when one ends), from the
+// first round's start and once warm. Frames that extend the path are left out, as in RoundFrame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "Assets/JXGameCore/Singleton.h"
+#include "game/Autoplay.h"
+#include "game/GameScene.h"
+#include "game/data/CharacterRoster.h"
+#include "game/round/GameManager.h"
+#include "game/round/GameRound.h"
+#include "game/round/GameState.h"
+#include "game/round/Player.h"
+#include "game/round/StageBuilder.h"
+#include "game/ui/GameHud.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/os/DataFolder.h"
+
+// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+struct Round {
+  Round() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tapclimb-bench-steady-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("bench: cannot make a temporary folder");
+    dir = pattern;
+    os::SetDataFolder(dir);
+    engine::PlayerPrefs::SetDurable(false);
+    engine::Debug::SetEcho(false);
+    engine::Random::InitState(42);
+    jx::ResetSingletonsForTests();
+    e = std::make_unique<engine::Engine>();
+    e->LoadScene(game::BuildGameScene);
+    for (int i = 0; i < 30; ++i) e->Step(1.0f / 60);
+    gm().Round->StartRound();
+  }
+  ~Round() {
+    e->Quit();
+    e.reset();
+    jx::ResetSingletonsForTests();
+    std::filesystem::remove_all(dir);
+  }
+  game::GameManager& gm() { return *game::GameManager::Instance(); }
+
+  // One frame of play; answers whether it left the path as it was.
+  bool Frame() {
+    game::GameManager& m = gm();
+    if (m.State == game::Idle) m.Round->StartRound();
+    if (game::Player* p = game::CharacterRoster::Instance()->Player) p->Health = 1000000;
+    const size_t rows = m.Stage->Rows.size();
+    if (++frame % 8 == 0 && (m.State == game::Ready || m.State == game::Playing)) {
+      const int side = game::WantedSide(m.Stage->PeekNextRow());
+      if (side == game::Direction::Left) game::GameHud::Instance()->OnLeft();
+      else if (side == game::Direction::Right) game::GameHud::Instance()->OnRight();
+    }
+    e->Step(1.0f / 60);
+    return m.Stage->Rows.size() == rows;
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> e;
+  long long frame = 0;
+};
+
+// Plays range(0) frames unmeasured, then range(1) measured frames in the one iteration, so that
+// two builds are compared over the very same frames.
+void RoundFrames(benchmark::State& state) {
+  Round r;
+  for (long long f = 0; f < state.range(0); ++f) r.Frame();
+  long long steadyAllocations = 0, steadyFrames = 0, framesWithAllocations = 0, most = 0;
+  for (auto _ : state) {
+    for (long long f = 0; f < state.range(1); ++f) {
+      const long long before = Allocations();
+      if (r.Frame()) {
+        const long long made = Allocations() - before;
+        steadyAllocations += made;
+        framesWithAllocations += made > 0;
+        most = std::max(most, made);
+        ++steadyFrames;
+      }
+    }
+  }
+  const double frames = steadyFrames ? static_cast<double>(steadyFrames) : 1;
+  state.counters["allocations_per_steady_frame"] = static_cast<double>(steadyAllocations) / frames;
+  state.counters["steady_frames_allocating"] = static_cast<double>(framesWithAllocations) / frames;
+  state.counters["most_in_a_steady_frame"] = static_cast<double>(most);
+}
+// From the first round's start, as RoundFrame plays; and once warm, after as many frames again.
+BENCHMARK(RoundFrames)->Args({0, 21000})->Args({21000, 21000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
