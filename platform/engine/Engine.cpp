@@ -501,6 +501,8 @@ void Engine::TouchIn(PassList& p, size_t listSize, MonoBehaviour& b) {
     p.touched.clear();
     return;
   }
+  // Room for as many as may wait, so that touching in a steady frame allocates nothing.
+  if (p.touched.size() == p.touched.capacity()) p.touched.reserve(listSize / 4 + 9);
   p.touched.push_back(&b);
 }
 
@@ -511,6 +513,7 @@ bool Engine::VisitWorthy(const MonoBehaviour& b, unsigned hook) {
 void Engine::RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook) {
   p.runnable.clear();
   p.touched.clear();
+  p.touched.reserve(list.size() / 4 + 9);  // as many as may wait before the next rebuild
   p.rebuild = false;
   for (size_t i = 0; i < list.size(); ++i) {
     const MonoBehaviour* b = list[i];
@@ -540,6 +543,8 @@ void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
   // Entries added during the pass wait for the next one.
   const size_t n = list.size();
   PassList& p = PassOf(hook);
+  // The list of what to visit never outgrows the whole list: room for all of it at once.
+  if (p.runnable.capacity() < n) p.runnable.reserve(list.capacity());
   if (p.rebuild)
     RebuildRunnable(p, list, hook);
   else if (!p.touched.empty())
