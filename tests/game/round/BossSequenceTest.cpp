@@ -56,7 +56,7 @@ TEST_F(BossSequenceTest, TwoPatternsClearTheFirstSpecialOfAStage) {
   EXPECT_EQ(stats().GetSpecialsDefeated(), 1);
   EXPECT_FALSE(stats().GetSpecialTipPending());
   Frames(1);
-  EXPECT_FALSE(special_);  // a special is not pooled
+  EXPECT_FALSE(special_);  // the cleared special is gone: what held it sees nothing
 }
 
 TEST_F(BossSequenceTest, AWrongTapStartsThePatternAgainFromItsFirstElement) {
