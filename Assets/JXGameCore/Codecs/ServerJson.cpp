@@ -213,9 +213,8 @@ struct Parser {
       }
       if (token == T::SquaredClose) {
         ++pos;
-        auto from = items.begin() + static_cast<ptrdiff_t>(base);
-        Value list = Value::MakeList(ValueList(std::make_move_iterator(from), std::make_move_iterator(items.end())));
-        items.erase(from, items.end());
+        Value list = Value::MakeSequence(Value::Kind::List, items.data() + base, items.size() - base);
+        items.resize(base);
         return list;
       }
       Value v = ParseToken(token, depth);
