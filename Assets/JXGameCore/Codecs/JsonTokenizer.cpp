@@ -355,11 +355,82 @@ constexpr ReciprocalTable kReciprocals;
 
 #endif
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && FLT_EVAL_METHOD == 0
+#define JX_JSON_SHORT_NUMBERS 1
+
+// How far the text must go on past the digits for ReadShortNumber's loads.
+constexpr ptrdiff_t kShortSpan = 32;
+
+// The first n digits of a word (0 < n < 8), the first in the lowest byte.
+uint64_t LeadingDigitsValue(uint64_t w, int n) {
+  return EightDigitsValue((w << (64 - 8 * n)) | (0x3030303030303030ull >> (8 * n)));
+}
+
+// The commonest shape at p (past the sign), whole words at a time: one to seven digits, and a
+// fraction of up to sixteen digits, no exponent. Null for anything else, which the general reader
+// decides.
+[[gnu::always_inline]] inline const char* ReadShortNumber(const char* p, bool negative, double& value) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  uint64_t stops = NonDigits(w);
+  if (stops == 0) return nullptr;
+  int whole = __builtin_ctzll(stops) >> 3;
+  if (whole == 0 || (whole > 1 && *p == '0')) return nullptr;  // no digit, or a leading zero
+  uint64_t m = LeadingDigitsValue(w, whole);
+  const char* r = p + whole;
+  double v;
+  if (*r != '.') {
+    if (JsonTokenizer::IsNumberChar(*r)) return nullptr;  // an exponent, a stray sign
+    v = static_cast<double>(m);                            // below 10^7: exact
+  } else {
+    const char* f = r + 1;
+    std::memcpy(&w, f, sizeof w);
+    stops = NonDigits(w);
+    int fraction;
+    if (stops != 0) {
+      fraction = __builtin_ctzll(stops) >> 3;
+      if (fraction == 0) return nullptr;
+      m = m * kPow10[fraction] + LeadingDigitsValue(w, fraction);
+    } else {
+      uint64_t w2;
+      std::memcpy(&w2, f + 8, sizeof w2);
+      uint64_t stops2 = NonDigits(w2);
+      if (stops2 == 0) return nullptr;
+      int more = __builtin_ctzll(stops2) >> 3;
+      if (whole + 8 + more > 19) return nullptr;  // m could wrap
+      m = m * 100000000 + EightDigitsValue(w);
+      if (more != 0) m = m * kPow10[more] + LeadingDigitsValue(w2, more);
+      fraction = 8 + more;
+    }
+    r = f + fraction;
+    if (JsonTokenizer::IsNumberChar(*r)) return nullptr;
+    if (m == 0) {
+      v = 0.0;
+    } else if (m <= kExactMantissa) {
+      v = static_cast<double>(m) / kExactPow10[fraction];  // both exact: one rounding, the right one
+    } else {
+#if defined(JX_JSON_WIDE_NUMBERS)
+      if (!DivideByPowerOfTen(m, fraction, v)) return nullptr;
+#else
+      return nullptr;
+#endif
+    }
+  }
+  value = negative ? -v : v;
+  return r;
+}
+#endif
+
 }  // namespace
 
 const char* JsonTokenizer::ReadPlainNumber(const char* p, const char* end, double& value) {
   bool negative = p < end && *p == '-';
   if (negative) ++p;
+#if defined(JX_JSON_SHORT_NUMBERS)
+  if (end - p >= kShortSpan) {
+    if (const char* stop = ReadShortNumber(p, negative, value)) return stop;
+  }
+#endif
   if (p == end || !IsDigit(*p)) return nullptr;
   uint64_t m = 0;
   int digits = 0;  // significant digits; past 19, m may have wrapped and the number is not taken

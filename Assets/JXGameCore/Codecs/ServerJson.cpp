@@ -205,10 +205,17 @@ struct Parser {
       }
       if (token == T::None) return Fail();
       if (token == T::Number) {
-        // The commonest element goes straight into its place.
-        double v = ReadNumber();
-        if (!ok) return Fail();
-        items.emplace_back(v);
+        // The commonest element goes straight into its place, and so do the numbers that follow
+        // it with just a comma between.
+        for (;;) {
+          double v = ReadNumber();
+          if (!ok) return Fail();
+          items.emplace_back(v);
+          if (s.size() - pos < 2 || s[pos] != ',' || T::kTokenOf[static_cast<unsigned char>(s[pos + 1])] != T::Number) {
+            break;
+          }
+          ++pos;
+        }
         continue;
       }
       if (token == T::SquaredClose) {
