@@ -216,18 +216,27 @@ struct Parser {
           }
           ++pos;
         }
+        if (pos < s.size() && s[pos] == ']') {
+          ++pos;
+          return CloseArray(base);
+        }
         continue;
       }
       if (token == T::SquaredClose) {
         ++pos;
-        Value list = Value::MakeSequence(Value::Kind::List, items.data() + base, items.size() - base);
-        items.resize(base);
-        return list;
+        return CloseArray(base);
       }
       Value v = ParseToken(token, depth);
       if (!ok) return Fail();
       items.push_back(std::move(v));
     }
+  }
+
+  // The elements from base on (the top of the stack) as one list.
+  Value CloseArray(size_t base) {
+    Value list = Value::MakeSequence(Value::Kind::List, items.data() + base, items.size() - base);
+    items.resize(base);
+    return list;
   }
 
   // A text at pos (past any white space) that needs no decoding: no escape, and valid UTF-8 up to

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -73,12 +74,16 @@ Value Value::MakeArrayList(ValueList items) {
 }
 
 Value Value::MakeSequence(Kind kind, Value* first, size_t n) {
+  void* memory = BlockPool::Allocate(sizeof(SharedBlock<ValueList>));
   Value v;
-  v.list_ = NewBlock<ValueList>();
+  try {
+    // The block first, then its buffer at the exact size: the one follows the other in memory.
+    v.list_ = new (memory) SharedBlock<ValueList>{1, ValueList(std::make_move_iterator(first), std::make_move_iterator(first + n))};
+  } catch (...) {
+    BlockPool::Free(memory, sizeof(SharedBlock<ValueList>));
+    throw;
+  }
   v.kind_ = kind;
-  ValueList& items = v.list_->item;
-  items.reserve(n);
-  for (size_t i = 0; i < n; ++i) items.emplace_back(std::move(first[i]));
   return v;
 }
 
@@ -177,6 +182,7 @@ void Value::Drop(SharedBlock<ValueList>* block) noexcept {
   ValueList& items = block->item;
   Value* d = items.data();
   const size_t n = items.size();
+  for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(d[i]);
   for (size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n) FetchAhead(d[i + kFetchAhead]);
     d[i].Reset();
@@ -188,6 +194,7 @@ void Value::Drop(SharedBlock<ValueMap>* block) noexcept {
   ValueMap& entries = block->item;
   const size_t n = entries.Count();
   auto* e = n ? &*entries.begin() : nullptr;
+  for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(e[i].second);
   for (size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n) FetchAhead(e[i + kFetchAhead].second);
     e[i].second.Reset();
