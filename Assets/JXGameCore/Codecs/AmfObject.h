@@ -25,6 +25,7 @@ class AmfObject {
     return *this;
   }
   ~AmfObject() {
+    Value::ReleaseAll(members_);
     if (className_) DeleteName(className_);
   }
 
