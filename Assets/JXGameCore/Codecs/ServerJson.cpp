@@ -13,6 +13,7 @@
 #include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
+#include "Assets/JXGameCore/Codecs/JsonDigits.h"
 #include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
 #include "Assets/JXGameCore/Codecs/JsonWriter.h"
 #include "Assets/JXGameCore/Codecs/Utf8.h"
@@ -329,8 +330,25 @@ struct Parser {
     return Read::Failed;  // no closing quote
   }
 
-  // The number at pos; a failure clears ok.
-  double ReadNumber() {
+  // The number at pos; a failure clears ok. The commonest numbers are read in place, without a
+  // call.
+  [[gnu::always_inline]] double ReadNumber() {
+#if defined(JX_JSON_SHORT_NUMBERS)
+    const char* first = s.data() + pos;
+    const bool negative = *first == '-';
+    const char* digits = first + negative;
+    double v;
+    if (s.data() + s.size() - digits >= json_digits::kShortSpan) {
+      if (const char* stop = json_digits::ReadShortNumber(digits, negative, v)) {
+        pos = static_cast<size_t>(stop - s.data());
+        return v;
+      }
+    }
+#endif
+    return ReadAnyNumber();
+  }
+
+  [[gnu::noinline]] double ReadAnyNumber() {
     const char* first = s.data() + pos;
     double v = 0;
     if (const char* stop = T::ReadPlainNumber(first, s.data() + s.size(), v)) {
