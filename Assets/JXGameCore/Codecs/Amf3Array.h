@@ -15,14 +15,6 @@ class AmfObject;
 class Amf3Array {
  public:
   explicit Amf3Array(size_t denseCount = 0) : dense_(denseCount) {}
-  Amf3Array(const Amf3Array&) = default;
-  Amf3Array(Amf3Array&&) = default;
-  Amf3Array& operator=(const Amf3Array&) = default;
-  Amf3Array& operator=(Amf3Array&&) = default;
-  ~Amf3Array() {
-    Value::ReleaseAll(dense_);
-    Value::ReleaseAll(associative_);
-  }
 
   size_t DenseCount() const { return dense_.size(); }
   const ValueList& DenseValues() const { return dense_; }

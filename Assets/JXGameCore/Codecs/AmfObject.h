@@ -25,7 +25,6 @@ class AmfObject {
     return *this;
   }
   ~AmfObject() {
-    Value::ReleaseAll(members_);
     if (className_) DeleteName(className_);
   }
 
