@@ -171,15 +171,25 @@ constexpr size_t kFetchAhead = 6;
 // What a held value points at (any address will do: a fetch never faults).
 inline void Value::FetchAhead(const Value& v) noexcept {
   if (v.IsScalar()) return;
-  void* p;
+  char* p;
   std::memcpy(&p, &v.int64_, sizeof p);  // the first word of each kind's pointer
-  __builtin_prefetch(p);
-  // A container's buffer follows its block.
-  if (v.kind_ != Kind::Text) __builtin_prefetch(static_cast<char*>(p) + 64);
+  switch (v.kind_) {
+    case Kind::Text: __builtin_prefetch(p); break;
+    case Kind::Object:
+    case Kind::Amf3Array:
+    case Kind::Bytes:
+    case Kind::TextMap:
+      __builtin_prefetch(p - 16);  // a shared object sits behind its counts
+      break;
+    default:
+      // A container's buffer follows its block.
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
+      break;
+  }
 }
 
-void Value::Drop(SharedBlock<ValueList>* block) noexcept {
-  ValueList& items = block->item;
+void Value::ReleaseAll(ValueList& items) noexcept {
   Value* d = items.data();
   const size_t n = items.size();
   for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(d[i]);
@@ -187,18 +197,26 @@ void Value::Drop(SharedBlock<ValueList>* block) noexcept {
     if (i + kFetchAhead < n) FetchAhead(d[i + kFetchAhead]);
     d[i].Reset();
   }
-  DeleteBlock(block);
 }
 
-void Value::Drop(SharedBlock<ValueMap>* block) noexcept {
-  ValueMap& entries = block->item;
+void Value::ReleaseAll(ValueMap& entries) noexcept {
   const size_t n = entries.Count();
-  auto* e = n ? &*entries.begin() : nullptr;
+  if (n == 0) return;
+  auto* e = &*entries.begin();
   for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(e[i].second);
   for (size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n) FetchAhead(e[i + kFetchAhead].second);
     e[i].second.Reset();
   }
+}
+
+void Value::Drop(SharedBlock<ValueList>* block) noexcept {
+  ReleaseAll(block->item);
+  DeleteBlock(block);
+}
+
+void Value::Drop(SharedBlock<ValueMap>* block) noexcept {
+  ReleaseAll(block->item);
   DeleteBlock(block);
 }
 

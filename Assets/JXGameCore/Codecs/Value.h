@@ -188,6 +188,9 @@ class Value {
   static void Drop(SharedBlock<ValueList>* block) noexcept;
   static void Drop(SharedBlock<ValueMap>* block) noexcept;
   static void FetchAhead(const Value& v) noexcept;
+  // Lets go of every value held, in order, fetching the blocks of the next few ahead.
+  static void ReleaseAll(ValueList& items) noexcept;
+  static void ReleaseAll(ValueMap& entries) noexcept;
   Value& MoveAssignSlow(Value& other) noexcept;
   void CopyFrom(const Value& other);
   void MoveFrom(Value& other) noexcept;
