@@ -13,6 +13,7 @@
 #include "Assets/JXGameCore/Codecs/BlockPool.h"
 #include "Assets/JXGameCore/Codecs/ByteStream.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
+#include "Assets/JXGameCore/Codecs/JsonDigits.h"
 #include "Assets/JXGameCore/Codecs/JsonTokenizer.h"
 #include "Assets/JXGameCore/Codecs/JsonWriter.h"
 #include "Assets/JXGameCore/Codecs/Utf8.h"
@@ -205,23 +206,38 @@ struct Parser {
       }
       if (token == T::None) return Fail();
       if (token == T::Number) {
-        // The commonest element goes straight into its place.
-        double v = ReadNumber();
-        if (!ok) return Fail();
-        items.emplace_back(v);
+        // The commonest element goes straight into its place, and so do the numbers that follow
+        // it with just a comma between.
+        for (;;) {
+          double v = ReadNumber();
+          if (!ok) return Fail();
+          items.emplace_back(v);
+          if (s.size() - pos < 2 || s[pos] != ',' || T::kTokenOf[static_cast<unsigned char>(s[pos + 1])] != T::Number) {
+            break;
+          }
+          ++pos;
+        }
+        if (pos < s.size() && s[pos] == ']') {
+          ++pos;
+          return CloseArray(base);
+        }
         continue;
       }
       if (token == T::SquaredClose) {
         ++pos;
-        auto from = items.begin() + static_cast<ptrdiff_t>(base);
-        Value list = Value::MakeList(ValueList(std::make_move_iterator(from), std::make_move_iterator(items.end())));
-        items.erase(from, items.end());
-        return list;
+        return CloseArray(base);
       }
       Value v = ParseToken(token, depth);
       if (!ok) return Fail();
       items.push_back(std::move(v));
     }
+  }
+
+  // The elements from base on (the top of the stack) as one list.
+  Value CloseArray(size_t base) {
+    Value list = Value::MakeSequence(Value::Kind::List, items.data() + base, items.size() - base);
+    items.resize(base);
+    return list;
   }
 
   // A text at pos (past any white space) that needs no decoding: no escape, and valid UTF-8 up to
@@ -314,8 +330,25 @@ struct Parser {
     return Read::Failed;  // no closing quote
   }
 
-  // The number at pos; a failure clears ok.
-  double ReadNumber() {
+  // The number at pos; a failure clears ok. The commonest numbers are read in place, without a
+  // call.
+  [[gnu::always_inline]] double ReadNumber() {
+#if defined(JX_JSON_SHORT_NUMBERS)
+    const char* first = s.data() + pos;
+    const bool negative = *first == '-';
+    const char* digits = first + negative;
+    double v;
+    if (s.data() + s.size() - digits >= json_digits::kShortSpan) {
+      if (const char* stop = json_digits::ReadShortNumber(digits, negative, v)) {
+        pos = static_cast<size_t>(stop - s.data());
+        return v;
+      }
+    }
+#endif
+    return ReadAnyNumber();
+  }
+
+  [[gnu::noinline]] double ReadAnyNumber() {
     const char* first = s.data() + pos;
     double v = 0;
     if (const char* stop = T::ReadPlainNumber(first, s.data() + s.size(), v)) {

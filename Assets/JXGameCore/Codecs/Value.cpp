@@ -1,6 +1,8 @@
 #include "Assets/JXGameCore/Codecs/Value.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -36,10 +38,26 @@ Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Amf3Array) {
   Construct(amf3Array_, std::move(array));
 }
 
+namespace {
+
+template <class T>
+SharedBlock<T>* NewBlock() {
+  return new (BlockPool::Allocate(sizeof(SharedBlock<T>))) SharedBlock<T>();
+}
+
+template <class T>
+void DeleteBlock(SharedBlock<T>* block) noexcept {
+  block->~SharedBlock();
+  BlockPool::Free(block, sizeof(SharedBlock<T>));
+}
+
+}  // namespace
+
 Value Value::MakeArray(ValueList items) {
   Value v;
+  v.list_ = NewBlock<ValueList>();
   v.kind_ = Kind::Array;
-  Construct(v.list_, MakePooled<ValueList>(std::move(items)));
+  v.list_->item = std::move(items);
   return v;
 }
 
@@ -55,10 +73,25 @@ Value Value::MakeArrayList(ValueList items) {
   return v;
 }
 
+Value Value::MakeSequence(Kind kind, Value* first, size_t n) {
+  void* memory = BlockPool::Allocate(sizeof(SharedBlock<ValueList>));
+  Value v;
+  try {
+    // The block first, then its buffer at the exact size: the one follows the other in memory.
+    v.list_ = new (memory) SharedBlock<ValueList>{1, ValueList(std::make_move_iterator(first), std::make_move_iterator(first + n))};
+  } catch (...) {
+    BlockPool::Free(memory, sizeof(SharedBlock<ValueList>));
+    throw;
+  }
+  v.kind_ = kind;
+  return v;
+}
+
 Value Value::MakeMap(ValueMap entries) {
   Value v;
+  v.map_ = NewBlock<ValueMap>();
   v.kind_ = Kind::Map;
-  Construct(v.map_, MakePooled<ValueMap>(std::move(entries)));
+  v.map_->item = std::move(entries);
   return v;
 }
 
@@ -109,9 +142,15 @@ void Value::CopyFrom(const Value& other) {
     case Kind::Text: text_ = NewText(*other.text_); break;
     case Kind::Array:
     case Kind::List:
-    case Kind::ArrayList: Construct(list_, other.list_); break;
+    case Kind::ArrayList:
+      list_ = other.list_;
+      list_->holders.fetch_add(1, std::memory_order_relaxed);
+      break;
     case Kind::Map:
-    case Kind::HashTable: Construct(map_, other.map_); break;
+    case Kind::HashTable:
+      map_ = other.map_;
+      map_->holders.fetch_add(1, std::memory_order_relaxed);
+      break;
     case Kind::TextMap: Construct(textMap_, other.textMap_); break;
     case Kind::Bytes: Construct(bytes_, other.bytes_); break;
     case Kind::Object: Construct(object_, other.object_); break;
@@ -119,6 +158,66 @@ void Value::CopyFrom(const Value& other) {
     default: int64_ = other.int64_; break;
   }
   kind_ = other.kind_;
+}
+
+namespace {
+
+// Drops held values in order with the blocks of those a few places on fetched ahead: a big tree
+// lies in the order it was built, far beyond the caches, and the walk would wait on every block.
+constexpr size_t kFetchAhead = 6;
+
+}  // namespace
+
+// What a held value points at (any address will do: a fetch never faults).
+inline void Value::FetchAhead(const Value& v) noexcept {
+  if (v.IsScalar()) return;
+  char* p;
+  std::memcpy(&p, &v.int64_, sizeof p);  // the first word of each kind's pointer
+  switch (v.kind_) {
+    case Kind::Text: __builtin_prefetch(p); break;
+    case Kind::Object:
+    case Kind::Amf3Array:
+    case Kind::Bytes:
+    case Kind::TextMap:
+      __builtin_prefetch(p - 16);  // a shared object sits behind its counts
+      break;
+    default:
+      // A container's buffer follows its block.
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
+      break;
+  }
+}
+
+void Value::ReleaseAll(ValueList& items) noexcept {
+  Value* d = items.data();
+  const size_t n = items.size();
+  for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(d[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) FetchAhead(d[i + kFetchAhead]);
+    d[i].Reset();
+  }
+}
+
+void Value::ReleaseAll(ValueMap& entries) noexcept {
+  const size_t n = entries.Count();
+  if (n == 0) return;
+  auto* e = &*entries.begin();
+  for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchAhead(e[i].second);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) FetchAhead(e[i + kFetchAhead].second);
+    e[i].second.Reset();
+  }
+}
+
+void Value::Drop(SharedBlock<ValueList>* block) noexcept {
+  ReleaseAll(block->item);
+  DeleteBlock(block);
+}
+
+void Value::Drop(SharedBlock<ValueMap>* block) noexcept {
+  ReleaseAll(block->item);
+  DeleteBlock(block);
 }
 
 bool Value::IsNumber() const {
@@ -223,9 +322,9 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::Text: return *a.text_ == *b.text_;
     case Kind::Array:
     case Kind::List:
-    case Kind::ArrayList: return a.list_ == b.list_ || *a.list_ == *b.list_;
+    case Kind::ArrayList: return a.list_ == b.list_ || a.list_->item == b.list_->item;
     case Kind::Map:
-    case Kind::HashTable: return a.map_ == b.map_ || *a.map_ == *b.map_;
+    case Kind::HashTable: return a.map_ == b.map_ || a.map_->item == b.map_->item;
     case Kind::TextMap: return a.textMap_ == b.textMap_ || *a.textMap_ == *b.textMap_;
     case Kind::Bytes: return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
     case Kind::Object: return a.object_ == b.object_ || *a.object_ == *b.object_;

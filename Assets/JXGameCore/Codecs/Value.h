@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,13 @@ class Value;
 using ValueList = std::vector<Value, PoolAllocator<Value>>;
 using ValueMap = OrderedMap<Value>;
 using TextMap = OrderedMap<std::string>;
+
+// The one pooled block a list or a map lives in, with the count of the values that hold it.
+template <class T>
+struct SharedBlock {
+  std::atomic<long> holders{1};
+  T item;
+};
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
 // read and write. Containers are shared, as references are in the managed world: copying a Value
@@ -67,6 +75,9 @@ class Value {
   static Value MakeTextMap(TextMap entries = {});
   static Value MakeBytes(std::vector<uint8_t> bytes);
   static Value MakeObject(std::string className = {});
+  // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
+  // from them: what a decoder builds from its stack, with its buffer just after its block.
+  static Value MakeSequence(Kind kind, Value* first, size_t n);
 
   // Scalars copy as plain bits; only texts and containers take the slow path.
   Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
@@ -127,11 +138,11 @@ class Value {
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
   ValueList& Items() const {
     if (!IsSequence()) WrongKind("array or list");
-    return *list_;
+    return list_->item;
   }
   ValueMap& Entries() const {
     if (!IsValueMap()) WrongKind("map");
-    return *map_;
+    return map_->item;
   }
   TextMap& TextEntries() const;
   std::vector<uint8_t>& ByteItems() const;
@@ -163,6 +174,23 @@ class Value {
     int64_ = 0;
   }
   void ResetSlow() noexcept;
+  // Lets go of a shared block; the last holder drops it.
+  template <class B>
+  static void Release(B* block) noexcept {
+    // The only holder sees a count of one (nobody can add to it without holding the block too),
+    // and needs no atomic write.
+    if (block->holders.load(std::memory_order_acquire) != 1 &&
+        block->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+      return;
+    }
+    Drop(block);
+  }
+  static void Drop(SharedBlock<ValueList>* block) noexcept;
+  static void Drop(SharedBlock<ValueMap>* block) noexcept;
+  static void FetchAhead(const Value& v) noexcept;
+  // Lets go of every value held, in order, fetching the blocks of the next few ahead.
+  static void ReleaseAll(ValueList& items) noexcept;
+  static void ReleaseAll(ValueMap& entries) noexcept;
   Value& MoveAssignSlow(Value& other) noexcept;
   void CopyFrom(const Value& other);
   void MoveFrom(Value& other) noexcept;
@@ -180,8 +208,8 @@ class Value {
     double double_;
     char16_t char_;
     std::string* text_;
-    std::shared_ptr<ValueList> list_;
-    std::shared_ptr<ValueMap> map_;
+    SharedBlock<ValueList>* list_;
+    SharedBlock<ValueMap>* map_;
     std::shared_ptr<TextMap> textMap_;
     std::shared_ptr<std::vector<uint8_t>> bytes_;
     std::shared_ptr<AmfObject> object_;
@@ -196,9 +224,9 @@ inline void Value::ResetSlow() noexcept {
     case Kind::Text: DeleteText(text_); break;
     case Kind::Array:
     case Kind::List:
-    case Kind::ArrayList: list_.~shared_ptr(); break;
+    case Kind::ArrayList: Release(list_); break;
     case Kind::Map:
-    case Kind::HashTable: map_.~shared_ptr(); break;
+    case Kind::HashTable: Release(map_); break;
     case Kind::TextMap: textMap_.~shared_ptr(); break;
     case Kind::Bytes: bytes_.~shared_ptr(); break;
     case Kind::Object: object_.~shared_ptr(); break;
@@ -210,16 +238,16 @@ inline void Value::ResetSlow() noexcept {
 inline void Value::MoveFrom(Value& other) noexcept {
   switch (other.kind_) {
     case Kind::Text:
-      text_ = other.text_;  // taken over: other lets go of it without freeing
-      kind_ = Kind::Text;
+    case Kind::Array:
+    case Kind::List:
+    case Kind::ArrayList:
+    case Kind::Map:
+    case Kind::HashTable:
+      int64_ = other.int64_;  // the pointer, taken over: other lets go of it without releasing
+      kind_ = other.kind_;
       other.kind_ = Kind::Null;
       other.int64_ = 0;
       return;
-    case Kind::Array:
-    case Kind::List:
-    case Kind::ArrayList: new (&list_) std::shared_ptr<ValueList>(std::move(other.list_)); break;
-    case Kind::Map:
-    case Kind::HashTable: new (&map_) std::shared_ptr<ValueMap>(std::move(other.map_)); break;
     case Kind::TextMap: new (&textMap_) std::shared_ptr<TextMap>(std::move(other.textMap_)); break;
     case Kind::Bytes: new (&bytes_) std::shared_ptr<std::vector<uint8_t>>(std::move(other.bytes_)); break;
     case Kind::Object: new (&object_) std::shared_ptr<AmfObject>(std::move(other.object_)); break;

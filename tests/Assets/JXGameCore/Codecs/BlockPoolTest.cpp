@@ -110,5 +110,43 @@ TEST(BlockPoolTest, PartsOfADecodedTreeOutliveItAndStayMutableOnAnotherThread) {
   EXPECT_TRUE(pair.GetDenseObject(1)->Get("b").AsBool());
 }
 
+// Lists and maps count their holders themselves: copies made and dropped on several threads at
+// once, and the last one dropped on yet another, free each container once, after its last use.
+TEST(BlockPoolTest, ListsAndMapsSharedAcrossThreadsAreFreedOnceByTheirLastHolder) {
+  Value root = ServerJson::Decode(R"({"list":[1,2,{"a":[3,4]}],"map":{"k":"a text longer than fifteen bytes"}})");
+  Value list = root.Entries().Get("list");
+  Value map = root.Entries().Get("map");
+  root = Value();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&list, &map] {
+      for (int i = 0; i < 2000; ++i) {
+        Value a = list;
+        Value b = map;
+        Value nested = a.Items()[2];
+        EXPECT_EQ(nested.Entries().Get("a").Items().size(), 2u);
+        EXPECT_EQ(b.Entries().Get("k").AsText(), "a text longer than fifteen bytes");
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+
+  // A copy is the same container: a change through one shows through the other.
+  Value copy = list;
+  copy.Items().push_back(Value(5.0));
+  map.Entries().Set("added", Value(true));
+  EXPECT_EQ(list.Items().size(), 4u);
+  EXPECT_TRUE(Value(map).Entries().Get("added").AsBool());
+  copy = Value();
+
+  std::thread last([&list, &map] {
+    list.Items()[2].Entries().Set("b", Value(6.0));
+    list = Value();
+    map = Value();
+  });
+  last.join();
+  EXPECT_TRUE(list.IsNull());
+}
+
 }  // namespace
 }  // namespace jx

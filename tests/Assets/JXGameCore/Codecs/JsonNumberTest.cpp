@@ -113,6 +113,37 @@ TEST(JsonNumberTest, RandomNumbersMatchFromChars) {
   EXPECT_GT(taken, kCases * 3 / 4);  // most are decided in one pass
 }
 
+// Inside a longer text the reader takes its word-at-a-time path: numbers of every length around
+// that path's limits (integer parts of up to nine digits, fractions of up to eighteen, zeros after
+// the point), each followed by whatever may follow a number and then more text.
+TEST(JsonNumberTest, NumbersInsideLongerTextsMatchFromChars) {
+  const std::string rest(40, ' ');
+  const char* tails[] = {",", "]", "}", " ", "e5", "E-3", ".5", "-", "+", "x", "0", "\n"};
+  const char* fixed[] = {"0",   "-0",    "0.0",  "-0.0", "7",        "-65.613616999999977", "43.420273000000009",
+                         "0.1", "1.5e3", "01",   "0.",   "1234567.", "12345678.9",          "0.0000000000000001",
+                         "9007199254740993.0", "1234567.123456789012", "1.0000000000000002"};
+  for (const char* text : fixed) {
+    for (const char* tail : tails) Agrees(text + std::string(tail) + rest);
+  }
+  std::mt19937_64 random(20261220);
+  int taken = 0;
+  const int kCases = 200000;
+  for (int i = 0; i < kCases; ++i) {
+    std::string text = (random() & 1) ? "-" : "";
+    int whole = 1 + static_cast<int>(random() % 9);
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 8 != 0) {
+      text += '.';
+      int zeros = random() % 4 == 0 ? static_cast<int>(random() % 6) : 0;
+      int fraction = static_cast<int>(random() % 19);
+      text += std::string(static_cast<size_t>(zeros), '0');
+      for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    taken += Agrees(text + tails[random() % std::size(tails)] + rest);
+  }
+  EXPECT_GT(taken, kCases / 2);
+}
+
 TEST(JsonNumberTest, DecodedNumbersKeepTheirRules) {
   bool ok = false;
   Value v = ServerJson::Decode("[-0,1e308,2.5e-3,9007199254740993,0.1]", ok);
