@@ -32,52 +32,12 @@
 #include "platform/engine/Random.h"
 #include "platform/os/DataFolder.h"
 
-// Every allocation of the program is counted, so that a benchmark can say how many it makes.
-// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "BenchScene.h"
 
 namespace {
 
-long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
-
-struct Scene {
-  Scene() {
-    // A folder of this run's own: two runs at once must not share (and remove) one.
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapclimb-bench-game-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("bench: cannot make a temporary folder");
-    dir = pattern;
-    os::SetDataFolder(dir);
-    engine::PlayerPrefs::SetDurable(false);
-    engine::Debug::SetEcho(false);
-    engine::Random::InitState(42);
-    jx::ResetSingletonsForTests();
-    e = std::make_unique<engine::Engine>();
-    e->LoadScene(game::BuildGameScene);
-    for (int i = 0; i < 30; ++i) e->Step(1.0f / 60);  // prewarmed pools
-  }
-  ~Scene() {
-    e->Quit();
-    e.reset();
-    jx::ResetSingletonsForTests();
-    std::filesystem::remove_all(dir);
-  }
-  game::GameManager& gm() { return *game::GameManager::Instance(); }
-  std::filesystem::path dir;
-  std::unique_ptr<engine::Engine> e;
-};
+using bench_game::Allocations;
+using bench_game::Scene;
 
 void TapCorrect(game::GameManager& gm) {
   const int side = game::WantedSide(gm.Stage->PeekNextRow());

@@ -28,48 +28,14 @@
 #include "platform/engine/Random.h"
 #include "platform/os/DataFolder.h"
 
-// The replaced operators pair malloc with free; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "BenchScene.h"
 
 namespace {
 
-long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+using bench_game::Allocations;
 
-struct Round {
-  Round() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapclimb-bench-steady-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("bench: cannot make a temporary folder");
-    dir = pattern;
-    os::SetDataFolder(dir);
-    engine::PlayerPrefs::SetDurable(false);
-    engine::Debug::SetEcho(false);
-    engine::Random::InitState(42);
-    jx::ResetSingletonsForTests();
-    e = std::make_unique<engine::Engine>();
-    e->LoadScene(game::BuildGameScene);
-    for (int i = 0; i < 30; ++i) e->Step(1.0f / 60);
-    gm().Round->StartRound();
-  }
-  ~Round() {
-    e->Quit();
-    e.reset();
-    jx::ResetSingletonsForTests();
-    std::filesystem::remove_all(dir);
-  }
-  game::GameManager& gm() { return *game::GameManager::Instance(); }
+struct Round : bench_game::Scene {
+  Round() { gm().Round->StartRound(); }
 
   // One frame of play; answers whether it left the path as it was.
   bool Frame() {
@@ -86,8 +52,6 @@ struct Round {
     return m.Stage->Rows.size() == rows;
   }
 
-  std::filesystem::path dir;
-  std::unique_ptr<engine::Engine> e;
   long long frame = 0;
 };
 
