@@ -539,6 +539,20 @@ void Engine::MergeTouched(PassList& p, unsigned hook) {
   p.touched.clear();
 }
 
+// An entry whose hook was cleared (its default body ran) leaves the list at the next compaction.
+void Engine::Unlist(std::vector<MonoBehaviour*>& list, size_t i, MonoBehaviour& b, unsigned hook) {
+  list[i] = nullptr;
+  SlotIn(b, hook) = MonoBehaviour::kNoSlot;
+  listsDirty_ = true;
+}
+
+void Engine::Call(MonoBehaviour& b, unsigned hook) {
+  if (hook == MonoBehaviour::kUpdate)
+    b.Update();
+  else
+    b.LateUpdate();
+}
+
 void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
   // Entries added during the pass wait for the next one.
   const size_t n = list.size();
@@ -554,17 +568,12 @@ void Engine::RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook) {
     if (r.index >= n) break;
     MonoBehaviour* b = r.b;
     if (!(b->hooks_ & hook)) {
-      list[r.index] = nullptr;
-      SlotIn(*b, hook) = MonoBehaviour::kNoSlot;
-      listsDirty_ = true;
+      Unlist(list, r.index, *b, hook);
       p.runnable.erase(p.runnable.begin() + static_cast<std::ptrdiff_t>(k));
       continue;
     }
     const std::uint64_t version = p.version;
-    if (hook == MonoBehaviour::kUpdate)
-      b->Update();
-    else
-      b->LateUpdate();
+    Call(*b, hook);
     // b itself may be gone now. The default bodies clear the hook; the entry goes at the next pass.
     if (p.version == version) {
       ++k;
@@ -589,16 +598,11 @@ void Engine::RunUpdatesChecked(std::vector<MonoBehaviour*>& list, unsigned hook,
     MonoBehaviour* b = list[i];
     if (!b) continue;
     if (!(b->hooks_ & hook)) {
-      list[i] = nullptr;
-      SlotIn(*b, hook) = MonoBehaviour::kNoSlot;
-      listsDirty_ = true;
+      Unlist(list, i, *b, hook);
       continue;
     }
     if (!b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_) continue;
-    if (hook == MonoBehaviour::kUpdate)
-      b->Update();
-    else
-      b->LateUpdate();
+    Call(*b, hook);
     // The default bodies clear the hook; the entry itself goes at the next pass.
   }
 }

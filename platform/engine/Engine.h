@@ -145,6 +145,8 @@ class Engine {
   void RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook);
   void MergeTouched(PassList& p, unsigned hook);
   void RunUpdates(std::vector<MonoBehaviour*>& list, unsigned hook);
+  void Unlist(std::vector<MonoBehaviour*>& list, size_t i, MonoBehaviour& b, unsigned hook);
+  static void Call(MonoBehaviour& b, unsigned hook);
   // The pass as it reads every entry, from `from` to the pass's end `n`.
   void RunUpdatesChecked(std::vector<MonoBehaviour*>& list, unsigned hook, size_t from, size_t n);
   static std::uint32_t& SlotIn(MonoBehaviour& b, unsigned hook);
