@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -198,6 +199,37 @@ TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
   EXPECT_FALSE(setAfterConsume) << "consumed once";
   EXPECT_FALSE(setAfterReset);
   EXPECT_FALSE(anim->ConsumeTrigger("Hit")) << "never set";
+}
+
+// A look's first trigger is set in play (a tile's fall): a fresh animator takes its first
+// parameters without allocating. A trigger, a boolean, an integer and a float of one name are
+// four parameters, and more than a look has still read back.
+TEST_F(EngineAllocationTest, AFreshAnimatorsFirstParametersAllocateNothingAndKeepTheirKinds) {
+  auto* anim = engine::GameObject::Create("Look")->AddComponent<engine::Animator>();
+  const std::string fall = "Fall";
+  const long long allocations = AllocationsOf([&] {
+    anim->SetTrigger(fall);
+    anim->SetBool(fall, true);
+    anim->SetInteger(fall, INT_MIN);
+    anim->SetFloat(fall, 0.1f);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(anim->IsTriggerSet(fall));
+  EXPECT_TRUE(anim->ConsumeTrigger(fall));
+  EXPECT_FALSE(anim->IsTriggerSet(fall));
+  EXPECT_TRUE(anim->GetBool(fall)) << "consuming the trigger leaves the boolean";
+  EXPECT_EQ(anim->GetInteger(fall), INT_MIN);
+  EXPECT_EQ(anim->GetFloat(fall), 0.1f);
+
+  for (int i = 0; i < 8; ++i) anim->SetInteger("count" + std::to_string(i), i * 3);
+  anim->SetInteger("count1", INT_MAX);
+  anim->SetBool(fall, false);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(anim->GetInteger("count" + std::to_string(i)), i == 1 ? INT_MAX : i * 3) << i;
+  EXPECT_FALSE(anim->GetBool(fall));
+  EXPECT_EQ(anim->GetInteger(fall), INT_MIN);
+  EXPECT_FALSE(anim->GetBool("count2")) << "an integer is no boolean";
+  EXPECT_EQ(anim->GetFloat("never"), 0.0f);
+  EXPECT_FALSE(anim->ConsumeTrigger("never"));
 }
 
 TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheLatestAreKept) {
