@@ -101,7 +101,35 @@ void ChestSpawner::Keep(Chest* chest) {
   ObjectPool::Hide(chest->gameObject(), kept_[static_cast<size_t>(reward)].idle);
 }
 
+namespace {
+// Handles to the object, its parts and everything under it read null from now on.
+void RenewAll(engine::Transform* t) {
+  engine::GameObject* go = t->gameObject();
+  go->RenewHandles();
+  for (const auto& c : go->components())
+    if (!c->IsDestroyed()) c->RenewHandles();
+  for (engine::Transform* child : t->children()) RenewAll(child);
+}
+}  // namespace
+
+void ChestSpawner::Retire(Chest* chest) {
+  if (chest) retiring_.push_back(chest);
+}
+
+void ChestSpawner::LateUpdate() {
+  for (const auto& ref : retiring_) {
+    Chest* chest = ref;
+    if (!chest) continue;
+    RenewAll(chest->transform());
+    Keep(chest);
+  }
+  retiring_.clear();
+}
+
 void ChestSpawner::Clear() {
+  // Chests about to be kept go with the rest: a destroy asked for now must not be lost with
+  // their old handles.
+  retiring_.clear();
   if (!Holder) return;
   for (engine::Transform* child : Holder->children()) engine::Destroy(child->gameObject());
 }

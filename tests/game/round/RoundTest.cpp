@@ -155,6 +155,74 @@ TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
   EXPECT_EQ(again->Index, tile->Row->Index);
 }
 
+// A chest that opened by itself is gone for whoever held it once the frame is over, its look and
+// row as well; the next chest of its reward is that one, as a new one, taking the ids a new one
+// takes.
+TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();  // threshold 0: monster, chest, monster, ...
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
+  engine::Ref<RowData> chestRow = stage().PendingRows[1];
+  ASSERT_GT(chest->transform()->childCount(), 0);
+  engine::Ref<engine::GameObject> look = chest->transform()->GetChild(0)->gameObject();
+  engine::GameObject* const kept = chest->gameObject();
+  const int reward = chest->Reward;
+  SetPiece(0, Right, 1);
+  TapRight();  // the monster; the chest is next and armed
+  chest->Timer = 0.001f;
+  Frames(1);
+  EXPECT_FALSE(chest);
+  EXPECT_FALSE(chestRow);
+  EXPECT_FALSE(look) << "its parts are gone too";
+  EXPECT_NE(next(), chestRow.get());
+  EXPECT_FALSE(kept->activeSelf());
+  EXPECT_EQ(kept->transform()->parent(), nullptr);
+
+  auto idsTakenBy = [](auto&& make) {
+    const int before = engine::Object().GetInstanceID();
+    make();
+    return engine::Object().GetInstanceID() - before - 1;
+  };
+  ChestSpawner& chests = *gm().Chests;
+  const int buildIds = idsTakenBy([&] {
+    engine::GameObject* c = engine::Instantiate(*chests.ChestPrefab, engine::Vector3{}, engine::Quaternion{});
+    engine::Instantiate(*chests.RewardPrefabs[static_cast<size_t>(reward)], c->transform());
+    engine::DestroyImmediate(c);
+  });
+  Tile* tile = stage().Rows.back();
+  RowData* again = nullptr;
+  int reuseIds = 0;
+  for (int i = 0; i < 200 && (!again || again->Chest->Reward != reward); ++i)
+    reuseIds = idsTakenBy([&] { again = chests.SpawnChest(tile); });
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameObject(), kept);
+  EXPECT_EQ(reuseIds, buildIds);
+  EXPECT_TRUE(again->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(again->Chest->Opened);
+  EXPECT_FALSE(again->Chest->Armed);
+  EXPECT_EQ(again->Chest->Row.get(), again);
+  EXPECT_EQ(again->Index, tile->Row->Index);
+}
+
+// A chest that opens by itself as the path is cleared goes with the rest.
+TEST_F(RoundTest, AChestThatOpenedByItselfAsThePathIsClearedGoesWithIt) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  SetPiece(0, Right, 1);
+  TapRight();
+  const int chest = next()->gameObject()->GetInstanceID();
+  next()->Chest->Attack();  // opens by itself
+  stage().Clear();
+  Frames(1);
+  for (const auto& go : eng().objects()) EXPECT_NE(go->GetInstanceID(), chest) << "destroyed";
+}
+
 TEST_F(RoundTest, RoundStartAndEndCountTasks) {
   FocusTask(1001);
   round().StartRound();
