@@ -101,17 +101,6 @@ void ChestSpawner::Keep(Chest* chest) {
   ObjectPool::Hide(chest->gameObject(), kept_[static_cast<size_t>(reward)].idle);
 }
 
-namespace {
-// Handles to the object, its parts and everything under it read null from now on.
-void RenewAll(engine::Transform* t) {
-  engine::GameObject* go = t->gameObject();
-  go->RenewHandles();
-  for (const auto& c : go->components())
-    if (!c->IsDestroyed()) c->RenewHandles();
-  for (engine::Transform* child : t->children()) RenewAll(child);
-}
-}  // namespace
-
 void ChestSpawner::Retire(Chest* chest) {
   if (chest) retiring_.push_back(chest);
 }
@@ -120,7 +109,12 @@ void ChestSpawner::LateUpdate() {
   for (const auto& ref : retiring_) {
     Chest* chest = ref;
     if (!chest) continue;
-    RenewAll(chest->transform());
+    // As for a retired special: the chest and its components. Its look, a child, is left as it
+    // is: the look's animation holds handles to its own renderers.
+    engine::GameObject* go = chest->gameObject();
+    go->RenewHandles();
+    for (const auto& c : go->components())
+      if (!c->IsDestroyed()) c->RenewHandles();
     Keep(chest);
   }
   retiring_.clear();

@@ -32,7 +32,8 @@ class ChestSpawner : public engine::MonoBehaviour {
   // A chest tapped open, hidden and kept for the next chest of its reward.
   void Keep(Chest* chest);
   // A chest that opened by itself, kept as well at the end of this frame, where it would have
-  // been destroyed: from then on, handles to it and to its parts read null, as they would then.
+  // been destroyed: from then on, handles to it and to its components read null, as they would
+  // then.
   void Retire(Chest* chest);
   void LateUpdate() override;
 

@@ -155,9 +155,8 @@ TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
   EXPECT_EQ(again->Index, tile->Row->Index);
 }
 
-// A chest that opened by itself is gone for whoever held it once the frame is over, its look and
-// row as well; the next chest of its reward is that one, as a new one, taking the ids a new one
-// takes.
+// A chest that opened by itself is gone for whoever held it once the frame is over, its row as
+// well; the next chest of its reward is that one, as a new one, taking the ids a new one takes.
 TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
   gm().Config->ChestDistanceMin = 0;
   gm().Config->ChestDistanceMax = 0;
@@ -166,8 +165,6 @@ TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
   engine::Ref<RowData> chestRow = stage().PendingRows[1];
-  ASSERT_GT(chest->transform()->childCount(), 0);
-  engine::Ref<engine::GameObject> look = chest->transform()->GetChild(0)->gameObject();
   engine::GameObject* const kept = chest->gameObject();
   const int reward = chest->Reward;
   SetPiece(0, Right, 1);
@@ -176,7 +173,6 @@ TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
   Frames(1);
   EXPECT_FALSE(chest);
   EXPECT_FALSE(chestRow);
-  EXPECT_FALSE(look) << "its parts are gone too";
   EXPECT_NE(next(), chestRow.get());
   EXPECT_FALSE(kept->activeSelf());
   EXPECT_EQ(kept->transform()->parent(), nullptr);
