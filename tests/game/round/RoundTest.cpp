@@ -250,6 +250,43 @@ TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
   EXPECT_EQ(stats().get_Character(), 0);
 }
 
+// Side decorations kept from the path behind belong to the theme they were built for: a theme
+// chosen since shows its own on the path built after it.
+TEST_F(RoundTest, AThemeChosenSinceShowsItsOwnSideDecorations) {
+  auto spriteOf = [](engine::GameObject* deco) {
+    auto* r = deco->GetComponentInChildren<engine::SpriteRenderer>(true);
+    return r ? r->sprite.get() : nullptr;
+  };
+  auto climbUntil = [&](size_t decorations) {
+    for (int i = 0; i < 600 && stage().Decorations.size() < decorations; ++i) {
+      TapRight();
+      Frames(8);
+    }
+    ASSERT_GE(stage().Decorations.size(), decorations);
+  };
+  StartMonsterRound();
+  climbUntil(4);
+  engine::GameObject* old = engine::Instantiate(*stage().DecorationPrefab);
+  const auto* oldSprite = spriteOf(old);
+  engine::DestroyImmediate(old);
+  // Trimmed off the path behind: parked for reuse.
+  for (engine::GameObject* d : stage().Decorations) gm().Pool->ReturnDecoration(d);
+  stage().Decorations.clear();
+
+  stats().SetTheme(1);
+  stats().ResolveTheme();
+  GameRound::ApplyTheme();
+  Frames(1);
+  engine::GameObject* fresh = engine::Instantiate(*stage().DecorationPrefab);
+  const auto* newSprite = spriteOf(fresh);
+  engine::DestroyImmediate(fresh);
+  ASSERT_NE(newSprite, nullptr);
+  ASSERT_NE(newSprite, oldSprite);
+  StartMonsterRound();
+  climbUntil(8);
+  for (engine::GameObject* d : stage().Decorations) EXPECT_EQ(spriteOf(d), newSprite);
+}
+
 TEST_F(RoundTest, NoInterstitialAtScoreTwenty) {
   StartMonsterRound();
   for (int i = 0; i < 50; ++i) {
