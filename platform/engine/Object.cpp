@@ -27,10 +27,12 @@ void Slots::Release(std::uint32_t slot) {
 
 namespace {
 int g_nextInstanceId = 1;
+int g_nextAsideId = -1'000'000'000;
+int g_asideScopes = 0;
 }
 
 Object::Object() : slot_(detail::Slots::Acquire(this)), gen_(detail::Slots::Generation(slot_)),
-                   instanceId_(g_nextInstanceId++) {}
+                   instanceId_(g_asideScopes > 0 ? g_nextAsideId++ : g_nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
 
@@ -40,6 +42,9 @@ int Object::ReserveInstanceIds(int count) {
   g_nextInstanceId += count;
   return first;
 }
+
+Object::AsideIds::AsideIds() { ++g_asideScopes; }
+Object::AsideIds::~AsideIds() { --g_asideScopes; }
 
 void Object::RenewHandles() {
   if (destroyed_) return;

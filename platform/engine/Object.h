@@ -53,6 +53,14 @@ class Object {
   // Takes the next `count` ids as objects made now would, without making them; answers the first
   // (0 when count is 0 or less). A build used again takes the ids a fresh one would have taken.
   static int ReserveInstanceIds(int count);
+  // While one lives, objects made take ids from a range of their own (below zero): objects built
+  // ahead of need take none that a later object would have taken.
+  struct AsideIds {
+    AsideIds();
+    ~AsideIds();
+    AsideIds(const AsideIds&) = delete;
+    AsideIds& operator=(const AsideIds&) = delete;
+  };
   // True from the moment the engine has destroyed the object (its handles read null).
   bool IsDestroyed() const { return destroyed_; }
   // Handles taken before read null from now on, as they would once the object were destroyed,

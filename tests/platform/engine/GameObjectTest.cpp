@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "EngineFixture.h"
@@ -83,6 +84,30 @@ TEST_F(EngineTest, TheSceneVersionMovesOnlyWhenObjectsOrComponentsComeGoOrToggle
     c.apply();
     EXPECT_EQ(Engine::sceneVersion() != before, c.moves);
   }
+}
+
+// Objects built aside take ids of their own, and leave the ids of everything made later as they
+// would have been without them; scopes nest.
+TEST_F(EngineTest, ObjectsBuiltAsideLeaveLaterIdsAsTheyWere) {
+  const int before = GameObject::Create("before")->GetInstanceID();
+  int asideFirst = 0, asideLast = 0;
+  {
+    Object::AsideIds aside;
+    GameObject* a = GameObject::Create("aside");
+    {
+      Object::AsideIds inner;
+      asideLast = GameObject::Create("inner")->GetInstanceID();
+    }
+    asideFirst = a->GetInstanceID();
+    asideLast = std::max(asideLast, a->AddComponent<Part<1>>()->GetInstanceID());
+  }
+  EXPECT_LT(asideFirst, 0);
+  EXPECT_LT(asideLast, 0);
+  EXPECT_LT(asideFirst, asideLast);  // counted up, as ordinary ids are
+  GameObject* after = GameObject::Create("after");
+  // "before" took two (object and transform).
+  EXPECT_EQ(after->GetInstanceID(), before + 2);
+  EXPECT_EQ(Object::ReserveInstanceIds(1), after->transform()->GetInstanceID() + 1);
 }
 
 }  // namespace
