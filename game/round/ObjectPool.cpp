@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "game/content/ContentNames.h"
 #include "game/content/EffectAnimation.h"
+#include "game/data/ThemeResources.h"
 #include "game/round/BossSequence.h"
 #include "game/round/GameManager.h"
 #include "game/round/Monster.h"
 #include "game/round/RowData.h"
 #include "game/round/Tile.h"
+#include "game/ui/UiScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
@@ -81,13 +84,66 @@ void ObjectPool::FetchObjects(const List& list, size_t count, size_t componentBy
 ObjectPool::EffectKind& ObjectPool::KindOf(const engine::Prefab& prefab) {
   for (EffectKind& k : effectKinds_)
     if (k.prefab == &prefab) return k;
-  return effectKinds_.emplace_back(EffectKind{&prefab, {}, 0});
+  return effectKinds_.emplace_back(EffectKind{&prefab, {}, {}, 0});
+}
+
+namespace {
+// How many of each kind to build ahead: the most of that kind built fresh while the steady round's
+// bench played 21,000 frames from the first round (a correct tap every eighth frame, rounds
+// started again), plus one for the few more that play once warm. The bursts come when a heavy
+// strike clears several rows at once.
+struct Prebuilt {
+  std::string_view name;  // of the prefab, or of a theme's role (kRole)
+  int count;
+};
+constexpr std::string_view kRightDeath = "RightDeath", kLeftDeath = "LeftDeath", kOneSide = "OneSide";
+constexpr Prebuilt kPrebuilt[] = {
+    {content::kHitEffectLeft, 14}, {content::kHitEffectRight, 15}, {content::kHeavyEffectLeft, 8},
+    {content::kHeavyEffectRight, 12}, {kScorePopupPrefab, 42},
+    // Those of the theme.
+    {kLeftDeath, 21}, {kRightDeath, 19}, {kOneSide, 19},
+};
+}  // namespace
+
+void ObjectPool::Prebuild(const engine::Prefab* prefab, int count) {
+  if (!prefab) return;
+  EffectKind& kind = KindOf(*prefab);
+  if (kind.prebuilt) return;
+  kind.prebuilt = true;
+  // Aside, so that they take no id of what play makes later; a spare takes, when first used, the
+  // ids its fresh build would have taken (PlayEffect).
+  engine::Object::AsideIds aside;
+  for (size_t i = kind.spares.size(); i < static_cast<size_t>(count); ++i) {
+    engine::GameObject* fx = engine::Instantiate(*prefab);
+    if (!fx) return;
+    kind.ids = IdsOf(*fx);
+    Hide(fx, kind.spares);
+  }
+}
+
+void ObjectPool::PrebuildEffects() {
+  const ThemeResources* theme = ThemeResources::Instance();
+  const int generation = theme ? theme->Generation : 0;
+  if (generation == prebuiltGeneration_) return;
+  prebuiltGeneration_ = generation;
+  size_t all = 0;
+  for (const Prebuilt& p : kPrebuilt) all += static_cast<size_t>(p.count);
+  playing_.reserve(all);
+  for (const Prebuilt& p : kPrebuilt) {
+    const engine::Prefab* prefab = nullptr;
+    if (p.name == kLeftDeath) prefab = theme ? theme->LeftDeathEffect : nullptr;
+    else if (p.name == kRightDeath) prefab = theme ? theme->RightDeathEffect : nullptr;
+    else if (p.name == kOneSide) prefab = theme ? theme->HitEffect : nullptr;
+    else prefab = engine::Resources::LoadPrefab(std::string(p.name));
+    Prebuild(prefab, p.count);
+  }
 }
 
 engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
                                            float lifetime) {
   EffectKind& kind = KindOf(prefab);
   engine::GameObject* fx = TakeFirst(kind.idle);
+  if (!fx) fx = TakeFirst(kind.spares);
   if (fx) {
     engine::Object::ReserveInstanceIds(kind.ids);
     engine::Transform* t = fx->transform();
@@ -137,6 +193,7 @@ void ObjectPool::RetireSpecial(engine::GameObject* obj) {
 }
 
 void ObjectPool::LateUpdate() {
+  PrebuildEffects();
   for (const auto& ref : retiring_) {
     engine::GameObject* go = ref;
     if (!go) continue;  // destroyed meanwhile (a stage clear)

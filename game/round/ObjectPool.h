@@ -71,6 +71,10 @@ class ObjectPool : public engine::MonoBehaviour {
   static engine::GameObject* Effect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
                                     float lifetime);
 
+  // Builds ahead, out of sight, the effects steady play has playing at once (see kPrebuilt):
+  // those of the game at its first frame, those of a theme when it is loaded. Play still builds
+  // more when it needs more.
+  void PrebuildEffects();
   void LateUpdate() override;
 
   // Instance ids count every object made in the process, and looks take their breathing phase
@@ -84,7 +88,11 @@ class ObjectPool : public engine::MonoBehaviour {
   struct EffectKind {
     const engine::Prefab* prefab;
     List idle;
+    // Built ahead and not played yet: taken only where a fresh build would have been made, so
+    // that the played ones are used again in the order they always were.
+    List spares;
     int ids;  // taken by one build
+    bool prebuilt = false;
   };
   struct Playing {
     engine::Ref<engine::GameObject> effect;
@@ -92,6 +100,8 @@ class ObjectPool : public engine::MonoBehaviour {
     float until;
   };
   EffectKind& KindOf(const engine::Prefab& prefab);
+  void Prebuild(const engine::Prefab* prefab, int count);
+  int prebuiltGeneration_ = -1;  // of the theme whose effects are built
   // The first `count` objects of the list into fetching_, with their transforms, component
   // lists and the first `componentBytes` of each component fetched.
   void FetchObjects(const List& list, size_t count, size_t componentBytes);

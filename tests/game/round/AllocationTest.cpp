@@ -20,6 +20,8 @@
 #include "game/round/GameManager.h"
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
+#include "game/data/ThemeResources.h"
+#include "game/ui/UiScene.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
@@ -412,6 +414,37 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
             holder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite);
   EXPECT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
             holder->GetChild(2)->GetComponent<engine::ui::Image>()->sprite);
+}
+
+// The effects a round plays are built before it, out of sight: the first of each kind played is
+// one of those, allocates nothing, and takes the ids a fresh build takes, so that every object
+// made later keeps the id (and the look) it always had.
+TEST_F(HudAllocationTest, TheFirstEffectOfEachKindIsBuiltAheadAndTakesTheIdsOfAFreshOne) {
+  StartMonsterRound();
+  const ThemeResources& theme = *ThemeResources::Instance();
+  auto load = [](std::string_view name) { return engine::Resources::LoadPrefab(std::string(name)); };
+  ObjectPool& pool = *GameManager::Instance()->Pool;
+  for (const engine::Prefab* prefab :
+       {theme.LeftDeathEffect, theme.RightDeathEffect, theme.HitEffect, load(content::kHitEffectLeft),
+        load(content::kHitEffectRight), load(content::kHeavyEffectLeft), load(content::kHeavyEffectRight),
+        load(kScorePopupPrefab)}) {
+    ASSERT_NE(prefab, nullptr);
+    SCOPED_TRACE(prefab->path);
+    engine::GameObject* probe = engine::Instantiate(*prefab);
+    const int freshIds = ObjectPool::IdsOf(*probe);
+    engine::Destroy(probe);
+    engine::GameObject* fx = nullptr;
+    int ids = 0;
+    const long long allocations = AllocationsOf(
+        [&] { ids = IdsTakenBy([&] { fx = pool.PlayEffect(*prefab, {1, 2, 0}, engine::Quaternion{}, 0.5f); }); });
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(ids, freshIds);
+    EXPECT_LT(fx->GetInstanceID(), 0) << "built ahead, aside";
+    EXPECT_TRUE(fx->activeInHierarchy());
+    EXPECT_EQ(fx->transform()->position().x, 1);
+  }
+  Frames(40);  // played out and hidden again
 }
 
 class PathAllocationTest : public GameSceneTest {
