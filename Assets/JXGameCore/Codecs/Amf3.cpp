@@ -20,7 +20,9 @@ constexpr uint64_t kMemberUnits = 72;
 
 // Objects with fewer members keep them as pairs until asked for their map; bigger ones build it
 // (and its index) at once, so that a look-up never searches many pairs.
-constexpr size_t kPendingBelow = 32;
+constexpr size_t kPendingBelow = 64;
+// Texts up to this long are held within their own block (no heap text to share).
+constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
 
@@ -122,11 +124,35 @@ Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
     case 0x03: return true;
     case 0x04: return ReadU29(s);
     case 0x05: return AmfBinary::ReadDouble(s);
-    case 0x06: return Value(std::string(ReadStringView(s, context)));
+    case 0x06: return ReadTextValue(s, context);
     case 0x09: return ReadArrayValue(s, context);
     case 0x0A: return ReadObjectValue(s, context);
     default: return {};  // undefined, null, and the markers outside the subset
   }
+}
+
+Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
+  size_t at = s.Position();
+  uint32_t h = ReadU29(s);
+  size_t index;
+  if (h & 1) {
+    size_t n = h >> 1;
+    if (n == 0) return Value(std::string());
+    std::string_view text = ReadInline(s, context, n, at).View();
+    if (text.size() <= kShortText) return Value(std::string(text));
+    index = context.Strings.size() - 1;
+  } else {
+    index = h >> 1;
+    if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+    std::string_view text = context.Strings[index].View();
+    s.Charge(text.size());  // every reference makes another copy
+    if (text.size() <= kShortText) return Value(std::string(text));
+  }
+  // A longer text is made once and shared by the values that repeat it.
+  if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
+  Value& made = context.TextValues[index];
+  if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
+  return made;
 }
 
 std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {

@@ -73,6 +73,7 @@ void Amf3ReadContext::Clear() {
   // The objects lie far apart in a big tree: let go of them with the next ones fetched ahead.
   Value::ReleaseAll(Objects);
   ClearKeeping(Objects);
+  ClearKeeping(TextValues);
   ClearKeeping(ObjectWeights);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();

@@ -46,6 +46,9 @@ struct Amf3ReadContext {
 
   // Texts read inline, in order (the empty text never enters).
   std::vector<Text> Strings;
+  // The value made of each longer text read as a value, by its place among Strings (null where
+  // none was made), for its repeats to share.
+  ValueList TextValues;
   // Objects in order of completion: a nested object takes a lower index than its container.
   ValueList Objects;
   std::vector<TraitsRead> Traits;

@@ -209,7 +209,7 @@ B* Share(B* block) noexcept {
 
 void Value::CopyFrom(const Value& other) {
   switch (other.kind_) {
-    case Kind::Text: text_ = NewText(*other.text_); break;
+    case Kind::Text: text_ = Share(other.text_); break;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: list_ = Share(other.list_); break;
@@ -386,7 +386,7 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::Single: return a.single_ == b.single_ || (std::isnan(a.single_) && std::isnan(b.single_));
     case Kind::Double: return a.double_ == b.double_ || (std::isnan(a.double_) && std::isnan(b.double_));
     case Kind::Char: return a.char_ == b.char_;
-    case Kind::Text: return *a.text_ == *b.text_;
+    case Kind::Text: return a.text_ == b.text_ || a.text_->item == b.text_->item;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: return a.list_ == b.list_ || a.list_->item == b.list_->item;

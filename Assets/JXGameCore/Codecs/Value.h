@@ -147,7 +147,7 @@ class Value {
   char16_t AsChar() const;
   const std::string& AsText() const {
     if (kind_ != Kind::Text) WrongKind("text");
-    return *text_;
+    return text_->item;
   }
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
   ValueList& Items() const {
@@ -174,14 +174,14 @@ class Value {
  private:
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
   bool IsScalar() const { return kind_ <= Kind::Char; }
-  // A text lives in a pooled block of its own, so that a value is no bigger than a container's
-  // handle (24 bytes, not the 40 an inline text took).
-  static std::string* NewText(std::string text) {
-    return new (BlockPool::Allocate(sizeof(std::string))) std::string(std::move(text));
+  // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
+  // never changes once made: copies share the block, as the decoders' repeated texts do.
+  static SharedBlock<std::string>* NewText(std::string text) {
+    return new (BlockPool::Allocate(sizeof(SharedBlock<std::string>))) SharedBlock<std::string>{1, std::move(text)};
   }
-  static void DeleteText(std::string* text) noexcept {
-    text->~basic_string();
-    BlockPool::Free(text, sizeof(std::string));
+  static void Drop(SharedBlock<std::string>* text) noexcept {
+    text->~SharedBlock();
+    BlockPool::Free(text, sizeof(SharedBlock<std::string>));
   }
   void Reset() noexcept {
     if (!IsScalar()) ResetSlow();
@@ -228,7 +228,7 @@ class Value {
     float single_;
     double double_;
     char16_t char_;
-    std::string* text_;
+    SharedBlock<std::string>* text_;
     SharedBlock<ValueList>* list_;
     SharedBlock<ValueMap>* map_;
     SharedBlock<TextMap>* textMap_;
@@ -243,7 +243,7 @@ static_assert(sizeof(Value) == 16, "a value is its kind and one word");
 // the move.
 inline void Value::ResetSlow() noexcept {
   switch (kind_) {
-    case Kind::Text: DeleteText(text_); break;
+    case Kind::Text: Release(text_); break;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: Release(list_); break;

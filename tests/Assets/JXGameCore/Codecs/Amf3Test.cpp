@@ -230,6 +230,28 @@ TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
   EXPECT_EQ(taken->Members().At(3).first, "new");
 }
 
+// A long text read once and then by reference gives the same text in each place, and each keeps
+// it when the others and the tree are gone, on whichever thread lets go last.
+TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
+  const std::string text = "a text too long to be held within its own value";
+  ByteStream w;
+  for (uint8_t b : FromHex("0907" "01" "06")) w.WriteByte(b);  // three dense elements, the first a text
+  Amf3::WriteString(w, text);
+  for (uint8_t b : FromHex("0600" "0600")) w.WriteByte(b);  // text reference 0, twice
+  const std::vector<uint8_t> bytes = w.TakeArray();
+  Value first, last;
+  {
+    Value tree = Amf3::Deserialize(bytes);
+    const Amf3Array& a = *tree.AsAmf3Array();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(a.GetDense(i).AsText(), text);
+    first = a.GetDense(0);
+    last = a.GetDense(2);
+  }
+  std::thread other([moved = std::move(first), &text] { EXPECT_EQ(moved.AsText(), text); });
+  other.join();
+  EXPECT_EQ(last.AsText(), text);
+}
+
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
   // The date marker reads as null and the next element starts right after it.
   Value v = Amf3::Deserialize(FromHex("09050108" "0405"));
