@@ -61,46 +61,15 @@ struct Chain {
 
 }  // namespace
 
-// Unrotated and unscaled: its placement of a child is a bare sum, as the general maths gives it
-// too (the identity rotation is skipped, a factor or divisor of one changes no bit).
-bool Transform::Plain() const { return localRotation_.IsIdentity() && localScale_ == Vector3{1, 1, 1}; }
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
   // One walk up the new parent's line: it refuses a descendant of this one and gives the new
   // parent's pose.
   Chain up;
-  bool plain = true;  // every level above, old and new: most of a scene's hierarchy is
   for (const Transform* t = parent; t; t = t->parent_) {
     if (t == this) return;
-    plain = plain && t->Plain();
     if (up.n == Chain::kMost) up.complete = false;
     else up.t[up.n++] = t;
-  }
-  if (worldPositionStays && plain && up.complete) {
-    Vector3 p = localPosition_;
-    const Transform* top = nullptr;
-    for (const Transform* t = parent_; t && plain; t = t->parent_) {
-      plain = t->Plain();
-      p = t->localPosition_ + p;
-      top = t;
-    }
-    if (plain) {
-      // The world position, then the new parents' offsets taken off from the root down; the
-      // scale stays. The rotation is what the products below give: an identity factor is
-      // skipped, so an unrotated object takes the identity of a root as it is stored (its zeros
-      // may carry a sign).
-      for (int i = up.n - 1; i >= 0; --i) p = p - up.t[i]->localPosition_;
-      Quaternion rot = top ? top->localRotation_ * localRotation_ : localRotation_;
-      if (parent) rot = up.t[up.n - 1]->localRotation_.Inverse() * rot;
-      DetachFromParent();
-      parent_ = parent;
-      if (parent) parent->children_.push_back(this);
-      localPosition_ = p;
-      localRotation_ = rot;
-      gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
-      return;
-    }
   }
   Vector3 pos, scale;
   Quaternion rot;

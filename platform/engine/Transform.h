@@ -53,7 +53,6 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void DetachFromParent();
-  bool Plain() const;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
