@@ -1,6 +1,7 @@
 // Allocations of a round's frames over a fixed number of frames: RoundFrame's play (a correct tap
 // every eighth frame, the shielded player climbing, rounds started again when one ends), from the
-// first round's start and once warm. Frames that extend the path are left out, as in RoundFrame.
+// first round's start and once warm. Frames that extend the path are left out, as in RoundFrame;
+// what they leave alive in addition is counted apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,15 +62,22 @@ void RoundFrames(benchmark::State& state) {
   Round r;
   for (long long f = 0; f < state.range(0); ++f) r.Frame();
   long long steadyAllocations = 0, steadyFrames = 0, framesWithAllocations = 0, most = 0;
+  long long extensions = 0, objectsCreated = 0;
   for (auto _ : state) {
     for (long long f = 0; f < state.range(1); ++f) {
       const long long before = Allocations();
+      const long long objectsBefore = static_cast<long long>(r.e->objects().size());
       if (r.Frame()) {
         const long long made = Allocations() - before;
         steadyAllocations += made;
         framesWithAllocations += made > 0;
         most = std::max(most, made);
         ++steadyFrames;
+      } else {
+        // Objects alive after the frame that extended the path less those before it: what the
+        // extension built, net of what was destroyed meanwhile.
+        objectsCreated += static_cast<long long>(r.e->objects().size()) - objectsBefore;
+        ++extensions;
       }
     }
   }
@@ -77,6 +85,8 @@ void RoundFrames(benchmark::State& state) {
   state.counters["allocations_per_steady_frame"] = static_cast<double>(steadyAllocations) / frames;
   state.counters["steady_frames_allocating"] = static_cast<double>(framesWithAllocations) / frames;
   state.counters["most_in_a_steady_frame"] = static_cast<double>(most);
+  state.counters["objects_created_per_extension"] =
+      extensions ? static_cast<double>(objectsCreated) / static_cast<double>(extensions) : 0;
 }
 // From the first round's start, as RoundFrame plays; and once warm, after as many frames again.
 BENCHMARK(RoundFrames)->Args({0, 21000})->Args({21000, 21000})->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,10 +11,12 @@
 namespace game {
 
 void Chest::OnCleared() {
-  // One that opened by itself is gone from play; one tapped open is kept for a later chest.
+  // Kept for a later chest: one tapped open at once, one that opened by itself at the end of the
+  // frame, when it would have gone from play.
   GameManager* gm = GameManager::Instance();
-  if (!Opened && gm && gm->Chests) gm->Chests->Keep(this);
-  else engine::Destroy(gameObject());
+  if (!gm || !gm->Chests) engine::Destroy(gameObject());
+  else if (Opened) gm->Chests->Retire(this);
+  else gm->Chests->Keep(this);
 }
 
 void Chest::Attack() {

@@ -101,7 +101,29 @@ void ChestSpawner::Keep(Chest* chest) {
   ObjectPool::Hide(chest->gameObject(), kept_[static_cast<size_t>(reward)].idle);
 }
 
+void ChestSpawner::Retire(Chest* chest) {
+  if (chest) retiring_.push_back(chest);
+}
+
+void ChestSpawner::LateUpdate() {
+  for (const auto& ref : retiring_) {
+    Chest* chest = ref;
+    if (!chest) continue;
+    // As for a retired special: the chest and its components. Its look, a child, is left as it
+    // is: the look's animation holds handles to its own renderers.
+    engine::GameObject* go = chest->gameObject();
+    go->RenewHandles();
+    for (const auto& c : go->components())
+      if (!c->IsDestroyed()) c->RenewHandles();
+    Keep(chest);
+  }
+  retiring_.clear();
+}
+
 void ChestSpawner::Clear() {
+  // Chests about to be kept go with the rest: a destroy asked for now must not be lost with
+  // their old handles.
+  retiring_.clear();
   if (!Holder) return;
   for (engine::Transform* child : Holder->children()) engine::Destroy(child->gameObject());
 }

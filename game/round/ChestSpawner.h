@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "game/round/ObjectPool.h"
 #include "game/round/RowData.h"
@@ -30,6 +31,11 @@ class ChestSpawner : public engine::MonoBehaviour {
   void Disarm() { Armed = false; }
   // A chest tapped open, hidden and kept for the next chest of its reward.
   void Keep(Chest* chest);
+  // A chest that opened by itself, kept as well at the end of this frame, where it would have
+  // been destroyed: from then on, handles to it and to its components read null, as they would
+  // then.
+  void Retire(Chest* chest);
+  void LateUpdate() override;
 
  private:
   struct Kept {
@@ -39,6 +45,7 @@ class ChestSpawner : public engine::MonoBehaviour {
     int hits = 0;        // a new one's hits
   };
   std::array<Kept, 5> kept_;
+  std::vector<engine::Ref<Chest>> retiring_;
   // Placed as Instantiate and the look's build would place a new one.
   engine::GameObject* Reuse(int reward, engine::Vector3 at);
 };

@@ -18,6 +18,7 @@
 #include "game/ui/HomeScreen.h"
 #include "game/data/LocalStats.h"
 #include "game/round/Monster.h"
+#include "game/round/ObjectPool.h"
 #include "game/round/Player.h"
 #include "game/round/RowData.h"
 #include "game/round/StageBuilder.h"
@@ -253,6 +254,9 @@ void GameRound::ApplyTheme() {
     }
   }
   stage->Clear();
+  // Side decorations kept from the path behind show the theme left behind.
+  if (gm->Pool)
+    while (engine::GameObject* old = gm->Pool->GetDecoration()) engine::Destroy(old);
   stage->BuildNextChunk();
   if (UIRoot* ui = UIRoot::Instance()) {
     ui->ApplyThemeColour();

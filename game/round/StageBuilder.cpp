@@ -381,8 +381,10 @@ void StageBuilder::TrimBehind(int q) {
 void StageBuilder::TrimBlocks() {
   if (Blocks.empty() || Blocks.size() % 10 != 0) return;
   GameManager* gm = GameManager::Instance();
-  std::vector<engine::Ref<engine::GameObject>> keep;
-  for (auto& b : Blocks) {
+  // In place and in order, as the crumbling tiles are: the blocks kept close up.
+  size_t kept = 0;
+  for (size_t k = 0; k < Blocks.size(); ++k) {
+    engine::GameObject* b = Blocks[k];
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
     if (first && OffScreenLeft(first->position())) {
@@ -391,7 +393,7 @@ void StageBuilder::TrimBlocks() {
       if (gm && gm->Pool) {
         engine::GameObject* deco = nullptr;
         for (size_t i = 0; i < blockDecorations_.size(); ++i)
-          if (blockDecorations_[i].first.get() == b.get()) {
+          if (blockDecorations_[i].first.get() == b) {
             deco = blockDecorations_[i].second;
             blockDecorations_.erase(blockDecorations_.begin() + static_cast<std::ptrdiff_t>(i));
             break;
@@ -403,24 +405,25 @@ void StageBuilder::TrimBlocks() {
         }
       }
       if (gm && gm->Pool && b->transform()->childCount() == 0 && b->name() == kBlockName) gm->Pool->ReturnBlock(b);
-      else engine::Destroy(b.get());
+      else engine::Destroy(b);
     } else {
-      keep.push_back(b);
+      Blocks[kept++] = Blocks[k];
     }
   }
-  Blocks = std::move(keep);
+  Blocks.resize(kept);
 }
 
 void StageBuilder::TrimDecorations() {
   if (Decorations.empty() || Decorations.size() % 10 != 0) return;
   GameManager* gm = GameManager::Instance();
-  std::vector<engine::Ref<engine::GameObject>> keep;
-  for (auto& d : Decorations) {
+  size_t kept = 0;
+  for (size_t k = 0; k < Decorations.size(); ++k) {
+    engine::GameObject* d = Decorations[k];
     if (!d) continue;
     if (OffScreenLeft(d->transform()->position()) && gm->Pool) gm->Pool->ReturnDecoration(d);
-    else keep.push_back(d);
+    else Decorations[kept++] = Decorations[k];
   }
-  Decorations = std::move(keep);
+  Decorations.resize(kept);
 }
 
 void StageBuilder::Clear() {

@@ -18,6 +18,11 @@ namespace {
 constexpr uint64_t kValueUnits = 40;
 constexpr uint64_t kMemberUnits = 72;
 
+// Objects with fewer members keep them as pairs until asked for their map; bigger ones build it
+// (and its index) at once, so that a look-up never searches many pairs.
+constexpr size_t kPendingBelow = 64;
+// Texts up to this long are held within their own block (no heap text to share).
+constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
 
@@ -119,11 +124,35 @@ Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
     case 0x03: return true;
     case 0x04: return ReadU29(s);
     case 0x05: return AmfBinary::ReadDouble(s);
-    case 0x06: return Value(std::string(ReadStringView(s, context)));
-    case 0x09: return Value(ReadArray(s, context));
-    case 0x0A: return Value(ReadObject(s, context));
+    case 0x06: return ReadTextValue(s, context);
+    case 0x09: return ReadArrayValue(s, context);
+    case 0x0A: return ReadObjectValue(s, context);
     default: return {};  // undefined, null, and the markers outside the subset
   }
+}
+
+Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
+  size_t at = s.Position();
+  uint32_t h = ReadU29(s);
+  size_t index;
+  if (h & 1) {
+    size_t n = h >> 1;
+    if (n == 0) return Value(std::string());
+    std::string_view text = ReadInline(s, context, n, at).View();
+    if (text.size() <= kShortText) return Value(std::string(text));
+    index = context.Strings.size() - 1;
+  } else {
+    index = h >> 1;
+    if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+    std::string_view text = context.Strings[index].View();
+    s.Charge(text.size());  // every reference makes another copy
+    if (text.size() <= kShortText) return Value(std::string(text));
+  }
+  // A longer text is made once and shared by the values that repeat it.
+  if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
+  Value& made = context.TextValues[index];
+  if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
+  return made;
 }
 
 std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
@@ -173,12 +202,21 @@ uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
 }
 
 std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
+  return ReadArrayValue(s, context).AsAmf3Array();
+}
+
+std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
+  return ReadObjectValue(s, context).AsObject();
+}
+
+Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   ByteStream::Nesting nesting(s);
   size_t at = s.Position();
   size_t dense = ReadU29(s) >> 1;  // always inline: arrays take no place in the object table
   if (dense > s.Remaining()) Truncated("an array of ", dense, " elements", at, s.Remaining(), " bytes remain");
   s.Charge(dense * kValueUnits);
-  auto array = MakePooled<Amf3Array>();
+  Value made = Value::MakeAmf3Array();
+  Amf3Array* array = made.AsAmf3Array().get();
   for (;;) {
     if (s.AtEnd()) EndsInside("named part of the array", at);
     std::string_view name = ReadStringView(s, context);
@@ -191,10 +229,10 @@ std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& conte
   array->dense_.reserve(dense);
   for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadValue(s, context));
   array->dense_.resize(dense);
-  return array;
+  return made;
 }
 
-std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
+Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   ByteStream::Nesting nesting(s);
   size_t at = s.Position();
   uint32_t f = ReadU29(s);
@@ -246,7 +284,8 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  auto object = MakePooled<AmfObject>(std::string(className));
+  Value made = Value::MakeObject(std::string(className));
+  AmfObject* object = made.AsObject().get();
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
   // Names are numbered by text, so a repeated name shows as a number marked twice.
@@ -259,7 +298,16 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
     }
     context.NameMarks[m.Name] = mark;
   }
-  if (distinct) {
+  if (distinct && !gathered.empty() && gathered.size() < kPendingBelow) {
+    // The pairs of name and value as gathered: no text of a name per member.
+    for (const auto& m : gathered) context.NameText(m.Name);
+    AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, gathered.size());
+    AmfObject::PendingMember* out = pending->begin();
+    for (size_t i = 0; i < gathered.size(); ++i) {
+      new (&out[i]) AmfObject::PendingMember{context.NameTexts[gathered[i].Name], std::move(gathered[i].Item)};
+    }
+    object->pending_ = pending;
+  } else if (distinct) {
     members.AssignDistinct(gathered.size(), [&](size_t i) {
       Amf3ReadContext::Member& m = gathered[i];
       return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
@@ -268,9 +316,9 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
     members.Reserve(gathered.size());
     for (auto& m : gathered) members.Set(std::string(context.Names[m.Name]), std::move(m.Item));  // a repeated name replaces
   }
-  context.Objects.push_back(object);
+  context.Objects.push_back(made);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
-  return object;
+  return made;
 }
 
 void Amf3::WriteU29(ByteStream& s, uint32_t v) {

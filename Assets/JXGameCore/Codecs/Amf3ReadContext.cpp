@@ -15,10 +15,10 @@ constexpr size_t kKeepEntries = 1 << 14;
 constexpr size_t kKeepLevels = 16;
 constexpr size_t kKeepMembers = 1024;
 
-template <class T>
-void ClearKeeping(std::vector<T>& v, size_t keep = kKeepEntries) {
+template <class T, class A>
+void ClearKeeping(std::vector<T, A>& v, size_t keep = kKeepEntries) {
   if (v.capacity() > keep) {
-    std::vector<T>().swap(v);
+    std::vector<T, A>().swap(v);
   } else {
     v.clear();
   }
@@ -50,13 +50,30 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   Names.push_back(name);
   NameHashes.push_back(h);
   NameMarks.push_back(0);
+  NameTexts.push_back(nullptr);
   NameSlots[slot] = n + 1;
   return text.Name = n;
 }
 
+const std::string* Amf3ReadContext::EnterNameText(uint32_t name) {
+  if (!NameTable) NameTable = new AmfNameTable;
+  const std::string* text = &NameTable->names.emplace_back(Names[name]);
+  NameTexts[name] = text;
+  return text;
+}
+
+void Amf3ReadContext::ReleaseNameTable() noexcept {
+  if (!NameTable) return;
+  if (NameTable->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete NameTable;
+  NameTable = nullptr;
+}
+
 void Amf3ReadContext::Clear() {
   ClearKeeping(Strings);
+  // The objects lie far apart in a big tree: let go of them with the next ones fetched ahead.
+  Value::ReleaseAll(Objects);
   ClearKeeping(Objects);
+  ClearKeeping(TextValues);
   ClearKeeping(ObjectWeights);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
@@ -66,6 +83,9 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Names);
   ClearKeeping(NameHashes);
   ClearKeeping(NameMarks);
+  ClearKeeping(NameTexts);
+  ReleaseNameTable();  // the objects read keep it; the next read numbers its names afresh
+  NameTexts.push_back(nullptr);
   Names.push_back({});
   NameHashes.push_back(ValueMap::HashName({}));
   NameMarks.push_back(0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Assets/JXGameCore/Codecs/Amf3Traits.h"
+#include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/Value.h"
 
 namespace jx {
@@ -16,6 +17,11 @@ class AmfObject;
 // The reference tables of one top-level AMF3 read; nothing is shared between reads.
 struct Amf3ReadContext {
   static constexpr uint32_t kNoName = static_cast<uint32_t>(-1);
+
+  Amf3ReadContext() = default;
+  Amf3ReadContext(const Amf3ReadContext&) = delete;
+  Amf3ReadContext& operator=(const Amf3ReadContext&) = delete;
+  ~Amf3ReadContext() { ReleaseNameTable(); }
 
   // A text read inline. It views the input bytes, or a repaired copy kept below, so the input must
   // outlive the context. Name is its number among the distinct member names, once it served as one.
@@ -40,8 +46,11 @@ struct Amf3ReadContext {
 
   // Texts read inline, in order (the empty text never enters).
   std::vector<Text> Strings;
+  // The value made of each longer text read as a value, by its place among Strings (null where
+  // none was made), for its repeats to share.
+  ValueList TextValues;
   // Objects in order of completion: a nested object takes a lower index than its container.
-  std::vector<std::shared_ptr<AmfObject>> Objects;
+  ValueList Objects;
   std::vector<TraitsRead> Traits;
 
   // What each object cost to build, charged again whenever a reference repeats it.
@@ -60,9 +69,20 @@ struct Amf3ReadContext {
   std::vector<uint32_t> NameMarks{0};
   std::vector<uint32_t> NameSlots;  // name number + 1, 0 = free; a power of two long
   uint32_t Mark = 0;
+  // The names as texts in the name table the objects read share, entered when first used (by name
+  // number; null until then).
+  std::vector<const std::string*> NameTexts{nullptr};
+  AmfNameTable* NameTable = nullptr;  // one of its holders, made when first needed
 
   // The number of the name the text spells, adding it when new.
   uint32_t NameOf(Text& text);
+  // The name's text in the shared table, entered when new.
+  const std::string* NameText(uint32_t name) {
+    const std::string*& text = NameTexts[name];
+    return text ? text : EnterNameText(name);
+  }
+  const std::string* EnterNameText(uint32_t name);
+  void ReleaseNameTable() noexcept;
   // Empties the tables for another read, keeping their storage.
   void Clear();
 };

@@ -4,7 +4,69 @@
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
 
+#include <mutex>
+#include <new>
+
 namespace jx {
+
+namespace {
+
+// Guards building the map of an object from its pairs (rare: the first full access of an object).
+std::mutex& BuildMutex() {
+  static std::mutex m;
+  return m;
+}
+
+size_t PendingBytes(size_t n) { return sizeof(AmfNameTable*) + sizeof(size_t) + n * (sizeof(void*) + sizeof(Value)); }
+
+}  // namespace
+
+AmfObject::PendingMembers* AmfObject::NewPending(AmfNameTable* table, size_t n) {
+  static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
+                sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
+  auto* pending = new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
+  table->holders.fetch_add(1, std::memory_order_relaxed);
+  return pending;
+}
+
+void AmfObject::DropPending(PendingMembers* pending) noexcept {
+  PendingMember* m = pending->begin();
+  for (size_t i = 0; i < pending->count; ++i) m[i].~PendingMember();
+  AmfNameTable* table = pending->table;
+  if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table;
+  BlockPool::Free(pending, PendingBytes(pending->count));
+}
+
+void AmfObject::Build() const {
+  std::lock_guard lock(BuildMutex());
+  if (built_.load(std::memory_order_relaxed)) return;
+  const PendingMember* m = pending_->begin();
+  Value copy;
+  members_.AssignDistinct(pending_->count, [&](size_t i) {
+    copy = m[i].item;
+    return ValueMap::Distinct{*m[i].name, copy, ValueMap::HashName(*m[i].name)};
+  });
+  built_.store(true, std::memory_order_release);
+}
+
+void AmfObject::Settle() {
+  Build();  // from copies, so that a failure loses nothing
+  PendingMembers* pending = std::exchange(pending_, nullptr);
+  built_.store(false, std::memory_order_relaxed);
+  DropPending(pending);
+}
+
+const Value* AmfObject::FindPending(std::string_view name) const {
+  const PendingMember* m = pending_->begin();
+  for (size_t i = 0; i < pending_->count; ++i) {
+    if (m[i].name->size() == name.size() && std::string_view(*m[i].name) == name) return &m[i].item;
+  }
+  return nullptr;
+}
+
+void AmfObject::NotFound(std::string_view name) {
+  throw CodecError(CodecError::Kind::KeyNotFound, "no member named \"" + std::string(name) + "\"");
+}
 
 std::string AmfObject::GetString(std::string_view name) const {
   const Value& v = Get(name);

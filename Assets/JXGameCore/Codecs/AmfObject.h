@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,36 +11,68 @@
 
 namespace jx {
 
+// The member names of one AMF3 read, kept by every object read whose members are numbered by
+// them. A name, once entered, never moves: objects hold pointers to it while the read goes on.
+struct AmfNameTable {
+  std::atomic<long> holders{1};
+  std::deque<std::string> names;
+};
+
 // An AMF object: members by name in order of first insertion, and a class name (empty for
 // anonymous objects). Both AMF codecs read objects into it and write it as a map.
+//
+// A small object the AMF3 reader builds keeps its members as pairs of a pointer to a name in the
+// read's name table and the value, and builds its map only when asked for it (Members(), ==,
+// copies) or changed: a decoded tree then makes no text of a name per member. Look-ups read those
+// pairs as they stand. Building the map on a const access is guarded, so that const accesses stay
+// safe on several threads at once; a change (Set, Members() not const) lets the pairs go and is,
+// as for any object, not to be made while another thread reads.
 class AmfObject {
  public:
   explicit AmfObject(std::string className = {})
       : className_(className.empty() ? nullptr : NewName(std::move(className))) {}
   AmfObject(const AmfObject& other)
-      : className_(other.className_ ? NewName(*other.className_) : nullptr), members_(other.members_) {}
+      : className_(other.className_ ? NewName(*other.className_) : nullptr), members_(other.Members()) {}
   AmfObject(AmfObject&& other) noexcept
-      : className_(std::exchange(other.className_, nullptr)), members_(std::move(other.members_)) {}
+      : className_(std::exchange(other.className_, nullptr)),
+        members_(std::move(other.members_)),
+        pending_(std::exchange(other.pending_, nullptr)),
+        built_(other.built_.load(std::memory_order_relaxed)) {}
   AmfObject& operator=(AmfObject other) noexcept {
     std::swap(className_, other.className_);
     std::swap(members_, other.members_);
+    std::swap(pending_, other.pending_);
+    bool built = built_.load(std::memory_order_relaxed);
+    built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.built_.store(built, std::memory_order_relaxed);
     return *this;
   }
   ~AmfObject() {
     if (className_) DeleteName(className_);
+    if (pending_) DropPending(pending_);
   }
 
   const std::string& ClassName() const { return className_ ? *className_ : NoName(); }
-  size_t Count() const { return members_.Count(); }
-  const ValueMap& Members() const { return members_; }
-  ValueMap& Members() { return members_; }
+  size_t Count() const { return pending_ ? pending_->count : members_.Count(); }
+  const ValueMap& Members() const {
+    if (Pending()) Build();
+    return members_;
+  }
+  ValueMap& Members() {
+    if (pending_) Settle();
+    return members_;
+  }
 
   // Sets or replaces (in place) the member.
-  void Set(std::string name, Value value) { members_.Set(std::move(name), std::move(value)); }
-  bool Contains(std::string_view name) const { return members_.Contains(name); }
-  const Value* Find(std::string_view name) const { return members_.Find(name); }
+  void Set(std::string name, Value value) { Members().Set(std::move(name), std::move(value)); }
+  bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+  const Value* Find(std::string_view name) const { return Pending() ? FindPending(name) : members_.Find(name); }
   // A missing name is a key-not-found error.
-  const Value& Get(std::string_view name) const { return members_.Get(name); }
+  const Value& Get(std::string_view name) const {
+    if (!Pending()) return members_.Get(name);
+    if (const Value* v = FindPending(name)) return *v;
+    NotFound(name);
+  }
 
   // The member's text form; a null member is an error too.
   std::string GetString(std::string_view name) const;
@@ -52,10 +86,37 @@ class AmfObject {
   std::string ToString() const;
 
   friend bool operator==(const AmfObject& a, const AmfObject& b) {
-    return a.ClassName() == b.ClassName() && a.members_ == b.members_;
+    return a.ClassName() == b.ClassName() && a.Members() == b.Members();
   }
 
  private:
+  friend class Amf3;  // the reader hands an object its members as pairs
+
+  struct PendingMember {
+    const std::string* name;
+    Value item;
+  };
+  // One pooled block: the table the names are in (one of its holders), and count pairs after it.
+  struct PendingMembers {
+    AmfNameTable* table;
+    size_t count;
+    PendingMember* begin() { return reinterpret_cast<PendingMember*>(this + 1); }
+    const PendingMember* begin() const { return reinterpret_cast<const PendingMember*>(this + 1); }
+  };
+  static_assert(sizeof(PendingMembers) % alignof(PendingMember) == 0);
+
+  // Whether look-ups are to read the pairs: the map is not built from them yet.
+  bool Pending() const { return pending_ && !built_.load(std::memory_order_acquire); }
+  // Builds the map from copies of the pairs, once, on whichever thread asks first.
+  void Build() const;
+  // Builds the map from the pairs (moved from) unless built already, and lets them go.
+  void Settle();
+  const Value* FindPending(std::string_view name) const;
+  [[noreturn]] static void NotFound(std::string_view name);
+  // A block for n pairs, holding the table once; the pairs are for the caller to construct.
+  static PendingMembers* NewPending(AmfNameTable* table, size_t n);
+  static void DropPending(PendingMembers* pending) noexcept;
+
   // Most objects are anonymous: a class name costs them one word, and a pooled block only when
   // they have one.
   static std::string* NewName(std::string name) {
@@ -71,7 +132,9 @@ class AmfObject {
   }
 
   std::string* className_;
-  ValueMap members_;
+  mutable ValueMap members_;
+  PendingMembers* pending_ = nullptr;
+  mutable std::atomic<bool> built_{false};
 };
 
 }  // namespace jx

@@ -14,33 +14,6 @@ namespace jx {
 namespace {
 
 template <class T>
-void Construct(T& slot, T value) {
-  new (&slot) T(std::move(value));
-}
-
-}  // namespace
-
-Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Object) {
-  if (!object) {
-    kind_ = Kind::Null;
-    int64_ = 0;
-    return;
-  }
-  Construct(object_, std::move(object));
-}
-
-Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Amf3Array) {
-  if (!array) {
-    kind_ = Kind::Null;
-    int64_ = 0;
-    return;
-  }
-  Construct(amf3Array_, std::move(array));
-}
-
-namespace {
-
-template <class T>
 SharedBlock<T>* NewBlock() {
   return new (BlockPool::Allocate(sizeof(SharedBlock<T>))) SharedBlock<T>();
 }
@@ -51,7 +24,82 @@ void DeleteBlock(SharedBlock<T>* block) noexcept {
   BlockPool::Free(block, sizeof(SharedBlock<T>));
 }
 
+// A handle is the same size whatever it holds; a fused one takes this much room in front of the
+// shared_ptr's control block.
+constexpr size_t kHandleBytes = sizeof(SharedHandle<AmfObject>);
+static_assert(sizeof(SharedHandle<Amf3Array>) == kHandleBytes && kHandleBytes % BlockPool::kGrain == 0);
+
+// Where the block of the shared_ptr last made with a FusedAllocator starts (its handle's place).
+thread_local char* tFusedBlock = nullptr;
+
+// Allocates a control block with room for its handle in front of it, in one pooled block.
+template <class T>
+struct FusedAllocator {
+  using value_type = T;
+  FusedAllocator() noexcept = default;
+  template <class U>
+  FusedAllocator(const FusedAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    char* p = static_cast<char*>(BlockPool::Allocate(kHandleBytes + n * sizeof(T)));
+    tFusedBlock = p;
+    return reinterpret_cast<T*>(p + kHandleBytes);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    BlockPool::Free(reinterpret_cast<char*>(p) - kHandleBytes, kHandleBytes + n * sizeof(T));
+  }
+  template <class U>
+  bool operator==(const FusedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <class T, class... Args>
+SharedHandle<T>* NewFused(Args&&... args) {
+  std::shared_ptr<T> ptr = std::allocate_shared<T>(FusedAllocator<T>(), std::forward<Args>(args)...);
+  auto* handle = new (tFusedBlock) SharedHandle<T>;
+  handle->ptr = std::move(ptr);
+  handle->fused = true;
+  return handle;
+}
+
 }  // namespace
+
+template <class T>
+SharedHandle<T>* Value::NewHandle(std::shared_ptr<T> ptr) {
+  auto* handle = new (BlockPool::Allocate(kHandleBytes)) SharedHandle<T>;
+  handle->ptr = std::move(ptr);
+  return handle;
+}
+
+Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Null), int64_(0) {
+  if (!object) return;
+  object_ = NewHandle(std::move(object));
+  kind_ = Kind::Object;
+}
+
+Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Null), int64_(0) {
+  if (!array) return;
+  amf3Array_ = NewHandle(std::move(array));
+  kind_ = Kind::Amf3Array;
+}
+
+namespace {
+
+template <class T>
+void DropHandle(SharedHandle<T>* handle) noexcept {
+  // The object goes with the last shared_ptr, which may be held outside any value; a fused handle's
+  // room goes with it.
+  std::shared_ptr<T> last = std::move(handle->ptr);
+  bool fused = handle->fused;
+  handle->~SharedHandle();
+  if (!fused) BlockPool::Free(handle, kHandleBytes);
+}
+
+}  // namespace
+
+void Value::Drop(SharedHandle<AmfObject>* handle) noexcept { DropHandle(handle); }
+void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept { DropHandle(handle); }
 
 Value Value::MakeArray(ValueList items) {
   Value v;
@@ -103,20 +151,32 @@ Value Value::MakeHashTable(ValueMap entries) {
 
 Value Value::MakeTextMap(TextMap entries) {
   Value v;
+  v.textMap_ = NewBlock<TextMap>();
   v.kind_ = Kind::TextMap;
-  Construct(v.textMap_, MakePooled<TextMap>(std::move(entries)));
+  v.textMap_->item = std::move(entries);
   return v;
 }
 
 Value Value::MakeBytes(std::vector<uint8_t> bytes) {
   Value v;
+  v.bytes_ = NewBlock<std::vector<uint8_t>>();
   v.kind_ = Kind::Bytes;
-  Construct(v.bytes_, MakePooled<std::vector<uint8_t>>(std::move(bytes)));
+  v.bytes_->item = std::move(bytes);
   return v;
 }
 
 Value Value::MakeObject(std::string className) {
-  return Value(MakePooled<AmfObject>(std::move(className)));
+  Value v;
+  v.object_ = NewFused<AmfObject>(std::move(className));
+  v.kind_ = Kind::Object;
+  return v;
+}
+
+Value Value::MakeAmf3Array() {
+  Value v;
+  v.amf3Array_ = NewFused<Amf3Array>();
+  v.kind_ = Kind::Amf3Array;
+  return v;
 }
 
 Value& Value::operator=(const Value& other) {
@@ -137,24 +197,28 @@ Value& Value::MoveAssignSlow(Value& other) noexcept {
   return *this;
 }
 
+namespace {
+
+template <class B>
+B* Share(B* block) noexcept {
+  block->holders.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+}  // namespace
+
 void Value::CopyFrom(const Value& other) {
   switch (other.kind_) {
-    case Kind::Text: text_ = NewText(*other.text_); break;
+    case Kind::Text: text_ = Share(other.text_); break;
     case Kind::Array:
     case Kind::List:
-    case Kind::ArrayList:
-      list_ = other.list_;
-      list_->holders.fetch_add(1, std::memory_order_relaxed);
-      break;
+    case Kind::ArrayList: list_ = Share(other.list_); break;
     case Kind::Map:
-    case Kind::HashTable:
-      map_ = other.map_;
-      map_->holders.fetch_add(1, std::memory_order_relaxed);
-      break;
-    case Kind::TextMap: Construct(textMap_, other.textMap_); break;
-    case Kind::Bytes: Construct(bytes_, other.bytes_); break;
-    case Kind::Object: Construct(object_, other.object_); break;
-    case Kind::Amf3Array: Construct(amf3Array_, other.amf3Array_); break;
+    case Kind::HashTable: map_ = Share(other.map_); break;
+    case Kind::TextMap: textMap_ = Share(other.textMap_); break;
+    case Kind::Bytes: bytes_ = Share(other.bytes_); break;
+    case Kind::Object: object_ = Share(other.object_); break;
+    case Kind::Amf3Array: amf3Array_ = Share(other.amf3Array_); break;
     default: int64_ = other.int64_; break;
   }
   kind_ = other.kind_;
@@ -177,9 +241,9 @@ inline void Value::FetchAhead(const Value& v) noexcept {
     case Kind::Text: __builtin_prefetch(p); break;
     case Kind::Object:
     case Kind::Amf3Array:
-    case Kind::Bytes:
-    case Kind::TextMap:
-      __builtin_prefetch(p - 16);  // a shared object sits behind its counts
+      // A handle made with its object sits in front of it (behind the shared_ptr's counts).
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
       break;
     default:
       // A container's buffer follows its block.
@@ -219,6 +283,9 @@ void Value::Drop(SharedBlock<ValueMap>* block) noexcept {
   ReleaseAll(block->item);
   DeleteBlock(block);
 }
+
+void Value::Drop(SharedBlock<TextMap>* block) noexcept { DeleteBlock(block); }
+void Value::Drop(SharedBlock<std::vector<uint8_t>>* block) noexcept { DeleteBlock(block); }
 
 bool Value::IsNumber() const {
   switch (kind_) {
@@ -294,15 +361,15 @@ char16_t Value::AsChar() const {
 }
 TextMap& Value::TextEntries() const {
   if (kind_ != Kind::TextMap) WrongKind("text map");
-  return *textMap_;
+  return textMap_->item;
 }
 std::vector<uint8_t>& Value::ByteItems() const {
   if (kind_ != Kind::Bytes) WrongKind("byte array");
-  return *bytes_;
+  return bytes_->item;
 }
 const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
-  return amf3Array_;
+  return amf3Array_->ptr;
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -319,16 +386,16 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::Single: return a.single_ == b.single_ || (std::isnan(a.single_) && std::isnan(b.single_));
     case Kind::Double: return a.double_ == b.double_ || (std::isnan(a.double_) && std::isnan(b.double_));
     case Kind::Char: return a.char_ == b.char_;
-    case Kind::Text: return *a.text_ == *b.text_;
+    case Kind::Text: return a.text_ == b.text_ || a.text_->item == b.text_->item;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: return a.list_ == b.list_ || a.list_->item == b.list_->item;
     case Kind::Map:
     case Kind::HashTable: return a.map_ == b.map_ || a.map_->item == b.map_->item;
-    case Kind::TextMap: return a.textMap_ == b.textMap_ || *a.textMap_ == *b.textMap_;
-    case Kind::Bytes: return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
-    case Kind::Object: return a.object_ == b.object_ || *a.object_ == *b.object_;
-    case Kind::Amf3Array: return a.amf3Array_ == b.amf3Array_ || *a.amf3Array_ == *b.amf3Array_;
+    case Kind::TextMap: return a.textMap_ == b.textMap_ || a.textMap_->item == b.textMap_->item;
+    case Kind::Bytes: return a.bytes_ == b.bytes_ || a.bytes_->item == b.bytes_->item;
+    case Kind::Object: return a.object_->ptr == b.object_->ptr || *a.object_->ptr == *b.object_->ptr;
+    case Kind::Amf3Array: return a.amf3Array_->ptr == b.amf3Array_->ptr || *a.amf3Array_->ptr == *b.amf3Array_->ptr;
   }
   return false;
 }

@@ -21,11 +21,23 @@ using ValueList = std::vector<Value, PoolAllocator<Value>>;
 using ValueMap = OrderedMap<Value>;
 using TextMap = OrderedMap<std::string>;
 
-// The one pooled block a list or a map lives in, with the count of the values that hold it.
+// The one pooled block a list, a map, a text map or a byte array lives in, with the count of the
+// values that hold it.
 template <class T>
 struct SharedBlock {
   std::atomic<long> holders{1};
   T item;
+};
+
+// What a value holds of an object handed out as a std::shared_ptr (AMF objects and arrays): the
+// count of the values that hold it, and the shared_ptr the getters return. A handle made together
+// with its object (Value::MakeObject, Value::MakeAmf3Array) sits in front of the object's own block,
+// one allocation for both; one made from a shared_ptr given is a block of its own.
+template <class T>
+struct SharedHandle {
+  std::atomic<long> holders{1};
+  std::shared_ptr<T> ptr;
+  bool fused = false;  // whether it lives in ptr's own allocation
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
@@ -75,6 +87,7 @@ class Value {
   static Value MakeTextMap(TextMap entries = {});
   static Value MakeBytes(std::vector<uint8_t> bytes);
   static Value MakeObject(std::string className = {});
+  static Value MakeAmf3Array();
   // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
   // from them: what a decoder builds from its stack, with its buffer just after its block.
   static Value MakeSequence(Kind kind, Value* first, size_t n);
@@ -86,10 +99,11 @@ class Value {
       CopyFrom(other);
     }
   }
+  // Every kind is its bits: a scalar, or the pointer to what it holds, taken over.
   Value(Value&& other) noexcept : kind_(other.kind_), int64_(other.int64_) {
     if (!other.IsScalar()) {
-      kind_ = Kind::Null;
-      MoveFrom(other);
+      other.kind_ = Kind::Null;
+      other.int64_ = 0;
     }
   }
   Value& operator=(const Value& other);
@@ -133,7 +147,7 @@ class Value {
   char16_t AsChar() const;
   const std::string& AsText() const {
     if (kind_ != Kind::Text) WrongKind("text");
-    return *text_;
+    return text_->item;
   }
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
   ValueList& Items() const {
@@ -148,7 +162,7 @@ class Value {
   std::vector<uint8_t>& ByteItems() const;
   const std::shared_ptr<AmfObject>& AsObject() const {
     if (kind_ != Kind::Object) WrongKind("AmfObject");
-    return object_;
+    return object_->ptr;
   }
   const std::shared_ptr<Amf3Array>& AsAmf3Array() const;
 
@@ -158,15 +172,16 @@ class Value {
   static const char* KindName(Kind kind);
 
  private:
+  friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
   bool IsScalar() const { return kind_ <= Kind::Char; }
-  // A text lives in a pooled block of its own, so that a value is no bigger than a container's
-  // handle (24 bytes, not the 40 an inline text took).
-  static std::string* NewText(std::string text) {
-    return new (BlockPool::Allocate(sizeof(std::string))) std::string(std::move(text));
+  // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
+  // never changes once made: copies share the block, as the decoders' repeated texts do.
+  static SharedBlock<std::string>* NewText(std::string text) {
+    return new (BlockPool::Allocate(sizeof(SharedBlock<std::string>))) SharedBlock<std::string>{1, std::move(text)};
   }
-  static void DeleteText(std::string* text) noexcept {
-    text->~basic_string();
-    BlockPool::Free(text, sizeof(std::string));
+  static void Drop(SharedBlock<std::string>* text) noexcept {
+    text->~SharedBlock();
+    BlockPool::Free(text, sizeof(SharedBlock<std::string>));
   }
   void Reset() noexcept {
     if (!IsScalar()) ResetSlow();
@@ -187,6 +202,12 @@ class Value {
   }
   static void Drop(SharedBlock<ValueList>* block) noexcept;
   static void Drop(SharedBlock<ValueMap>* block) noexcept;
+  static void Drop(SharedBlock<TextMap>* block) noexcept;
+  static void Drop(SharedBlock<std::vector<uint8_t>>* block) noexcept;
+  static void Drop(SharedHandle<AmfObject>* handle) noexcept;
+  static void Drop(SharedHandle<Amf3Array>* handle) noexcept;
+  template <class T>
+  static SharedHandle<T>* NewHandle(std::shared_ptr<T> ptr);
   static void FetchAhead(const Value& v) noexcept;
   // Lets go of every value held, in order, fetching the blocks of the next few ahead.
   static void ReleaseAll(ValueList& items) noexcept;
@@ -207,55 +228,40 @@ class Value {
     float single_;
     double double_;
     char16_t char_;
-    std::string* text_;
+    SharedBlock<std::string>* text_;
     SharedBlock<ValueList>* list_;
     SharedBlock<ValueMap>* map_;
-    std::shared_ptr<TextMap> textMap_;
-    std::shared_ptr<std::vector<uint8_t>> bytes_;
-    std::shared_ptr<AmfObject> object_;
-    std::shared_ptr<Amf3Array> amf3Array_;
+    SharedBlock<TextMap>* textMap_;
+    SharedBlock<std::vector<uint8_t>>* bytes_;
+    SharedHandle<AmfObject>* object_;
+    SharedHandle<Amf3Array>* amf3Array_;
   };
 };
+static_assert(sizeof(Value) == 16, "a value is its kind and one word");
 
 // Inline: the decoders move and drop values by the million, and a call per move costs more than
 // the move.
 inline void Value::ResetSlow() noexcept {
   switch (kind_) {
-    case Kind::Text: DeleteText(text_); break;
+    case Kind::Text: Release(text_); break;
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: Release(list_); break;
     case Kind::Map:
     case Kind::HashTable: Release(map_); break;
-    case Kind::TextMap: textMap_.~shared_ptr(); break;
-    case Kind::Bytes: bytes_.~shared_ptr(); break;
-    case Kind::Object: object_.~shared_ptr(); break;
-    case Kind::Amf3Array: amf3Array_.~shared_ptr(); break;
+    case Kind::TextMap: Release(textMap_); break;
+    case Kind::Bytes: Release(bytes_); break;
+    case Kind::Object: Release(object_); break;
+    case Kind::Amf3Array: Release(amf3Array_); break;
     default: break;
   }
 }
 
 inline void Value::MoveFrom(Value& other) noexcept {
-  switch (other.kind_) {
-    case Kind::Text:
-    case Kind::Array:
-    case Kind::List:
-    case Kind::ArrayList:
-    case Kind::Map:
-    case Kind::HashTable:
-      int64_ = other.int64_;  // the pointer, taken over: other lets go of it without releasing
-      kind_ = other.kind_;
-      other.kind_ = Kind::Null;
-      other.int64_ = 0;
-      return;
-    case Kind::TextMap: new (&textMap_) std::shared_ptr<TextMap>(std::move(other.textMap_)); break;
-    case Kind::Bytes: new (&bytes_) std::shared_ptr<std::vector<uint8_t>>(std::move(other.bytes_)); break;
-    case Kind::Object: new (&object_) std::shared_ptr<AmfObject>(std::move(other.object_)); break;
-    case Kind::Amf3Array: new (&amf3Array_) std::shared_ptr<Amf3Array>(std::move(other.amf3Array_)); break;
-    default: int64_ = other.int64_; break;
-  }
+  int64_ = other.int64_;  // the bits, or the pointer taken over: other lets go of it without releasing
   kind_ = other.kind_;
-  other.Reset();
+  other.kind_ = Kind::Null;
+  other.int64_ = 0;
 }
 
 }  // namespace jx

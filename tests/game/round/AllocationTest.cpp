@@ -1,9 +1,11 @@
 // Work that repeats in every frame of a round allocates nothing once it has run: reports to the
-// game centre and their completions, triggers, log lines, score popups and pattern markers.
+// game centre and their completions, triggers (a fresh animator's first ones too), log lines,
+// score popups, pattern markers and trimming the path behind.
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -14,7 +16,12 @@
 #include "game/round/BossSequence.h"
 #include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
+#include "game/round/FollowCamera.h"
+#include "game/round/GameManager.h"
+#include "game/round/ObjectPool.h"
+#include "game/round/StageBuilder.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Social.h"
@@ -200,6 +207,37 @@ TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
   EXPECT_FALSE(anim->ConsumeTrigger("Hit")) << "never set";
 }
 
+// A look's first trigger is set in play (a tile's fall): a fresh animator takes its first
+// parameters without allocating. A trigger, a boolean, an integer and a float of one name are
+// four parameters, and more than a look has still read back.
+TEST_F(EngineAllocationTest, AFreshAnimatorsFirstParametersAllocateNothingAndKeepTheirKinds) {
+  auto* anim = engine::GameObject::Create("Look")->AddComponent<engine::Animator>();
+  const std::string fall = "Fall";
+  const long long allocations = AllocationsOf([&] {
+    anim->SetTrigger(fall);
+    anim->SetBool(fall, true);
+    anim->SetInteger(fall, INT_MIN);
+    anim->SetFloat(fall, 0.1f);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(anim->IsTriggerSet(fall));
+  EXPECT_TRUE(anim->ConsumeTrigger(fall));
+  EXPECT_FALSE(anim->IsTriggerSet(fall));
+  EXPECT_TRUE(anim->GetBool(fall)) << "consuming the trigger leaves the boolean";
+  EXPECT_EQ(anim->GetInteger(fall), INT_MIN);
+  EXPECT_EQ(anim->GetFloat(fall), 0.1f);
+
+  for (int i = 0; i < 8; ++i) anim->SetInteger("count" + std::to_string(i), i * 3);
+  anim->SetInteger("count1", INT_MAX);
+  anim->SetBool(fall, false);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(anim->GetInteger("count" + std::to_string(i)), i == 1 ? INT_MAX : i * 3) << i;
+  EXPECT_FALSE(anim->GetBool(fall));
+  EXPECT_EQ(anim->GetInteger(fall), INT_MIN);
+  EXPECT_FALSE(anim->GetBool("count2")) << "an integer is no boolean";
+  EXPECT_EQ(anim->GetFloat("never"), 0.0f);
+  EXPECT_FALSE(anim->ConsumeTrigger("never"));
+}
+
 TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheLatestAreKept) {
   engine::Debug::ClearCaptured();
   auto line = [](int i) { return "a line of the game's own diary #" + std::to_string(100000 + i); };
@@ -374,6 +412,59 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
             holder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite);
   EXPECT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
             holder->GetChild(2)->GetComponent<engine::ui::Image>()->sprite);
+}
+
+class PathAllocationTest : public GameSceneTest {
+ protected:
+  // Every block and decoration off to the left but the ones at `kept`, moved far to the right.
+  template <class List> void KeepOnly(List& list, std::initializer_list<size_t> kept) {
+    for (size_t i : kept) {
+      engine::Transform* t = list[i]->transform();
+      if (t->childCount() > 0) t = t->GetChild(0);  // a block is placed by its first tile
+      t->SetPosition({100000, 0, 0});
+    }
+  }
+};
+
+// Trimming the path behind parks what scrolled off to the left and keeps the rest in order;
+// once the pool has held as many, it allocates nothing.
+TEST_F(PathAllocationTest, TrimmingBlocksAndDecorationsKeepsTheRestInOrderAndAllocatesNothing) {
+  auto& blocks = stage().Blocks;
+  auto& decorations = stage().Decorations;
+  gm().Camera->SetTarget(nullptr);
+  engine::Camera::main()->transform()->SetPosition({1000, 0, -10});
+  auto fill = [&] {
+    while (blocks.size() < 10) stage().BuildChunk(gm().Direction);
+    while (decorations.size() < 10) {
+      engine::GameObject* d = gm().Pool->GetDecoration();
+      if (!d) d = engine::GameObject::Create("Decoration", stage().StageRoot);
+      else d->transform()->SetParent(stage().StageRoot, false);
+      d->transform()->SetPosition({0, 0, 0});
+      decorations.push_back(d);
+    }
+  };
+  auto trim = [&] {
+    stage().TrimBlocks();
+    stage().TrimDecorations();
+  };
+  fill();
+  trim();  // the pool's room for ten of each
+  ASSERT_TRUE(blocks.empty());
+  ASSERT_TRUE(decorations.empty());
+
+  fill();
+  KeepOnly(blocks, {2, 7});
+  KeepOnly(decorations, {0, 5, 9});
+  const std::vector<engine::GameObject*> keptBlocks = {blocks[2], blocks[7]};
+  const std::vector<engine::GameObject*> keptDecorations = {decorations[0], decorations[5], decorations[9]};
+  EXPECT_EQ(AllocationsOf(trim), 0);
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(decorations.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(blocks[i].get(), keptBlocks[i]) << i;
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(decorations[i].get(), keptDecorations[i]) << i;
+  EXPECT_EQ(gm().Pool->Blocks.size(), 8u);
+  EXPECT_EQ(gm().Pool->DecorationObjects.size(), 7u);
+  for (const auto& b : gm().Pool->Blocks) EXPECT_FALSE(b->activeSelf());
 }
 
 }  // namespace

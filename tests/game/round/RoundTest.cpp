@@ -155,6 +155,70 @@ TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
   EXPECT_EQ(again->Index, tile->Row->Index);
 }
 
+// A chest that opened by itself is gone for whoever held it once the frame is over, its row as
+// well; the next chest of its reward is that one, as a new one, taking the ids a new one takes.
+TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();  // threshold 0: monster, chest, monster, ...
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
+  engine::Ref<RowData> chestRow = stage().PendingRows[1];
+  engine::GameObject* const kept = chest->gameObject();
+  const int reward = chest->Reward;
+  SetPiece(0, Right, 1);
+  TapRight();  // the monster; the chest is next and armed
+  chest->Timer = 0.001f;
+  Frames(1);
+  EXPECT_FALSE(chest);
+  EXPECT_FALSE(chestRow);
+  EXPECT_NE(next(), chestRow.get());
+  EXPECT_FALSE(kept->activeSelf());
+  EXPECT_EQ(kept->transform()->parent(), nullptr);
+
+  auto idsTakenBy = [](auto&& make) {
+    const int before = engine::Object().GetInstanceID();
+    make();
+    return engine::Object().GetInstanceID() - before - 1;
+  };
+  ChestSpawner& chests = *gm().Chests;
+  const int buildIds = idsTakenBy([&] {
+    engine::GameObject* c = engine::Instantiate(*chests.ChestPrefab, engine::Vector3{}, engine::Quaternion{});
+    engine::Instantiate(*chests.RewardPrefabs[static_cast<size_t>(reward)], c->transform());
+    engine::DestroyImmediate(c);
+  });
+  Tile* tile = stage().Rows.back();
+  RowData* again = nullptr;
+  int reuseIds = 0;
+  for (int i = 0; i < 200 && (!again || again->Chest->Reward != reward); ++i)
+    reuseIds = idsTakenBy([&] { again = chests.SpawnChest(tile); });
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameObject(), kept);
+  EXPECT_EQ(reuseIds, buildIds);
+  EXPECT_TRUE(again->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(again->Chest->Opened);
+  EXPECT_FALSE(again->Chest->Armed);
+  EXPECT_EQ(again->Chest->Row.get(), again);
+  EXPECT_EQ(again->Index, tile->Row->Index);
+}
+
+// A chest that opens by itself as the path is cleared goes with the rest.
+TEST_F(RoundTest, AChestThatOpenedByItselfAsThePathIsClearedGoesWithIt) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  SetPiece(0, Right, 1);
+  TapRight();
+  const int chest = next()->gameObject()->GetInstanceID();
+  next()->Chest->Attack();  // opens by itself
+  stage().Clear();
+  Frames(1);
+  for (const auto& go : eng().objects()) EXPECT_NE(go->GetInstanceID(), chest) << "destroyed";
+}
+
 TEST_F(RoundTest, RoundStartAndEndCountTasks) {
   FocusTask(1001);
   round().StartRound();
@@ -184,6 +248,43 @@ TEST_F(RoundTest, AStoredChoiceOutOfRangePlaysTheDefaultThemeAndCharacter) {
   EXPECT_NE(player()->ModelSide0, nullptr);            // the player is drawn
   EXPECT_EQ(stats().get_Theme(), 0);
   EXPECT_EQ(stats().get_Character(), 0);
+}
+
+// Side decorations kept from the path behind belong to the theme they were built for: a theme
+// chosen since shows its own on the path built after it.
+TEST_F(RoundTest, AThemeChosenSinceShowsItsOwnSideDecorations) {
+  auto spriteOf = [](engine::GameObject* deco) {
+    auto* r = deco->GetComponentInChildren<engine::SpriteRenderer>(true);
+    return r ? r->sprite.get() : nullptr;
+  };
+  auto climbUntil = [&](size_t decorations) {
+    for (int i = 0; i < 600 && stage().Decorations.size() < decorations; ++i) {
+      TapRight();
+      Frames(8);
+    }
+    ASSERT_GE(stage().Decorations.size(), decorations);
+  };
+  StartMonsterRound();
+  climbUntil(4);
+  engine::GameObject* old = engine::Instantiate(*stage().DecorationPrefab);
+  const auto* oldSprite = spriteOf(old);
+  engine::DestroyImmediate(old);
+  // Trimmed off the path behind: parked for reuse.
+  for (engine::GameObject* d : stage().Decorations) gm().Pool->ReturnDecoration(d);
+  stage().Decorations.clear();
+
+  stats().SetTheme(1);
+  stats().ResolveTheme();
+  GameRound::ApplyTheme();
+  Frames(1);
+  engine::GameObject* fresh = engine::Instantiate(*stage().DecorationPrefab);
+  const auto* newSprite = spriteOf(fresh);
+  engine::DestroyImmediate(fresh);
+  ASSERT_NE(newSprite, nullptr);
+  ASSERT_NE(newSprite, oldSprite);
+  StartMonsterRound();
+  climbUntil(8);
+  for (engine::GameObject* d : stage().Decorations) EXPECT_EQ(spriteOf(d), newSprite);
 }
 
 TEST_F(RoundTest, NoInterstitialAtScoreTwenty) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -163,6 +165,91 @@ TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
   EXPECT_EQ(big.AsObject()->Members().At(5).first, "m5");
   EXPECT_EQ(big.AsObject()->GetInt("m5"), 99);
   EXPECT_EQ(big.AsObject()->GetInt("m39"), 39);
+}
+
+// A decoded object answers look-ups before its map is first asked for, and once built or changed
+// reads exactly as one built by hand, also when it outlives its tree and the reads after it.
+TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
+  const std::string longName = "a_member_name_longer_than_a_short_text";
+  AmfObject inner;
+  inner.Set("x", Value(uint32_t{7}));
+  AmfObject made;
+  made.Set(longName, Value(uint32_t{1}));
+  made.Set("t", Value("text"));
+  made.Set("o", Value(std::make_shared<AmfObject>(inner)));
+  const std::vector<uint8_t> bytes = Amf3::Serialize(Value(std::make_shared<AmfObject>(made)));
+
+  std::shared_ptr<AmfObject> kept;
+  {
+    Value tree = Amf3::Deserialize(bytes);
+    kept = tree.AsObject();
+    const AmfObject& o = *kept;
+    EXPECT_EQ(o.Count(), 3u);
+    EXPECT_EQ(o.GetInt(longName), 1);
+    EXPECT_TRUE(o.Contains("t"));
+    EXPECT_EQ(o.Find("missing"), nullptr);
+    try {
+      o.Get("missing");
+      ADD_FAILURE() << "a missing member was found";
+    } catch (const CodecError& e) {
+      EXPECT_EQ(std::string(e.what()), "no member named \"missing\"");
+    }
+    EXPECT_EQ(o.GetObject("o")->GetInt("x"), 7);
+    AmfObject copy(o);
+    EXPECT_TRUE(copy == made);
+  }
+  // Other reads reuse the thread's tables; the names this object holds stay its own.
+  for (int i = 0; i < 3; ++i) Amf3::Deserialize(Amf3::Serialize(Value(std::make_shared<AmfObject>(inner))));
+  EXPECT_TRUE(*kept == made);
+  EXPECT_TRUE(made == *kept);
+  EXPECT_EQ(kept->Members().At(0).first, longName);
+
+  // Const accesses on several threads at once, then a change on another thread.
+  Value again = Amf3::Deserialize(bytes);
+  const AmfObject& shared = *again.AsObject();
+  std::vector<std::thread> readers;
+  std::vector<int> agreed(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&shared, &made, &agreed, &longName, t] {
+      agreed[t] = shared.GetInt(longName) == 1 && shared.Members() == made.Members() && shared == made;
+    });
+  }
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(agreed, std::vector<int>(4, 1));
+  std::shared_ptr<AmfObject> taken = again.AsObject();
+  again = Value();
+  std::thread writer([&taken, &longName] {
+    taken->Set("t", Value(uint32_t{2}));  // replaced in place
+    taken->Set("new", Value(uint32_t{3}));
+    EXPECT_EQ(taken->GetInt(longName), 1);
+  });
+  writer.join();
+  ASSERT_EQ(taken->Count(), 4u);
+  EXPECT_EQ(taken->Members().At(1).first, "t");
+  EXPECT_EQ(taken->GetInt("t"), 2);
+  EXPECT_EQ(taken->Members().At(3).first, "new");
+}
+
+// A long text read once and then by reference gives the same text in each place, and each keeps
+// it when the others and the tree are gone, on whichever thread lets go last.
+TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
+  const std::string text = "a text too long to be held within its own value";
+  ByteStream w;
+  for (uint8_t b : FromHex("0907" "01" "06")) w.WriteByte(b);  // three dense elements, the first a text
+  Amf3::WriteString(w, text);
+  for (uint8_t b : FromHex("0600" "0600")) w.WriteByte(b);  // text reference 0, twice
+  const std::vector<uint8_t> bytes = w.TakeArray();
+  Value first, last;
+  {
+    Value tree = Amf3::Deserialize(bytes);
+    const Amf3Array& a = *tree.AsAmf3Array();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(a.GetDense(i).AsText(), text);
+    first = a.GetDense(0);
+    last = a.GetDense(2);
+  }
+  std::thread other([moved = std::move(first), &text] { EXPECT_EQ(moved.AsText(), text); });
+  other.join();
+  EXPECT_EQ(last.AsText(), text);
 }
 
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
