@@ -83,7 +83,10 @@ void Monster::SetType(int type) {
 void Monster::HideLooks(int except) {
   // The look that stays shown is left on: switching it off and on again costs and changes nothing.
   for (int i = 0; i < 3; ++i)
-    if (Looks[i].root && i != except) Looks[i].root->gameObject()->SetActive(false);
+    if (Looks[i].on && i != except) {
+      if (Looks[i].root) Looks[i].root->gameObject()->SetActive(false);
+      Looks[i].on = false;
+    }
 }
 
 engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
@@ -96,11 +99,13 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
-    engine::GameObject* v = look.root->gameObject();
-    v->SetActive(true);
+    if (!look.on) {
+      look.root->gameObject()->SetActive(true);
+      look.on = true;
+    }
     look.root->SetLocalPosition({0, 0, 0});
     if (look.marker) look.marker->SetActive(look.markerShown);
-    if (auto* anim = v->GetComponent<content::LookAnimation>()) anim->Restart(first + look.lookIdAt);
+    if (content::LookAnimation* anim = look.animation) anim->Restart(first + look.lookIdAt);
     for (auto& r : look.renderers)
       if (r) r->sortingOrder += look.offset - offset;
     look.offset = offset;
@@ -127,7 +132,9 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
   for (auto& r : look.renderers) r->sortingOrder -= offset;
   look.offset = offset;
   look.ids = ObjectPool::IdsOf(*v);
-  if (auto* anim = v->GetComponent<content::LookAnimation>()) look.lookIdAt = anim->GetInstanceID() - v->GetInstanceID();
+  look.on = v->activeSelf();
+  look.animation = v->GetComponent<content::LookAnimation>();
+  if (look.animation) look.lookIdAt = look.animation->GetInstanceID() - v->GetInstanceID();
   Anim = look.anim;
 }
 
@@ -150,39 +157,14 @@ void Monster::Prefetch(const std::vector<Monster*>& monsters) {
     for (const Look& l : m->Looks) {
       l.root.Prefetch();
       l.anim.Prefetch();
+      l.animation.Prefetch();
       l.marker.Prefetch();
       engine::Prefetch(l.renderers.data(), l.renderers.size() * sizeof(l.renderers[0]));
     }
   }
   for (const Monster* m : monsters)
-    for (const Look& l : m->Looks) {
-      if (const engine::Transform* root = l.root) {
-        engine::Prefetch(root->gameObject(), sizeof(engine::GameObject));
-        engine::Prefetch(root->children().data(), root->children().size() * sizeof(engine::Transform*));
-      }
+    for (const Look& l : m->Looks)
       for (const auto& r : l.renderers) r.Prefetch();
-    }
-  for (const Monster* m : monsters)
-    for (const Look& l : m->Looks)
-      if (const engine::Transform* root = l.root) {
-        const auto& parts = root->gameObject()->components();
-        engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
-        for (const engine::Transform* child : root->children()) engine::Prefetch(child, sizeof(engine::Transform));
-      }
-  for (const Monster* m : monsters)
-    for (const Look& l : m->Looks)
-      if (const engine::Transform* root = l.root) {
-        for (const auto& c : root->gameObject()->components())
-          engine::Prefetch(c.get(), std::max(sizeof(content::LookAnimation), sizeof(engine::Animator)));
-        for (const engine::Transform* child : root->children()) engine::Prefetch(child->gameObject(), sizeof(engine::GameObject));
-      }
-  for (const Monster* m : monsters)
-    for (const Look& l : m->Looks)
-      if (const engine::Transform* root = l.root)
-        for (const engine::Transform* child : root->children()) {
-          const auto& parts = child->gameObject()->components();
-          engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
-        }
 }
 
 void Monster::PlayConvertEffect() {

@@ -7,6 +7,10 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
+namespace content {
+class LookAnimation;
+}
+
 namespace game {
 
 // A monster on a row: tap the side its type shows.
@@ -34,6 +38,8 @@ class Monster : public RowPiece {
     int offset = 0;    // sorting offset its renderers carry
     int ids = 0;       // instance ids its build took
     int lookIdAt = 0;  // its look animation's place among them
+    engine::Ref<content::LookAnimation> animation;  // found when built: a pooled monster is cold
+    bool on = false;  // the root's own active flag as the monster last set it (only it does)
   };
   Look Looks[3];  // Right, Left, Special
 

@@ -21,6 +21,7 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
   if (generation != LooksGeneration) {
     for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());
     Looks[0] = Looks[1] = nullptr;
+    for (LookParts& p : parts_) p = {};
     LooksGeneration = generation;
   }
   VisualRoot->SetLocalScale({1, 1, 1});
@@ -29,18 +30,30 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
                      theme->TileLooks[static_cast<size_t>(parity)];
   // The look that stays shown is left on: switching it off and on again costs and changes nothing.
   for (int i = 0; i < 2; ++i)
-    if (Looks[i] && !(shown && i == parity)) Looks[i]->gameObject()->SetActive(false);
+    if (parts_[i].on && !(shown && i == parity)) {
+      if (Looks[i]) Looks[i]->gameObject()->SetActive(false);
+      parts_[i].on = false;
+    }
   if (!shown) return;
   engine::Ref<engine::Transform>& slot = Looks[parity];
+  LookParts& parts = parts_[parity];
   if (!slot) {
     slot = engine::Instantiate(*theme->TileLooks[static_cast<size_t>(parity)], VisualRoot)->transform();
-    renderers_[parity].clear();
+    parts = {};
+    parts.on = slot->gameObject()->activeSelf();
+    parts.animation = slot->GetComponent<content::LookAnimation>();
     for (engine::Transform* child : slot->children())
-      if (auto* r = child->GetComponent<engine::SpriteRenderer>()) renderers_[parity].push_back(r);
+      if (auto* r = child->GetComponent<engine::SpriteRenderer>()) {
+        if (!parts.renderer) parts.renderer = r;
+        else parts.more.push_back(r);
+      }
   } else {
-    slot->gameObject()->SetActive(true);
+    if (!parts.on) {
+      slot->gameObject()->SetActive(true);
+      parts.on = true;
+    }
     // A look that fell with its tile comes back as it was built.
-    if (auto* anim = slot->GetComponent<content::LookAnimation>()) anim->Restore();
+    if (content::LookAnimation* anim = parts.animation) anim->Restore();
   }
   slot->SetLocalPosition({0, 0, 0});
   Visual = slot;
@@ -49,7 +62,9 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
 
 void Tile::SetSortingOrder(int order) {
   if (!Visual) return;
-  for (auto& r : renderers_[shownParity_])
+  const LookParts& parts = parts_[shownParity_];
+  if (engine::SpriteRenderer* r = parts.renderer) r->sortingOrder = order;
+  for (auto& r : parts.more)
     if (r) r->sortingOrder = order;
 }
 
@@ -60,38 +75,10 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles) {
     t->Row.Prefetch();
     for (int k = 0; k < 2; ++k) {
       t->Looks[k].Prefetch();
-      engine::Prefetch(t->renderers_[k].data(), t->renderers_[k].size() * sizeof(t->renderers_[k][0]));
+      t->parts_[k].animation.Prefetch();
+      t->parts_[k].renderer.Prefetch();
     }
   }
-  for (const Tile* t : tiles)
-    for (int k = 0; k < 2; ++k) {
-      if (const engine::Transform* look = t->Looks[k]) {
-        engine::Prefetch(look->gameObject(), sizeof(engine::GameObject));
-        engine::Prefetch(look->children().data(), look->children().size() * sizeof(engine::Transform*));
-      }
-      for (const auto& r : t->renderers_[k]) r.Prefetch();
-    }
-  for (const Tile* t : tiles)
-    for (const auto& ref : t->Looks)
-      if (const engine::Transform* look = ref) {
-        const auto& parts = look->gameObject()->components();
-        engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
-        for (const engine::Transform* child : look->children()) engine::Prefetch(child, sizeof(engine::Transform));
-      }
-  for (const Tile* t : tiles)
-    for (const auto& ref : t->Looks)
-      if (const engine::Transform* look = ref) {
-        for (const auto& c : look->gameObject()->components())
-          engine::Prefetch(c.get(), std::max(sizeof(content::LookAnimation), sizeof(engine::Animator)));
-        for (const engine::Transform* child : look->children()) engine::Prefetch(child->gameObject(), sizeof(engine::GameObject));
-      }
-  for (const Tile* t : tiles)
-    for (const auto& ref : t->Looks)
-      if (const engine::Transform* look = ref)
-        for (const engine::Transform* child : look->children()) {
-          const auto& parts = child->gameObject()->components();
-          engine::Prefetch(parts.data(), parts.size() * sizeof(parts[0]));
-        }
 }
 
 void Tile::PlayFall() {

@@ -6,6 +6,10 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
+namespace content {
+class LookAnimation;
+}
+
 namespace game {
 
 class ThemeResources;
@@ -43,8 +47,17 @@ class Tile : public engine::MonoBehaviour {
   static void Prefetch(const std::vector<Tile*>& tiles);
 
  private:
-  // Each look's child renderers, whose order the row sets; gathered when the look is built.
-  std::vector<engine::Ref<engine::SpriteRenderer>> renderers_[2];
+  // What placing a tile on a row touches of each look, gathered when the look is built and kept
+  // in the tile itself: a pooled tile is cold, and every lookup through the look's objects is
+  // another wait on memory.
+  struct LookParts {
+    engine::Ref<content::LookAnimation> animation;
+    engine::Ref<engine::SpriteRenderer> renderer;  // its first child renderer (a tile look has one)
+    std::vector<engine::Ref<engine::SpriteRenderer>> more;  // any further ones, in child order
+    // The look's own active flag as this tile last set it: only the tile switches its looks.
+    bool on = false;
+  };
+  LookParts parts_[2];
   int shownParity_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/DifficultyConfig.h"
+#include "game/data/ThemeResources.h"
 #include "game/round/EnemySpawner.h"
 #include "game/round/FollowCamera.h"
 #include "game/round/ObjectPool.h"
@@ -199,6 +200,62 @@ TEST_F(StageBuilderTest, SortingOrdersOfARow) {
     }
     EXPECT_EQ(orders, (std::multiset<int>{-3 * n - 1, -3 * n, -3 * n + 1}));
   }
+}
+
+// A pooled tile is re-skinned again and again: one look shown at a time, each built once, the
+// order set on the shown one, and a look that fell comes back upright.
+TEST_F(StageBuilderTest, ATileCycledThroughItsLooksShowsOneAtATime) {
+  ThemeResources* theme = ThemeResources::Instance();
+  ASSERT_NE(theme, nullptr);
+  engine::GameObject* obj = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{});
+  Tile* tile = obj->GetComponent<Tile>();
+  auto on = [&](int k) { return tile->Looks[k] && tile->Looks[k]->gameObject()->activeSelf(); };
+  auto order = [&](int k) {
+    return tile->Looks[k]->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true)->sortingOrder;
+  };
+  tile->SetParity(0, theme);
+  tile->SetSortingOrder(5);
+  engine::Transform* first[2] = {tile->Looks[0], nullptr};
+  tile->SetParity(1, theme);
+  tile->SetSortingOrder(7);
+  first[1] = tile->Looks[1];
+  EXPECT_TRUE(!on(0) && on(1));
+  EXPECT_EQ(order(0), 5);
+  EXPECT_EQ(order(1), 7);
+  tile->SetParity(-1, theme);
+  EXPECT_TRUE(!on(0) && !on(1));
+  EXPECT_EQ(tile->ShownParity(), -1);
+  tile->SetSortingOrder(9);  // nothing shown: nothing changes
+  EXPECT_EQ(order(1), 7);
+
+  tile->SetParity(1, theme);
+  tile->PlayFall();
+  Frames(30);
+  ASSERT_NE(tile->Looks[1]->localPosition(), (engine::Vector3{0, 0, 0})) << "the look did not fall";
+  for (int parity : {1, 0, 0, 1}) {
+    SCOPED_TRACE("parity " + std::to_string(parity));
+    tile->SetParity(parity, theme);
+    tile->SetSortingOrder(parity + 10);
+    EXPECT_EQ(tile->Looks[parity].get(), first[parity]) << "a look built again";
+    EXPECT_TRUE(on(parity) && !on(1 - parity));
+    EXPECT_EQ(tile->Visual.get(), first[parity]);
+    EXPECT_EQ(order(parity), parity + 10);
+    EXPECT_EQ(tile->Looks[parity]->localScale(), (engine::Vector3{1, 1, 1}));
+    EXPECT_TRUE(tile->Looks[parity]->localRotation().IsIdentity());
+    EXPECT_EQ(tile->Looks[parity]->localPosition(), (engine::Vector3{0, 0, 0}));
+  }
+
+  // Another theme's looks replace both.
+  ++theme->Generation;
+  tile->SetParity(0, theme);
+  Frames(1);
+  EXPECT_NE(tile->Looks[0].get(), nullptr);
+  EXPECT_EQ(tile->Looks[1].get(), nullptr);
+  EXPECT_TRUE(on(0));
+  tile->SetSortingOrder(3);
+  EXPECT_EQ(order(0), 3);
+  tile->SetParity(1, theme);
+  EXPECT_TRUE(!on(0) && on(1));
 }
 
 TEST_F(StageBuilderTest, ClearDropsEverythingAndKeepsTurnState) {

@@ -35,21 +35,27 @@ void ReparentByHand(Transform& t, Transform* parent) {
 }
 
 // Two identical forests of random poses (some unrotated, some unscaled, some scaled by zero).
+// Mostly plain ones are nearly all unrotated and unscaled, as a game's hierarchy is, with zeros
+// of either sign in their positions and rotations.
 struct Twins {
   std::vector<Transform*> a, b;
   // A line of objects, each under the one before, or a forest of small random trees.
-  Twins(int n, bool line, std::mt19937& rng) {
+  Twins(int n, bool line, std::mt19937& rng, bool mostlyPlain = false) {
     std::uniform_real_distribution<float> u(-5, 5), size(0.5f, 2);
     auto scaled = [&] { return rng() % 2 ? size(rng) : -size(rng); };
+    auto coordinate = [&] { return !mostlyPlain || rng() % 3 ? u(rng) : rng() % 2 ? 0.0f : -0.0f; };
     for (int i = 0; i < n; ++i) {
       const int parent = i == 0 || (!line && i % 4 == 0) ? -1 : line ? i - 1 : static_cast<int>(rng() % static_cast<unsigned>(i));
-      Vector3 pos{u(rng), u(rng), u(rng)};
-      Vector3 euler = rng() % 3 == 0 ? Vector3{} : Vector3{u(rng) * 30, u(rng) * 30, u(rng) * 30};
-      Vector3 scale = rng() % 3 == 0 ? Vector3::one() : Vector3{scaled(), scaled(), rng() % 7 == 0 ? 0.0f : scaled()};
+      Vector3 pos{coordinate(), coordinate(), coordinate()};
+      const bool plain = mostlyPlain && rng() % 8 != 0;
+      Vector3 euler = plain || rng() % 3 == 0 ? Vector3{} : Vector3{u(rng) * 30, u(rng) * 30, u(rng) * 30};
+      Vector3 scale = plain || rng() % 3 == 0 ? Vector3::one() : Vector3{scaled(), scaled(), rng() % 7 == 0 ? 0.0f : scaled()};
+      const float zero = mostlyPlain && rng() % 2 ? -0.0f : 0.0f;
       for (auto* list : {&a, &b}) {
         Transform* t = GameObject::Create("t", parent >= 0 ? (*list)[static_cast<size_t>(parent)] : nullptr)->transform();
         t->SetLocalPosition(pos);
         t->SetLocalEulerAngles(euler);
+        if (plain) t->SetLocalRotation({zero, zero, -zero, 1});
         t->SetLocalScale(scale);
         list->push_back(t);
       }
@@ -59,8 +65,10 @@ struct Twins {
 
 TEST_F(EngineTest, ReparentingKeepsTheWorldPoseExactlyAsTheStepByStepReadsGiveIt) {
   std::mt19937 rng(7);
-  for (bool line : {false, true}) {  // shallow trees, and chains deeper than any cache of them
-    Twins w(120, line, rng);
+  // Shallow trees, and chains deeper than any cache of them; of any poses, and mostly plain.
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool line = kind % 2 == 1;
+    Twins w(120, line, rng, kind >= 2);
     for (int move = 0; move < 400; ++move) {
       const size_t i = rng() % w.a.size();
       const size_t j = rng() % (w.a.size() + 1);  // the last stands for no parent
@@ -69,7 +77,7 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPoseExactlyAsTheStepByStepReadsGiveIt
       if (pa && (pa == w.a[i] || pa->IsChildOf(w.a[i]) || pa == w.a[i]->parent())) continue;
       w.a[i]->SetParent(pa, true);
       ReparentByHand(*w.b[i], pb);
-      ASSERT_EQ(Bits(*w.a[i]), Bits(*w.b[i])) << "move " << move << (line ? " in the line" : " in the trees");
+      ASSERT_EQ(Bits(*w.a[i]), Bits(*w.b[i])) << "move " << move << (line ? " in the line" : " in the trees") << (kind >= 2 ? ", mostly plain" : "");
       ASSERT_EQ(w.a[i]->parent() == nullptr, pb == nullptr);
     }
   }
