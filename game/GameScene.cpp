@@ -233,6 +233,7 @@ void BuildGameScene() {
   pool->TileHolder = pooledTiles;
   pool->MonsterHolder = pooledMonsters;
   pool->DecorationHolder = pooledDecorations;
+  pool->DecorationPrefab = builder->DecorationPrefab;
 }
 
 }  // namespace game

@@ -255,8 +255,7 @@ void GameRound::ApplyTheme() {
   }
   stage->Clear();
   // Side decorations kept from the path behind show the theme left behind.
-  if (gm->Pool)
-    while (engine::GameObject* old = gm->Pool->GetDecoration()) engine::Destroy(old);
+  if (gm->Pool) gm->Pool->DropDecorations();
   stage->BuildNextChunk();
   if (UIRoot* ui = UIRoot::Instance()) {
     ui->ApplyThemeColour();

@@ -4,6 +4,7 @@
 
 #include "game/content/ContentNames.h"
 #include "game/content/EffectAnimation.h"
+#include "game/data/LocalStats.h"
 #include "game/data/ThemeResources.h"
 #include "game/round/BossSequence.h"
 #include "game/round/GameManager.h"
@@ -139,6 +140,54 @@ void ObjectPool::PrebuildEffects() {
   }
 }
 
+namespace {
+// Enough for the side decorations the first rounds build fresh. Each round's own are destroyed with
+// its path, so later rounds build fresh ones again once these are used.
+constexpr int kSpareDecorations = 6;
+
+int ChosenTheme() {
+  const LocalStats* stats = LocalStats::Instance();
+  return stats ? stats->get_Theme() : 0;
+}
+int LoadedGeneration() {
+  const ThemeResources* theme = ThemeResources::Instance();
+  return theme ? theme->Generation : 0;
+}
+}  // namespace
+
+void ObjectPool::PrebuildDecorations() {
+  const int generation = LoadedGeneration(), chosen = ChosenTheme();
+  if (generation == spareGeneration_ && chosen == spareTheme_) return;
+  while (engine::GameObject* old = TakeFirst(spareDecorations_)) engine::Destroy(old);
+  spareGeneration_ = generation;
+  spareTheme_ = chosen;
+  if (!DecorationPrefab) return;
+  engine::Object::AsideIds aside;
+  for (int i = 0; i < kSpareDecorations; ++i) {
+    engine::GameObject* deco = engine::Instantiate(*DecorationPrefab);
+    if (!deco) return;
+    spareDecorationIds_ = IdsOf(*deco);
+    Hide(deco, spareDecorations_);
+  }
+}
+
+void ObjectPool::DropDecorations() {
+  while (engine::GameObject* old = GetDecoration()) engine::Destroy(old);
+  PrebuildDecorations();
+}
+
+engine::GameObject* ObjectPool::SpareDecoration(engine::Vector3 at) {
+  PrebuildDecorations();  // a theme chosen since they were built
+  engine::GameObject* deco = TakeFirst(spareDecorations_);
+  if (!deco) return nullptr;
+  engine::Object::ReserveInstanceIds(spareDecorationIds_);
+  deco->SetActive(true);
+  engine::Transform* t = deco->transform();
+  t->SetPosition(at);
+  t->SetRotation(engine::Quaternion{});
+  return deco;
+}
+
 engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
                                            float lifetime) {
   EffectKind& kind = KindOf(prefab);
@@ -194,6 +243,7 @@ void ObjectPool::RetireSpecial(engine::GameObject* obj) {
 
 void ObjectPool::LateUpdate() {
   PrebuildEffects();
+  PrebuildDecorations();
   for (const auto& ref : retiring_) {
     engine::GameObject* go = ref;
     if (!go) continue;  // destroyed meanwhile (a stage clear)

@@ -41,6 +41,18 @@ class ObjectPool : public engine::MonoBehaviour {
   void ReturnTile(engine::GameObject* obj) { Park(obj, Tiles, TileHolder); }
   void ReturnMonster(engine::GameObject* obj) { Park(obj, Monsters, MonsterHolder); }
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
+  // Side decorations are built from this prefab; its look is that of the theme chosen when built.
+  const engine::Prefab* DecorationPrefab = nullptr;
+  // In place of a fresh build of DecorationPrefab at `at`, where no trimmed one is left: one
+  // built ahead, placed as Instantiate places it, taking the ids that build would have taken.
+  // Null when none is left.
+  engine::GameObject* SpareDecoration(engine::Vector3 at);
+  // The trimmed side decorations and the spares of a theme left behind are destroyed (taking no
+  // ids); the spares of the theme now chosen are built.
+  void DropDecorations();
+  // Builds ahead, out of sight, the side decorations steady play builds fresh (kSpareDecorations),
+  // once for each theme.
+  void PrebuildDecorations();
 
   // A special takes the monster it stands on for good, and later placements build new ones in
   // its place. Cleared specials are kept with their look for the next special (Specials), and a
@@ -102,6 +114,10 @@ class ObjectPool : public engine::MonoBehaviour {
   EffectKind& KindOf(const engine::Prefab& prefab);
   void Prebuild(const engine::Prefab* prefab, int count);
   int prebuiltGeneration_ = -1;  // of the theme whose effects are built
+  List spareDecorations_;
+  int spareDecorationIds_ = 0;  // taken by one build
+  // The theme the spares were built for: its Generation and the chosen theme the prefab reads.
+  int spareGeneration_ = -1, spareTheme_ = -1;
   // The first `count` objects of the list into fetching_, with their transforms, component
   // lists and the first `componentBytes` of each component fetched.
   void FetchObjects(const List& list, size_t count, size_t componentBytes);

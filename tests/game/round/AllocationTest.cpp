@@ -18,6 +18,7 @@
 #include "game/round/RingQueue.h"
 #include "game/round/FollowCamera.h"
 #include "game/round/GameManager.h"
+#include "game/round/GameRound.h"
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
 #include "game/data/ThemeResources.h"
@@ -445,6 +446,56 @@ TEST_F(HudAllocationTest, TheFirstEffectOfEachKindIsBuiltAheadAndTakesTheIdsOfAF
     EXPECT_EQ(fx->transform()->position().x, 1);
   }
   Frames(40);  // played out and hidden again
+}
+
+// Side decorations are built ahead too: where no trimmed one is left, a spare stands in for the
+// fresh build (its ids taken, its theme's look, placed as the build is); a trimmed one takes no
+// ids. A theme chosen since drops both and builds its own spares.
+TEST_F(HudAllocationTest, ASideDecorationBuiltAheadStandsInForAFreshBuildOfItsTheme) {
+  StartMonsterRound();
+  ObjectPool& pool = *GameManager::Instance()->Pool;
+  ASSERT_NE(pool.DecorationPrefab, nullptr);
+  auto spriteOf = [](engine::GameObject* deco) {
+    auto* r = deco->GetComponentInChildren<engine::SpriteRenderer>(true);
+    return r ? r->sprite.get() : nullptr;
+  };
+  auto probe = [&](int& ids) {
+    engine::GameObject* fresh = engine::Instantiate(*pool.DecorationPrefab);
+    ids = ObjectPool::IdsOf(*fresh);
+    const auto* sprite = spriteOf(fresh);
+    engine::DestroyImmediate(fresh);
+    return sprite;
+  };
+  int freshIds = 0;
+  const auto* oldSprite = probe(freshIds);
+  while (pool.GetDecoration() != nullptr) continue;  // none trimmed
+  engine::GameObject* spare = nullptr;
+  int ids = 0;
+  const long long allocations = AllocationsOf([&] { ids = IdsTakenBy([&] { spare = pool.SpareDecoration({3, 4, 0}); }); });
+  ASSERT_NE(spare, nullptr);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(ids, freshIds);
+  EXPECT_LT(spare->GetInstanceID(), 0) << "built ahead, aside";
+  EXPECT_TRUE(spare->activeInHierarchy());
+  EXPECT_EQ(spare->transform()->position().x, 3);
+  EXPECT_EQ(spare->transform()->position().y, 4);
+  EXPECT_EQ(spriteOf(spare), oldSprite);
+
+  pool.ReturnDecoration(spare);
+  engine::GameObject* trimmed = nullptr;
+  EXPECT_EQ(IdsTakenBy([&] { trimmed = pool.GetDecoration(); }), 0);
+  EXPECT_EQ(trimmed, spare);
+  pool.ReturnDecoration(trimmed);
+
+  stats().SetTheme(1);
+  stats().ResolveTheme();
+  GameRound::ApplyTheme();
+  EXPECT_EQ(pool.GetDecoration(), nullptr) << "the old theme's trimmed ones are dropped";
+  const auto* newSprite = probe(freshIds);
+  ASSERT_NE(newSprite, oldSprite);
+  EXPECT_EQ(IdsTakenBy([&] { spare = pool.SpareDecoration({0, 0, 0}); }), freshIds);
+  ASSERT_NE(spare, nullptr);
+  EXPECT_EQ(spriteOf(spare), newSprite);
 }
 
 class PathAllocationTest : public GameSceneTest {
