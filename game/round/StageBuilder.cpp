@@ -134,9 +134,11 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   const engine::Vector3 at = r3 >= 50 ? engine::Vector3{sideB.x + shift, sideB.y, sideB.z}
                                       : engine::Vector3{sideA.x - shift, sideA.y, sideA.z};
   GameManager* gm = GameManager::Instance();
-  engine::GameObject* deco = gm && gm->Pool ? gm->Pool->GetDecoration() : nullptr;
+  ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
+  engine::GameObject* deco = pool ? pool->GetDecoration() : nullptr;
   if (deco) deco->transform()->SetPosition(at);
-  else if (DecorationPrefab) deco = engine::Instantiate(*DecorationPrefab, at, engine::Quaternion{});
+  else if (pool) deco = pool->SpareDecoration(at);
+  if (!deco && DecorationPrefab) deco = engine::Instantiate(*DecorationPrefab, at, engine::Quaternion{});
   if (!deco) return;
   deco->transform()->SetParent(StageRoot, true);
   Decorations.push_back(deco);
