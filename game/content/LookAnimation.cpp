@@ -17,9 +17,17 @@ constexpr float kBreatheRate = 1.6f;  // breaths per second
 constexpr float kFallTime = 0.7f, kFallAwayTime = 0.4f;
 constexpr float kAttackTime = 0.18f, kHitTime = 0.3f, kWarnTime = 1.5f;
 
-bool Take(engine::Animator* a, std::string_view trigger) {
-  return a && a->ConsumeTrigger(std::string(trigger));
+// The look's trigger names, made once: a lookup then builds no name.
+struct TriggerKeys {
+  std::string fall{kFallTrigger}, fallAway{kFallAwayTrigger}, attack{kAttackTrigger}, hit{kHitTrigger},
+      warning{kShieldWarningTrigger};
+};
+const TriggerKeys& Keys() {
+  static const TriggerKeys keys;
+  return keys;
 }
+
+bool Take(engine::Animator* a, const std::string& trigger) { return a && a->ConsumeTrigger(trigger); }
 
 // Looks side by side should not breathe in step.
 float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) * 0.618034f, 1.0f) * kTau; }
@@ -46,18 +54,19 @@ void LookAnimation::Update() {
   age_ += dt;
   engine::Transform* t = transform();
   engine::Animator* anim = animator_;
+  const TriggerKeys& keys = Keys();
 
   const bool startMove = [&] {
     bool started = false;
     if (settings.falls && fallAt_ < 0) {
-      if (Take(anim, kFallTrigger)) fallAt_ = age_, fallAway_ = false, started = true;
-      else if (Take(anim, kFallAwayTrigger)) fallAt_ = age_, fallAway_ = true, started = true;
+      if (Take(anim, keys.fall)) fallAt_ = age_, fallAway_ = false, started = true;
+      else if (Take(anim, keys.fallAway)) fallAt_ = age_, fallAway_ = true, started = true;
     }
-    if ((settings.lunge.x != 0 || settings.lunge.y != 0) && Take(anim, kAttackTrigger)) attackAt_ = age_, started = true;
-    if (settings.flashOnHit && Take(anim, kHitTrigger)) hitAt_ = age_, started = true;
+    if ((settings.lunge.x != 0 || settings.lunge.y != 0) && Take(anim, keys.attack)) attackAt_ = age_, started = true;
+    if (settings.flashOnHit && Take(anim, keys.hit)) hitAt_ = age_, started = true;
     return started;
   }();
-  if (settings.blinkOnWarning && Take(anim, kShieldWarningTrigger)) warnAt_ = age_;
+  if (settings.blinkOnWarning && Take(anim, keys.warning)) warnAt_ = age_;
   if (startMove && !moving_) {
     home_ = t->localPosition();
     homeEuler_ = t->localEulerAngles();
@@ -177,10 +186,14 @@ void LookAnimation::SetAlpha(float a) {
 }
 
 void LookAnimation::Restore() {
-  if (triggered_)
-    if (auto* anim = GetComponent<engine::Animator>())
-      for (std::string_view trigger : {kFallTrigger, kFallAwayTrigger, kAttackTrigger, kHitTrigger, kShieldWarningTrigger})
-        anim->ResetTrigger(std::string(trigger));
+  if (triggered_) {
+    // Before the start the look has not looked for its animator yet.
+    engine::Animator* anim = started_ ? animator_.get() : GetComponent<engine::Animator>();
+    if (anim) {
+      const TriggerKeys& k = Keys();
+      for (const std::string* trigger : {&k.fall, &k.fallAway, &k.attack, &k.hit, &k.warning}) anim->ResetTrigger(*trigger);
+    }
+  }
   triggered_ = !started_;
   engine::Transform* t = transform();
   if (moving_) {
