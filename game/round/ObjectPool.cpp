@@ -188,6 +188,35 @@ engine::GameObject* ObjectPool::SpareDecoration(engine::Vector3 at) {
   return deco;
 }
 
+void ObjectPool::PrebuildTiles(const engine::Prefab& prefab, int count) {
+  engine::Object::AsideIds aside;
+  for (size_t i = spareTiles_.size(); i < static_cast<size_t>(count); ++i) {
+    engine::GameObject* obj = engine::Instantiate(prefab, engine::Vector3{}, engine::Quaternion{});
+    if (!obj) return;
+    if (auto* tile = obj->GetComponent<Tile>()) {
+      tile->SetParity(0);
+      tile->SetParity(1);
+      tile->SetParity(-1);
+    }
+    spareTileIds_ = IdsOf(*obj);
+    Hide(obj, spareTiles_);
+  }
+}
+
+engine::GameObject* ObjectPool::SpareTile(int generation) {
+  engine::GameObject* obj = TakeFirst(spareTiles_);
+  if (!obj) return nullptr;
+  if (const Tile* tile = obj->GetComponent<Tile>(); tile && tile->LooksGeneration != generation) {
+    // A theme loaded since: a fresh build shows its looks.
+    engine::Destroy(obj);
+    while (engine::GameObject* old = TakeFirst(spareTiles_)) engine::Destroy(old);
+    return nullptr;
+  }
+  engine::Object::ReserveInstanceIds(spareTileIds_);
+  obj->SetActive(true);
+  return obj;
+}
+
 engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
                                            float lifetime) {
   EffectKind& kind = KindOf(prefab);

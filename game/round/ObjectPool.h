@@ -54,6 +54,15 @@ class ObjectPool : public engine::MonoBehaviour {
   // once for each theme.
   void PrebuildDecorations();
 
+  // Builds ahead, aside and hidden, `count` tiles of the prefab (less those still kept), each
+  // with the looks of both parities of the loaded theme and none shown: as a fresh build that
+  // gets both looks and is parked leaves it (see StageBuilder::Prewarm).
+  void PrebuildTiles(const engine::Prefab& prefab, int count);
+  // In place of such a fresh build at the origin: one built ahead, switched on there, taking the
+  // ids the build and its two looks would have taken. Null when none is left, or when theirs are
+  // the looks of another theme than the one of `generation` (they are then all dropped).
+  engine::GameObject* SpareTile(int generation);
+
   // A special takes the monster it stands on for good, and later placements build new ones in
   // its place. Cleared specials are kept with their look for the next special (Specials), and a
   // monster the pool would have lost to one waits among the spares to stand in for such a new
@@ -115,6 +124,8 @@ class ObjectPool : public engine::MonoBehaviour {
   void Prebuild(const engine::Prefab* prefab, int count);
   int prebuiltGeneration_ = -1;  // of the theme whose effects are built
   List spareDecorations_;
+  List spareTiles_;
+  int spareTileIds_ = 0;  // taken by one build with its two looks
   int spareDecorationIds_ = 0;  // taken by one build
   // The theme the spares were built for: its Generation and the chosen theme the prefab reads.
   int spareGeneration_ = -1, spareTheme_ = -1;

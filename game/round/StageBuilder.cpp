@@ -476,15 +476,22 @@ void StageBuilder::StartPrewarm() { StartCoroutine(Prewarm()); }
 
 engine::IEnumerator StageBuilder::Prewarm() {
   co_yield nullptr;
+  // Built at once, aside, and handed out one a frame below in place of the fresh builds: the
+  // first round's frames then build nothing for the pool, and every later id stays as it was.
+  if (GameManager* gm = GameManager::Instance(); TilePrefab && gm && gm->Pool) gm->Pool->PrebuildTiles(*TilePrefab, kPrewarmTiles);
   // Enough tiles, each with both looks, that a detour in steady play finds them all in the pool.
   for (int i = 0; i < kPrewarmTiles; ++i) {
     GameManager* gm = GameManager::Instance();
     if (TilePrefab && gm && gm->Pool) {
-      engine::GameObject* obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
-      if (auto* tile = obj->GetComponent<Tile>()) {
-        tile->SetParity(0);
-        tile->SetParity(1);
-        tile->SetParity(-1);  // parked without a look shown
+      const ThemeResources* theme = ThemeResources::Instance();
+      engine::GameObject* obj = gm->Pool->SpareTile(theme ? theme->Generation : -1);
+      if (!obj) {
+        obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
+        if (auto* tile = obj->GetComponent<Tile>()) {
+          tile->SetParity(0);
+          tile->SetParity(1);
+          tile->SetParity(-1);  // parked without a look shown
+        }
       }
       gm->Pool->ReturnTile(obj);
     }

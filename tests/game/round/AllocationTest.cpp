@@ -21,11 +21,13 @@
 #include "game/round/GameRound.h"
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
+#include "game/round/Tile.h"
 #include "game/data/ThemeResources.h"
 #include "game/ui/UiScene.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Social.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -496,6 +498,65 @@ TEST_F(HudAllocationTest, ASideDecorationBuiltAheadStandsInForAFreshBuildOfItsTh
   EXPECT_EQ(IdsTakenBy([&] { spare = pool.SpareDecoration({0, 0, 0}); }), freshIds);
   ASSERT_NE(spare, nullptr);
   EXPECT_EQ(spriteOf(spare), newSprite);
+}
+
+// The pool's first tiles are built ahead, aside, each with both looks: the first round's frames
+// take them one at a time, as many ids as a fresh build with its looks, and allocate nothing.
+// Tiles kept for a theme left behind are dropped, and a fresh build stands in.
+TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfTheirTheme) {
+  StartRound();  // the prewarm is over: what it built ahead is all handed out
+  ObjectPool& pool = *gm().Pool;
+  const engine::Prefab& prefab = *stage().TilePrefab;
+  int aside = 0;
+  engine::Engine::Current().ForEachObject([&](const engine::GameObject& go) {
+    aside += go.GetComponent<Tile>() && go.GetInstanceID() < 0;
+  });
+  EXPECT_EQ(aside, StageBuilder::kPrewarmTiles) << "the prewarm's tiles were built ahead";
+  EXPECT_EQ(pool.SpareTile(ThemeResources::Instance()->Generation), nullptr);
+
+  auto freshIds = [&] {
+    engine::GameObject* fresh = engine::Instantiate(prefab);
+    Tile* t = fresh->GetComponent<Tile>();
+    t->SetParity(0);
+    t->SetParity(1);
+    t->SetParity(-1);
+    const int ids = ObjectPool::IdsOf(*fresh);
+    engine::DestroyImmediate(fresh);
+    return ids;
+  };
+  const int ids = freshIds();
+  pool.PrebuildTiles(prefab, 2);
+  const int generation = ThemeResources::Instance()->Generation;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    engine::GameObject* spare = nullptr;
+    int taken = 0;
+    EXPECT_EQ(AllocationsOf([&] { taken = IdsTakenBy([&] { spare = pool.SpareTile(generation); }); }), 0);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(taken, ids);
+    EXPECT_LT(spare->GetInstanceID(), 0);
+    EXPECT_TRUE(spare->activeInHierarchy());
+    EXPECT_EQ(spare->transform()->position().x, 0);
+    const Tile* t = spare->GetComponent<Tile>();
+    EXPECT_TRUE(t->HasBothLooks(generation));
+    EXPECT_EQ(t->ShownParity(), -1);
+    EXPECT_FALSE(t->Looks[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(t->Looks[1]->gameObject()->activeSelf());
+    pool.ReturnTile(spare);
+  }
+  EXPECT_EQ(pool.SpareTile(generation), nullptr) << "no more than were asked for";
+
+  pool.PrebuildTiles(prefab, 2);
+  stats().SetTheme(1);
+  stats().ResolveTheme();
+  GameRound::ApplyTheme();
+  ASSERT_NE(ThemeResources::Instance()->Generation, generation);
+  EXPECT_EQ(IdsTakenBy([&] { EXPECT_EQ(pool.SpareTile(ThemeResources::Instance()->Generation), nullptr); }), 0)
+      << "both of the old theme dropped, taking no ids";
+  pool.PrebuildTiles(prefab, 1);
+  engine::GameObject* spare = pool.SpareTile(ThemeResources::Instance()->Generation);
+  ASSERT_NE(spare, nullptr);
+  EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
 }
 
 class PathAllocationTest : public GameSceneTest {
