@@ -11,6 +11,7 @@
 #include "game/round/Monster.h"
 #include "game/round/RowData.h"
 #include "game/round/Tile.h"
+#include "game/ui/GameHud.h"
 #include "game/ui/UiScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -138,6 +139,7 @@ void ObjectPool::PrebuildEffects() {
     else prefab = engine::Resources::LoadPrefab(std::string(p.name));
     Prebuild(prefab, p.count);
   }
+  if (GameHud* hud = GameHud::Instance()) hud->PrebuildMarkers();
 }
 
 namespace {

@@ -331,14 +331,40 @@ void GameHud::ClearSequenceMarkers() {
 }
 
 engine::GameObject* GameHud::TakeIdleMarker(size_t kind) {
-  // Markers destroyed while idle (a scene load) are skipped.
-  auto& idle = idleMarkers_[kind];
-  while (!idle.empty()) {
-    engine::GameObject* marker = idle.back().get();
-    idle.pop_back();
-    if (marker) return marker;
-  }
+  // Markers destroyed while idle (a scene load) are skipped; where none has been shown before,
+  // one built ahead stands in for the fresh build.
+  for (auto* list : {&idleMarkers_[kind], &spareMarkers_[kind]})
+    while (!list->empty()) {
+      engine::GameObject* marker = list->back().get();
+      list->pop_back();
+      if (marker) return marker;
+    }
   return nullptr;
+}
+
+void GameHud::PrebuildMarkers() {
+  if (markersPrebuilt_ || !MarkerHolder) return;
+  markersPrebuilt_ = true;
+  engine::Object::AsideIds aside;
+  for (size_t kind = 0; kind < 2; ++kind) {
+    const engine::Prefab* prefab = MarkerPrefabs[kind];
+    if (!prefab) continue;
+    idleMarkers_[kind].reserve(kMostMarkers);
+    spareMarkers_[kind].reserve(kMostMarkers);
+    // Under the holder, as fresh ones are built: the holder keeps the room for a whole pattern.
+    for (size_t i = 0; i < kMostMarkers; ++i) {
+      engine::GameObject* marker = engine::Instantiate(*prefab, MarkerHolder);
+      if (!marker) break;
+      markerIds_[kind] = ObjectPool::IdsOf(*marker);
+      spareMarkers_[kind].push_back(marker);
+    }
+  }
+  shownMarkers_.reserve(2 * kMostMarkers);
+  for (auto& spares : spareMarkers_)
+    for (const auto& ref : spares) {
+      ref->transform()->SetParent(nullptr, false);
+      ref->SetActive(false);
+    }
 }
 
 void GameHud::ShowSpecialTip() {

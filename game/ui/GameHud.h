@@ -88,6 +88,11 @@ class GameHud : public jx::UIPanel {
   void MarkSequenceProgress(int n);
   void ResetSequenceMarkers();
   void ClearSequenceMarkers();
+  // Builds ahead, aside and hidden, as many markers of each side as the longest pattern shows
+  // (kMostMarkers): a pattern longer than any before takes those, with the ids fresh builds would
+  // take, in place of building. Once; the pool calls it at the game's first frame.
+  void PrebuildMarkers();
+  static constexpr size_t kMostMarkers = 7;  // the longest pattern a special draws, all of one side
   void ShowSpecialTip();
   void HideSpecialTip();
 
@@ -102,6 +107,8 @@ class GameHud : public jx::UIPanel {
   };
   std::vector<ShownMarker> shownMarkers_;
   std::array<std::vector<engine::Ref<engine::GameObject>>, 2> idleMarkers_;
+  std::array<std::vector<engine::Ref<engine::GameObject>>, 2> spareMarkers_;  // built ahead, never shown
+  bool markersPrebuilt_ = false;
   std::array<int, 2> markerIds_{};
   engine::IEnumerator SpecialTipSteps();
   static inline engine::Ref<GameHud> instance_;

@@ -384,8 +384,20 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
   StartMonsterRound();
   engine::Transform* holder = hud().MarkerHolder;
   const std::vector<bool> pattern = {true, false, true, true};
-  const int freshIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); });
+  int freshIds = 0;
+  const engine::Prefab& right = *hud().MarkerPrefabs[1];
+  EXPECT_EQ(AllocationsOf([&] { freshIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(pattern); }); }), 0)
+      << "the first pattern's markers were built ahead";
   ASSERT_EQ(holder->childCount(), 4);
+  EXPECT_LT(holder->GetChild(0)->gameObject()->GetInstanceID(), 0);
+  auto idsOf = [](const engine::Prefab& prefab) {
+    engine::GameObject* probe = engine::Instantiate(prefab);
+    const int ids = ObjectPool::IdsOf(*probe);
+    engine::DestroyImmediate(probe);
+    return ids;
+  };
+  const int markerIds = idsOf(right);
+  EXPECT_EQ(freshIds, 3 * markerIds + idsOf(*hud().MarkerPrefabs[0])) << "as fresh builds: three right ones, one left";
   EXPECT_EQ(AllocationsOf([&] {
               hud().MarkSequenceProgress(1);
               hud().MarkSequenceProgress(2);
@@ -417,6 +429,17 @@ TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNot
             holder->GetChild(1)->GetComponent<engine::ui::Image>()->sprite);
   EXPECT_EQ(holder->GetChild(0)->GetComponent<engine::ui::Image>()->sprite,
             holder->GetChild(2)->GetComponent<engine::ui::Image>()->sprite);
+
+  // The longest pattern, all of one side: longer than any shown before, and still built ahead.
+  const std::vector<bool> longest(GameHud::kMostMarkers, true);
+  int longestIds = 0;
+  EXPECT_EQ(AllocationsOf([&] { longestIds = IdsTakenBy([&] { hud().ShowSequenceMarkers(longest); }); }), 0);
+  EXPECT_EQ(longestIds, static_cast<int>(GameHud::kMostMarkers) * markerIds);
+  ASSERT_EQ(holder->childCount(), static_cast<int>(GameHud::kMostMarkers));
+  for (int i = 0; i < holder->childCount(); ++i) {
+    EXPECT_TRUE(holder->GetChild(i)->gameObject()->activeInHierarchy()) << i;
+    EXPECT_FLOAT_EQ(holder->GetChild(i)->GetComponent<engine::ui::Image>()->color.a, 1) << i;
+  }
 }
 
 // The effects a round plays are built before it, out of sight: the first of each kind played is
