@@ -112,6 +112,7 @@ void ObjectPool::Prebuild(const engine::Prefab* prefab, int count) {
   EffectKind& kind = KindOf(*prefab);
   if (kind.prebuilt) return;
   kind.prebuilt = true;
+  kind.idle.reserve(static_cast<size_t>(count));  // each played one comes back here
   // Aside, so that they take no id of what play makes later; a spare takes, when first used, the
   // ids its fresh build would have taken (PlayEffect).
   engine::Object::AsideIds aside;
@@ -123,7 +124,26 @@ void ObjectPool::Prebuild(const engine::Prefab* prefab, int count) {
   }
 }
 
+namespace {
+// The room each queue of the pool takes at the first frame: the most it held while the steady
+// round's bench played 42,000 frames, to the next power of two. A queue still grows past it.
+constexpr size_t kTileRoom = 512, kDecorationRoom = 128, kBlockRoom = 32, kMonsterRoom = 32, kSpecialRoom = 16;
+}  // namespace
+
+void ObjectPool::ReserveQueues() {
+  if (queuesReserved_) return;
+  queuesReserved_ = true;
+  Tiles.reserve(kTileRoom);
+  DecorationObjects.reserve(kDecorationRoom);
+  Blocks.reserve(kBlockRoom);
+  BlockDecorations.reserve(kBlockRoom);
+  Monsters.reserve(kMonsterRoom);
+  Specials.reserve(kSpecialRoom);
+  SpareMonsters.reserve(kSpecialRoom);
+}
+
 void ObjectPool::PrebuildEffects() {
+  ReserveQueues();
   const ThemeResources* theme = ThemeResources::Instance();
   const int generation = theme ? theme->Generation : 0;
   if (generation == prebuiltGeneration_) return;

@@ -122,6 +122,8 @@ class ObjectPool : public engine::MonoBehaviour {
   };
   EffectKind& KindOf(const engine::Prefab& prefab);
   void Prebuild(const engine::Prefab* prefab, int count);
+  void ReserveQueues();
+  bool queuesReserved_ = false;
   int prebuiltGeneration_ = -1;  // of the theme whose effects are built
   List spareDecorations_;
   List spareTiles_;

@@ -43,7 +43,7 @@ class RingQueue {
   Iterator<const RingQueue, const T> end() const { return {this, size_}; }
 
   void push_back(T value) {
-    if (size_ == slots_.size()) Grow();
+    if (size_ == slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
     slots_[Slot(size_)] = std::move(value);
     ++size_;
   }
@@ -63,6 +63,12 @@ class RingQueue {
     slots_[Slot(size_ - 1)] = T();
     --size_;
   }
+  // Room for `n` without growing: a queue whose working size is known ahead takes it at once.
+  void reserve(size_t n) {
+    size_t capacity = slots_.empty() ? 16 : slots_.size();
+    while (capacity < n) capacity *= 2;
+    if (capacity != slots_.size()) Grow(capacity);
+  }
   void clear() {
     while (!empty()) pop_back();
     head_ = 0;
@@ -71,8 +77,8 @@ class RingQueue {
  private:
   // The capacity is a power of two.
   size_t Slot(size_t i) const { return (head_ + i) & (slots_.size() - 1); }
-  void Grow() {
-    std::vector<T> next(slots_.empty() ? 16 : slots_.size() * 2);
+  void Grow(size_t capacity) {
+    std::vector<T> next(capacity);
     for (size_t i = 0; i < size_; ++i) next[i] = std::move(slots_[Slot(i)]);
     slots_.swap(next);
     head_ = 0;

@@ -668,4 +668,23 @@ TEST(PoolQueueTest, CyclingAtASteadySizeAllocatesNothingAndKeepsFirstInFirstOut)
   EXPECT_TRUE(q.empty());
 }
 
+// Room taken ahead, while wrapped around, keeps the order; filling it up then allocates nothing.
+TEST(PoolQueueTest, RoomReservedAheadTakesTheWorkingSizeWithoutAllocating) {
+  RingQueue<int> q;
+  for (int i = 0; i < 16; ++i) q.push_back(i);
+  for (int i = 0; i < 10; ++i) q.pop_front();
+  for (int i = 16; i < 20; ++i) q.push_back(i);  // wrapped: 10..19
+  q.reserve(200);
+  EXPECT_EQ(AllocationsOf([&] { q.reserve(100); }), 0) << "room enough already";
+  EXPECT_EQ(AllocationsOf([&] {
+              for (int i = 20; i < 266; ++i) q.push_back(i);  // 256: the room of 200, to a power of two
+            }),
+            0);
+  ASSERT_EQ(q.size(), 256u);
+  for (size_t i = 0; i < q.size(); ++i) ASSERT_EQ(q[i], 10 + static_cast<int>(i));
+  EXPECT_NE(AllocationsOf([&] { q.push_back(266); }), 0) << "past the room it still grows";
+  EXPECT_EQ(q.back(), 266);
+  EXPECT_EQ(q.front(), 10);
+}
+
 }  // namespace
