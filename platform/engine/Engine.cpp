@@ -727,6 +727,10 @@ void Engine::Step(float dt) {
   }
 }
 
+namespace {
+constexpr size_t kLoadRoom = 2, kCoroutineRoom = 256;
+}  // namespace
+
 void Engine::LoadScene(const std::function<void()>& build) {
   if (inFrame_)
     pendingLoad_ = build;  // at the end of this frame, as the engine does
@@ -749,6 +753,10 @@ void Engine::DoLoadScene(const std::function<void()>& build) {
     throw;
   }
   EndAwakeBatch();
+  // Room taken now for what play adds to the scene: a list reaching a new high in a frame of play
+  // would move every entry (kLoadRoom times what the scene holds; the coroutines of a busy round).
+  for (auto* list : {&updates_, &lateUpdates_}) list->reserve(list->size() * kLoadRoom);
+  coroutines_.reserve(kCoroutineRoom);
 }
 
 void Engine::DestroyEverything() {
