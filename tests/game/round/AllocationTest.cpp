@@ -1,6 +1,7 @@
 // Work that repeats in every frame of a round allocates nothing once it has run: reports to the
 // game centre and their completions, triggers (a fresh animator's first ones too), log lines,
-// score popups, pattern markers, the first effects of each kind and trimming the path behind.
+// score popups, pattern markers (a pattern longer than any before too), the first effects of each
+// kind, the prewarm's tiles, the pool's queues at their working size and trimming the path behind.
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
