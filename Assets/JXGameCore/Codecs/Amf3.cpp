@@ -101,6 +101,7 @@ Value Amf3::Read(ByteStream& s) {
     }
   } release;
   busy = true;
+  kept.Sole = true;
   return ReadValue(s, kept);
 }
 
@@ -152,7 +153,7 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
   if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
-  return made;
+  return context.Share(made);
 }
 
 std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
@@ -223,7 +224,13 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
     if (name.empty()) break;
     s.Charge(kMemberUnits + name.size());
     Value v = ReadValue(s, context);
-    array->associative_.Set(std::string(name), std::move(v));
+    if (Value* old = array->associative_.Find(name)) {
+      // A repeated name replaces in place; what it held may still be referred to.
+      context.KeepReplaced(std::move(*old));
+      *old = std::move(v);
+    } else {
+      array->associative_.Set(std::string(name), std::move(v));
+    }
   }
   // Past the end every element reads as null.
   array->dense_.reserve(dense);
@@ -240,7 +247,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, at, context.Objects.size(), "objects");
     s.Charge(context.ObjectWeights[index]);
-    return context.Objects[index];
+    return context.Share(context.Objects[index]);
   }
   size_t traitsIndex;
   if (f & 2) {
@@ -302,6 +309,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     // The pairs of name and value as gathered: no text of a name per member.
     for (const auto& m : gathered) context.NameText(m.Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, gathered.size());
+    context.HoldNameTable();
     AmfObject::PendingMember* out = pending->begin();
     for (size_t i = 0; i < gathered.size(); ++i) {
       new (&out[i]) AmfObject::PendingMember{context.NameTexts[gathered[i].Name], std::move(gathered[i].Item)};
@@ -314,9 +322,18 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     });
   } else {
     members.Reserve(gathered.size());
-    for (auto& m : gathered) members.Set(std::string(context.Names[m.Name]), std::move(m.Item));  // a repeated name replaces
+    for (auto& m : gathered) {
+      std::string_view name = context.Names[m.Name];
+      if (Value* old = members.Find(name)) {
+        // A repeated name replaces in place; what it held may still be referred to.
+        context.KeepReplaced(std::move(*old));
+        *old = std::move(m.Item);
+      } else {
+        members.Set(std::string(name), std::move(m.Item));
+      }
+    }
   }
-  context.Objects.push_back(made);
+  context.EnterObject(made);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return made;
 }

@@ -24,9 +24,7 @@ size_t PendingBytes(size_t n) { return sizeof(AmfNameTable*) + sizeof(size_t) + 
 AmfObject::PendingMembers* AmfObject::NewPending(AmfNameTable* table, size_t n) {
   static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
                 sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
-  auto* pending = new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
-  table->holders.fetch_add(1, std::memory_order_relaxed);
-  return pending;
+  return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
 }
 
 void AmfObject::DropPending(PendingMembers* pending) noexcept {

@@ -113,7 +113,8 @@ class AmfObject {
   void Settle();
   const Value* FindPending(std::string_view name) const;
   [[noreturn]] static void NotFound(std::string_view name);
-  // A block for n pairs, holding the table once; the pairs are for the caller to construct.
+  // A block for n pairs; the pairs, and the hold on the table it lets go of, are for the caller
+  // to make.
   static PendingMembers* NewPending(AmfNameTable* table, size_t n);
   static void DropPending(PendingMembers* pending) noexcept;
 
