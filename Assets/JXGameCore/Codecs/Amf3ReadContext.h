@@ -97,8 +97,11 @@ struct Amf3ReadContext {
   Value Share(const Value& made) const {
     if (!Sole || made.IsScalar()) return made;
     Value copy;
-    std::atomic<long>* holders = HoldersOf(made);
-    holders->store(holders->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (made.kind_ == Value::Kind::Text) {
+      Hold(made.text_->holders);
+    } else {
+      Hold(made.object_->holders);
+    }
     copy.kind_ = made.kind_;
     copy.int64_ = made.int64_;
     return copy;
@@ -127,9 +130,9 @@ struct Amf3ReadContext {
   void ReleaseNameTable() noexcept;
 
  private:
-  // The count of holders of what the tables keep: texts and objects.
-  static std::atomic<long>* HoldersOf(const Value& v) {
-    return v.kind_ == Value::Kind::Text ? &v.text_->holders : &v.object_->holders;
+  template <class N>
+  static void Hold(std::atomic<N>& holders) {
+    holders.store(holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   // Lets go of the tables' holds on a sole read's values.
   void ReleaseSole() noexcept;

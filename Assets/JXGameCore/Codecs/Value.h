@@ -35,9 +35,11 @@ struct SharedBlock {
 // one allocation for both; one made from a shared_ptr given is a block of its own.
 template <class T>
 struct SharedHandle {
-  std::atomic<long> holders{1};
-  std::shared_ptr<T> ptr;
+  // As wide as the shared_ptr's own counts: a handle takes three words, and a decoded tree's
+  // objects and arrays a sixth less room.
+  std::atomic<int32_t> holders{1};
   bool fused = false;  // whether it lives in ptr's own allocation
+  std::shared_ptr<T> ptr;
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
