@@ -118,7 +118,8 @@ uint32_t Amf3::ReadU29Near(ByteStream& s) {
   return (v << 8) | static_cast<uint32_t>(b);
 }
 
-Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
+// Inline into the readers of arrays and objects: most of what they hold are scalars and texts.
+[[gnu::always_inline]] inline Value Amf3::ReadNext(ByteStream& s, Amf3ReadContext& context) {
   s.Charge(kValueUnits);
   switch (s.ReadByte()) {
     case 0x02: return false;
@@ -131,6 +132,8 @@ Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
     default: return {};  // undefined, null, and the markers outside the subset
   }
 }
+
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) { return ReadNext(s, context); }
 
 Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   size_t at = s.Position();
@@ -187,7 +190,8 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
   return context.Strings.emplace_back(Amf3ReadContext::Text{p, static_cast<uint32_t>(n), Amf3ReadContext::kNoName});
 }
 
-uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
+// Inline: every member starts with one.
+[[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
   size_t at = s.Position();
   uint32_t h = ReadU29(s);
   if (h & 1) {
@@ -220,10 +224,14 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   Amf3Array* array = made.AsAmf3Array().get();
   for (;;) {
     if (s.AtEnd()) EndsInside("named part of the array", at);
+    if (*s.Peek() == 0x01) {  // the empty name, inline: nearly every array has no named part
+      s.Skip(1);
+      break;
+    }
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
     s.Charge(kMemberUnits + name.size());
-    Value v = ReadValue(s, context);
+    Value v = ReadNext(s, context);
     if (Value* old = array->associative_.Find(name)) {
       // A repeated name replaces in place; what it held may still be referred to.
       context.KeepReplaced(std::move(*old));
@@ -234,7 +242,7 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   }
   // Past the end every element reads as null.
   array->dense_.reserve(dense);
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadValue(s, context));
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadNext(s, context));
   array->dense_.resize(dense);
   return made;
 }
@@ -278,7 +286,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   const std::span<const uint32_t> sealedNames(traits.MemberNames);
   for (uint32_t name : sealedNames) {
     s.Charge(kMemberUnits + context.Names[name].size());
-    Value v = ReadValue(s, context);
+    Value v = ReadNext(s, context);
     context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
   if (dynamic) {
@@ -287,7 +295,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
       uint32_t name = ReadName(s, context);
       if (name == 0) break;  // the empty name ends them
       s.Charge(kMemberUnits + context.Names[name].size());
-      Value v = ReadValue(s, context);
+      Value v = ReadNext(s, context);
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }

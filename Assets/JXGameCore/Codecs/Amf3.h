@@ -67,6 +67,8 @@ class Amf3 {
   // The last bytes of the input, where a U29 may run past the end.
   static uint32_t ReadU29Near(ByteStream& s);
   static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
+  // ReadValue, inline where it is called the most.
+  static Value ReadNext(ByteStream& s, Amf3ReadContext& context);
   // As ReadArray and ReadObject, as the value that holds what was read.
   static Value ReadArrayValue(ByteStream& s, Amf3ReadContext& context);
   static Value ReadTextValue(ByteStream& s, Amf3ReadContext& context);
