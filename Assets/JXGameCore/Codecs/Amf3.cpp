@@ -119,8 +119,8 @@ uint32_t Amf3::ReadU29Near(ByteStream& s) {
 }
 
 // Inline into the readers of arrays and objects: most of what they hold are scalars and texts.
-[[gnu::always_inline]] inline Value Amf3::ReadNext(ByteStream& s, Amf3ReadContext& context) {
-  s.Charge(kValueUnits);
+[[gnu::always_inline]] inline Value Amf3::ReadNext(ByteStream& s, Amf3ReadContext& context, uint64_t units) {
+  s.Charge(kValueUnits + units);
   switch (s.ReadByte()) {
     case 0x02: return false;
     case 0x03: return true;
@@ -133,7 +133,7 @@ uint32_t Amf3::ReadU29Near(ByteStream& s) {
   }
 }
 
-Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) { return ReadNext(s, context); }
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) { return ReadNext(s, context, 0); }
 
 Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   size_t at = s.Position();
@@ -191,7 +191,7 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
 }
 
 // Inline: every member starts with one.
-[[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
+[[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units) {
   size_t at = s.Position();
   uint32_t h = ReadU29(s);
   if (h & 1) {
@@ -202,7 +202,7 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
   size_t index = h >> 1;
   if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
   Amf3ReadContext::Text& text = context.Strings[index];
-  s.Charge(text.Size);  // every reference makes another copy
+  units += text.Size;  // every reference makes another copy
   return text.Name != Amf3ReadContext::kNoName ? text.Name : context.NameOf(text);  // mostly a name seen before
 }
 
@@ -230,8 +230,7 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
     }
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
-    s.Charge(kMemberUnits + name.size());
-    Value v = ReadNext(s, context);
+    Value v = ReadNext(s, context, kMemberUnits + name.size());
     if (Value* old = array->associative_.Find(name)) {
       // A repeated name replaces in place; what it held may still be referred to.
       context.KeepReplaced(std::move(*old));
@@ -242,7 +241,7 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   }
   // Past the end every element reads as null.
   array->dense_.reserve(dense);
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadNext(s, context));
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadNext(s, context, 0));
   array->dense_.resize(dense);
   return made;
 }
@@ -265,7 +264,11 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     size_t sealed = f >> 4;
     if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
     traits.MemberNames.reserve(sealed);
-    for (size_t i = 0; i < sealed; ++i) traits.MemberNames.push_back(ReadName(s, context));
+    for (size_t i = 0; i < sealed; ++i) {
+      uint64_t units = 0;
+      traits.MemberNames.push_back(ReadName(s, context, units));
+      s.Charge(units);
+    }
     context.Traits.push_back(std::move(traits));
     traitsIndex = context.Traits.size() - 1;
   } else {
@@ -285,17 +288,18 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   const std::string_view className = traits.ClassName;
   const std::span<const uint32_t> sealedNames(traits.MemberNames);
   for (uint32_t name : sealedNames) {
-    s.Charge(kMemberUnits + context.Names[name].size());
-    Value v = ReadNext(s, context);
+    Value v = ReadNext(s, context, kMemberUnits + context.Names[name].size());
     context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
   if (dynamic) {
     for (;;) {
       if (s.AtEnd()) EndsInside("members of the object", at);
-      uint32_t name = ReadName(s, context);
+      // What the name (when a reference), the member and its value cost, drawn at once: nothing
+      // is read between.
+      uint64_t units = kMemberUnits;
+      uint32_t name = ReadName(s, context, units);
       if (name == 0) break;  // the empty name ends them
-      s.Charge(kMemberUnits + context.Names[name].size());
-      Value v = ReadNext(s, context);
+      Value v = ReadNext(s, context, units + context.Names[name].size());
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
