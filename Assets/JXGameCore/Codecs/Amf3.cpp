@@ -303,7 +303,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  Value made = Value::MakeObject(std::string(className));
+  Value made = Amf3ReadContext::MakeObject(className);
   AmfObject* object = made.AsObject().get();
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();

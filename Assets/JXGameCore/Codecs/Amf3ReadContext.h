@@ -106,6 +106,10 @@ struct Amf3ReadContext {
     copy.int64_ = made.int64_;
     return copy;
   }
+  // An object for the reader to fill: anonymous ones (nearly all) pass no text.
+  static Value MakeObject(std::string_view className) {
+    return className.empty() ? Value::MakeAnonymousObject() : Value::MakeObject(std::string(className));
+  }
   // Takes a hold on the name table for an object that keeps its names there.
   void HoldNameTable() const {
     if (Sole) {

@@ -173,6 +173,13 @@ Value Value::MakeObject(std::string className) {
   return v;
 }
 
+Value Value::MakeAnonymousObject() {
+  Value v;
+  v.object_ = NewFused<AmfObject>();
+  v.kind_ = Kind::Object;
+  return v;
+}
+
 Value Value::MakeAmf3Array() {
   Value v;
   v.amf3Array_ = NewFused<Amf3Array>();

@@ -176,6 +176,8 @@ class Value {
  private:
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
   bool IsScalar() const { return kind_ <= Kind::Char; }
+  // An object without a class name: what a reader makes by the thousand, without a text to pass.
+  static Value MakeAnonymousObject();
   // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
   // never changes once made: copies share the block, as the decoders' repeated texts do.
   static SharedBlock<std::string>* NewText(std::string text) {
