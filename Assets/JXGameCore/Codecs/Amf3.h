@@ -36,7 +36,7 @@ class Amf3 {
   static std::shared_ptr<Amf3Array> ReadArray(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<AmfObject> ReadObject(ByteStream& s, Amf3ReadContext& context);
   // Inline: every value, text and name starts with one.
-  static uint32_t ReadU29(ByteStream& s) {
+  [[gnu::always_inline]] static uint32_t ReadU29(ByteStream& s) {
     if (s.Remaining() < 4) return ReadU29Near(s);
     const uint8_t* p = s.Peek();  // no end to watch for: the common case
     if (p[0] < 0x80) {

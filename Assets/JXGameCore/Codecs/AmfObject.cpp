@@ -17,15 +17,8 @@ std::mutex& BuildMutex() {
   return m;
 }
 
-size_t PendingBytes(size_t n) { return sizeof(AmfNameTable*) + sizeof(size_t) + n * (sizeof(void*) + sizeof(Value)); }
 
 }  // namespace
-
-AmfObject::PendingMembers* AmfObject::NewPending(AmfNameTable* table, size_t n) {
-  static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
-                sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
-  return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
-}
 
 void AmfObject::DropPending(PendingMembers* pending) noexcept {
   PendingMember* m = pending->begin();
