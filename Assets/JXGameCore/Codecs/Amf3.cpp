@@ -101,6 +101,7 @@ Value Amf3::Read(ByteStream& s) {
     }
   } release;
   busy = true;
+  kept.Sole = true;
   return ReadValue(s, kept);
 }
 
@@ -117,8 +118,9 @@ uint32_t Amf3::ReadU29Near(ByteStream& s) {
   return (v << 8) | static_cast<uint32_t>(b);
 }
 
-Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
-  s.Charge(kValueUnits);
+// Inline into the readers of arrays and objects: most of what they hold are scalars and texts.
+[[gnu::always_inline]] inline Value Amf3::ReadNext(ByteStream& s, Amf3ReadContext& context, uint64_t units) {
+  s.Charge(kValueUnits + units);
   switch (s.ReadByte()) {
     case 0x02: return false;
     case 0x03: return true;
@@ -130,6 +132,8 @@ Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
     default: return {};  // undefined, null, and the markers outside the subset
   }
 }
+
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) { return ReadNext(s, context, 0); }
 
 Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   size_t at = s.Position();
@@ -152,7 +156,7 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
   if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
-  return made;
+  return context.Share(made);
 }
 
 std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
@@ -186,7 +190,8 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
   return context.Strings.emplace_back(Amf3ReadContext::Text{p, static_cast<uint32_t>(n), Amf3ReadContext::kNoName});
 }
 
-uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
+// Inline: every member starts with one.
+[[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units) {
   size_t at = s.Position();
   uint32_t h = ReadU29(s);
   if (h & 1) {
@@ -197,7 +202,7 @@ uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context) {
   size_t index = h >> 1;
   if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
   Amf3ReadContext::Text& text = context.Strings[index];
-  s.Charge(text.Size);  // every reference makes another copy
+  units += text.Size;  // every reference makes another copy
   return text.Name != Amf3ReadContext::kNoName ? text.Name : context.NameOf(text);  // mostly a name seen before
 }
 
@@ -219,15 +224,24 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   Amf3Array* array = made.AsAmf3Array().get();
   for (;;) {
     if (s.AtEnd()) EndsInside("named part of the array", at);
+    if (*s.Peek() == 0x01) {  // the empty name, inline: nearly every array has no named part
+      s.Skip(1);
+      break;
+    }
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
-    s.Charge(kMemberUnits + name.size());
-    Value v = ReadValue(s, context);
-    array->associative_.Set(std::string(name), std::move(v));
+    Value v = ReadNext(s, context, kMemberUnits + name.size());
+    if (Value* old = array->associative_.Find(name)) {
+      // A repeated name replaces in place; what it held may still be referred to.
+      context.KeepReplaced(std::move(*old));
+      *old = std::move(v);
+    } else {
+      array->associative_.Set(std::string(name), std::move(v));
+    }
   }
   // Past the end every element reads as null.
   array->dense_.reserve(dense);
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadValue(s, context));
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadNext(s, context, 0));
   array->dense_.resize(dense);
   return made;
 }
@@ -240,7 +254,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, at, context.Objects.size(), "objects");
     s.Charge(context.ObjectWeights[index]);
-    return context.Objects[index];
+    return context.Share(context.Objects[index]);
   }
   size_t traitsIndex;
   if (f & 2) {
@@ -250,7 +264,11 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     size_t sealed = f >> 4;
     if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
     traits.MemberNames.reserve(sealed);
-    for (size_t i = 0; i < sealed; ++i) traits.MemberNames.push_back(ReadName(s, context));
+    for (size_t i = 0; i < sealed; ++i) {
+      uint64_t units = 0;
+      traits.MemberNames.push_back(ReadName(s, context, units));
+      s.Charge(units);
+    }
     context.Traits.push_back(std::move(traits));
     traitsIndex = context.Traits.size() - 1;
   } else {
@@ -270,21 +288,22 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   const std::string_view className = traits.ClassName;
   const std::span<const uint32_t> sealedNames(traits.MemberNames);
   for (uint32_t name : sealedNames) {
-    s.Charge(kMemberUnits + context.Names[name].size());
-    Value v = ReadValue(s, context);
+    Value v = ReadNext(s, context, kMemberUnits + context.Names[name].size());
     context.MemberScratch[depth].emplace_back(name, std::move(v));
   }
   if (dynamic) {
     for (;;) {
       if (s.AtEnd()) EndsInside("members of the object", at);
-      uint32_t name = ReadName(s, context);
+      // What the name (when a reference), the member and its value cost, drawn at once: nothing
+      // is read between.
+      uint64_t units = kMemberUnits;
+      uint32_t name = ReadName(s, context, units);
       if (name == 0) break;  // the empty name ends them
-      s.Charge(kMemberUnits + context.Names[name].size());
-      Value v = ReadValue(s, context);
+      Value v = ReadNext(s, context, units + context.Names[name].size());
       context.MemberScratch[depth].emplace_back(name, std::move(v));
     }
   }
-  Value made = Value::MakeObject(std::string(className));
+  Value made = Amf3ReadContext::MakeObject(className);
   AmfObject* object = made.AsObject().get();
   auto& gathered = context.MemberScratch[depth];
   ValueMap& members = object->Members();
@@ -302,6 +321,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     // The pairs of name and value as gathered: no text of a name per member.
     for (const auto& m : gathered) context.NameText(m.Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, gathered.size());
+    context.HoldNameTable();
     AmfObject::PendingMember* out = pending->begin();
     for (size_t i = 0; i < gathered.size(); ++i) {
       new (&out[i]) AmfObject::PendingMember{context.NameTexts[gathered[i].Name], std::move(gathered[i].Item)};
@@ -314,9 +334,18 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     });
   } else {
     members.Reserve(gathered.size());
-    for (auto& m : gathered) members.Set(std::string(context.Names[m.Name]), std::move(m.Item));  // a repeated name replaces
+    for (auto& m : gathered) {
+      std::string_view name = context.Names[m.Name];
+      if (Value* old = members.Find(name)) {
+        // A repeated name replaces in place; what it held may still be referred to.
+        context.KeepReplaced(std::move(*old));
+        *old = std::move(m.Item);
+      } else {
+        members.Set(std::string(name), std::move(m.Item));
+      }
+    }
   }
-  context.Objects.push_back(made);
+  context.EnterObject(made);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return made;
 }

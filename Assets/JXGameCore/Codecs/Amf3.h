@@ -36,7 +36,7 @@ class Amf3 {
   static std::shared_ptr<Amf3Array> ReadArray(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<AmfObject> ReadObject(ByteStream& s, Amf3ReadContext& context);
   // Inline: every value, text and name starts with one.
-  static uint32_t ReadU29(ByteStream& s) {
+  [[gnu::always_inline]] static uint32_t ReadU29(ByteStream& s) {
     if (s.Remaining() < 4) return ReadU29Near(s);
     const uint8_t* p = s.Peek();  // no end to watch for: the common case
     if (p[0] < 0x80) {
@@ -67,14 +67,17 @@ class Amf3 {
   // The last bytes of the input, where a U29 may run past the end.
   static uint32_t ReadU29Near(ByteStream& s);
   static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
+  // ReadValue, inline where it is called the most, drawing units more from the budget with its own.
+  static Value ReadNext(ByteStream& s, Amf3ReadContext& context, uint64_t units);
   // As ReadArray and ReadObject, as the value that holds what was read.
   static Value ReadArrayValue(ByteStream& s, Amf3ReadContext& context);
   static Value ReadTextValue(ByteStream& s, Amf3ReadContext& context);
   static Value ReadObjectValue(ByteStream& s, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at);
-  // A member name, by its number among the context's distinct names (0: the empty name).
-  static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context);
+  // A member name, by its number among the context's distinct names (0: the empty name); what a
+  // reference costs is added to units, for the caller to draw.
+  static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

@@ -68,12 +68,35 @@ void Amf3ReadContext::ReleaseNameTable() noexcept {
   NameTable = nullptr;
 }
 
+void Amf3ReadContext::ReleaseSole() noexcept {
+  // The objects' holds were never counted.
+  for (Value& v : Objects) {
+    v.kind_ = Value::Kind::Null;
+    v.int64_ = 0;
+  }
+  // Nobody else has seen the texts yet: their counts need no atomic step.
+  for (Value& v : TextValues) {
+    if (v.IsScalar()) continue;
+    std::atomic<long>& holders = v.text_->holders;
+    long n = holders.load(std::memory_order_relaxed);
+    if (n == 1) continue;  // the last hold: dropped with the table below
+    holders.store(n - 1, std::memory_order_relaxed);
+    v.kind_ = Value::Kind::Null;
+    v.int64_ = 0;
+  }
+}
+
 void Amf3ReadContext::Clear() {
   ClearKeeping(Strings);
-  // The objects lie far apart in a big tree: let go of them with the next ones fetched ahead.
-  Value::ReleaseAll(Objects);
+  if (Sole) {
+    ReleaseSole();
+  } else {
+    // The objects lie far apart in a big tree: let go of them with the next ones fetched ahead.
+    Value::ReleaseAll(Objects);
+  }
   ClearKeeping(Objects);
   ClearKeeping(TextValues);
+  ClearKeeping(Replaced);
   ClearKeeping(ObjectWeights);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -44,13 +45,21 @@ struct Amf3ReadContext {
     Value Item;
   };
 
+  // Whether nothing the read makes can reach another thread before Clear (a read of
+  // Amf3::Read's own): the tables then hold what they keep without counting it, and share texts
+  // and names by plain increments rather than atomic ones.
+  bool Sole = false;
+
   // Texts read inline, in order (the empty text never enters).
   std::vector<Text> Strings;
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
-  // Objects in order of completion: a nested object takes a lower index than its container.
+  // Objects in order of completion: a nested object takes a lower index than its container. A sole
+  // read holds them uncounted: the tree holds them, and what it lets go of during the read waits
+  // in Replaced.
   ValueList Objects;
+  ValueList Replaced;
   std::vector<TraitsRead> Traits;
 
   // What each object cost to build, charged again whenever a reference repeats it.
@@ -74,6 +83,46 @@ struct Amf3ReadContext {
   std::vector<const std::string*> NameTexts{nullptr};
   AmfNameTable* NameTable = nullptr;  // one of its holders, made when first needed
 
+  // Enters an object just read in the table.
+  void EnterObject(const Value& object) {
+    if (Sole) {
+      Value& held = Objects.emplace_back();
+      held.kind_ = object.kind_;
+      held.int64_ = object.int64_;
+    } else {
+      Objects.push_back(object);
+    }
+  }
+  // A copy of a value the tables made during this read (a text or an object).
+  Value Share(const Value& made) const {
+    if (!Sole || made.IsScalar()) return made;
+    Value copy;
+    if (made.kind_ == Value::Kind::Text) {
+      Hold(made.text_->holders);
+    } else {
+      Hold(made.object_->holders);
+    }
+    copy.kind_ = made.kind_;
+    copy.int64_ = made.int64_;
+    return copy;
+  }
+  // An object for the reader to fill: anonymous ones (nearly all) pass no text.
+  static Value MakeObject(std::string_view className) {
+    return className.empty() ? Value::MakeAnonymousObject() : Value::MakeObject(std::string(className));
+  }
+  // Takes a hold on the name table for an object that keeps its names there.
+  void HoldNameTable() const {
+    if (Sole) {
+      NameTable->holders.store(NameTable->holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    } else {
+      NameTable->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  // Keeps a value the tree lets go of until the read ends: a later reference may still name it.
+  void KeepReplaced(Value&& v) {
+    if (!v.IsScalar()) Replaced.push_back(std::move(v));
+  }
+
   // The number of the name the text spells, adding it when new.
   uint32_t NameOf(Text& text);
   // The name's text in the shared table, entered when new.
@@ -83,6 +132,16 @@ struct Amf3ReadContext {
   }
   const std::string* EnterNameText(uint32_t name);
   void ReleaseNameTable() noexcept;
+
+ private:
+  template <class N>
+  static void Hold(std::atomic<N>& holders) {
+    holders.store(holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  // Lets go of the tables' holds on a sole read's values.
+  void ReleaseSole() noexcept;
+
+ public:
   // Empties the tables for another read, keeping their storage.
   void Clear();
 };

@@ -17,17 +17,8 @@ std::mutex& BuildMutex() {
   return m;
 }
 
-size_t PendingBytes(size_t n) { return sizeof(AmfNameTable*) + sizeof(size_t) + n * (sizeof(void*) + sizeof(Value)); }
 
 }  // namespace
-
-AmfObject::PendingMembers* AmfObject::NewPending(AmfNameTable* table, size_t n) {
-  static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
-                sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
-  auto* pending = new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
-  table->holders.fetch_add(1, std::memory_order_relaxed);
-  return pending;
-}
 
 void AmfObject::DropPending(PendingMembers* pending) noexcept {
   PendingMember* m = pending->begin();

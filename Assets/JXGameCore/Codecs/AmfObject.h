@@ -104,6 +104,8 @@ class AmfObject {
     const PendingMember* begin() const { return reinterpret_cast<const PendingMember*>(this + 1); }
   };
   static_assert(sizeof(PendingMembers) % alignof(PendingMember) == 0);
+  static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
+                sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
 
   // Whether look-ups are to read the pairs: the map is not built from them yet.
   bool Pending() const { return pending_ && !built_.load(std::memory_order_acquire); }
@@ -113,8 +115,13 @@ class AmfObject {
   void Settle();
   const Value* FindPending(std::string_view name) const;
   [[noreturn]] static void NotFound(std::string_view name);
-  // A block for n pairs, holding the table once; the pairs are for the caller to construct.
-  static PendingMembers* NewPending(AmfNameTable* table, size_t n);
+  // A block for n pairs; the pairs, and the hold on the table it lets go of, are for the caller
+  // to make.
+  static size_t PendingBytes(size_t n) { return sizeof(PendingMembers) + n * sizeof(PendingMember); }
+  // Inline: the reader makes one per object.
+  static PendingMembers* NewPending(AmfNameTable* table, size_t n) {
+    return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
+  }
   static void DropPending(PendingMembers* pending) noexcept;
 
   // Most objects are anonymous: a class name costs them one word, and a pooled block only when

@@ -55,20 +55,24 @@ size_t Utf8::ValidLength(const char* text, size_t n) {
       ++p;
       continue;
     }
-    // Two- and three-byte sequences whose lead byte allows every continuation byte: no call.
-    if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      p += 2;
-      continue;
-    }
-    if (c >= 0xE1 && c <= 0xEF && c != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      p += 3;
-      continue;
-    }
-    const unsigned char* start = p;
-    uint32_t cp = Next(p, end);
-    // A replacement only counts as invalid when the input did not spell U+FFFD itself.
-    if (cp == kReplacement && !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD)) {
-      return static_cast<size_t>(start - reinterpret_cast<const unsigned char*>(text));
+    // A run of sequences (a text in a script beyond ASCII): the next one is looked at before the
+    // eight-byte check, which would fail.
+    for (;;) {
+      // Two- and three-byte sequences whose lead byte allows every continuation byte: no call.
+      if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        p += 2;
+      } else if (c >= 0xE1 && c <= 0xEF && c != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                 (p[2] & 0xC0) == 0x80) {
+        p += 3;
+      } else {
+        const unsigned char* start = p;
+        uint32_t cp = Next(p, end);
+        // A replacement only counts as invalid when the input did not spell U+FFFD itself.
+        if (cp == kReplacement && !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD)) {
+          return static_cast<size_t>(start - reinterpret_cast<const unsigned char*>(text));
+        }
+      }
+      if (p == end || (c = *p) < 0x80) break;
     }
   }
   return n;

@@ -27,7 +27,7 @@ void DeleteBlock(SharedBlock<T>* block) noexcept {
 // A handle is the same size whatever it holds; a fused one takes this much room in front of the
 // shared_ptr's control block.
 constexpr size_t kHandleBytes = sizeof(SharedHandle<AmfObject>);
-static_assert(sizeof(SharedHandle<Amf3Array>) == kHandleBytes && kHandleBytes % BlockPool::kGrain == 0);
+static_assert(sizeof(SharedHandle<Amf3Array>) == kHandleBytes && kHandleBytes == 3 * sizeof(void*));
 
 // Where the block of the shared_ptr last made with a FusedAllocator starts (its handle's place).
 thread_local char* tFusedBlock = nullptr;
@@ -41,6 +41,7 @@ struct FusedAllocator {
   FusedAllocator(const FusedAllocator<U>&) noexcept {}
 
   T* allocate(size_t n) {
+    static_assert(kHandleBytes % alignof(T) == 0, "the control block follows its handle aligned");
     char* p = static_cast<char*>(BlockPool::Allocate(kHandleBytes + n * sizeof(T)));
     tFusedBlock = p;
     return reinterpret_cast<T*>(p + kHandleBytes);
@@ -168,6 +169,13 @@ Value Value::MakeBytes(std::vector<uint8_t> bytes) {
 Value Value::MakeObject(std::string className) {
   Value v;
   v.object_ = NewFused<AmfObject>(std::move(className));
+  v.kind_ = Kind::Object;
+  return v;
+}
+
+Value Value::MakeAnonymousObject() {
+  Value v;
+  v.object_ = NewFused<AmfObject>();
   v.kind_ = Kind::Object;
   return v;
 }

@@ -35,9 +35,11 @@ struct SharedBlock {
 // one allocation for both; one made from a shared_ptr given is a block of its own.
 template <class T>
 struct SharedHandle {
-  std::atomic<long> holders{1};
-  std::shared_ptr<T> ptr;
+  // As wide as the shared_ptr's own counts: a handle takes three words, and a decoded tree's
+  // objects and arrays a sixth less room.
+  std::atomic<int32_t> holders{1};
   bool fused = false;  // whether it lives in ptr's own allocation
+  std::shared_ptr<T> ptr;
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
@@ -174,6 +176,8 @@ class Value {
  private:
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
   bool IsScalar() const { return kind_ <= Kind::Char; }
+  // An object without a class name: what a reader makes by the thousand, without a text to pass.
+  static Value MakeAnonymousObject();
   // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
   // never changes once made: copies share the block, as the decoders' repeated texts do.
   static SharedBlock<std::string>* NewText(std::string text) {

@@ -355,5 +355,25 @@ TEST(Amf3Test, ManyMembersStayLinear) {
   EXPECT_EQ(back.AsObject()->Members().At(7).first, "m7");
 }
 
+// An object that a repeated name replaces is still the one a later reference names.
+TEST(Amf3Test, AReplacedObjectCanStillBeReferred) {
+  const struct {
+    const char* name;
+    const char* hex;
+  } cases[] = {
+      {"member", "090501" "0a0b01" "0361" "0a01" "0362" "0405" "01" "00" "0402" "01" "0a00"},
+      {"named array element", "090501" "0901" "0378" "0a0b01" "0362" "0405" "01" "00" "0401" "01" "0a00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value v = Amf3::Deserialize(FromHex(c.hex));
+    std::shared_ptr<AmfObject> referred = v.AsAmf3Array()->GetDenseObject(1);
+    ASSERT_TRUE(referred);
+    EXPECT_EQ(referred->GetInt("b"), 5);
+    v = Value();
+    EXPECT_EQ(referred->GetInt("b"), 5);  // it outlives its tree
+  }
+}
+
 }  // namespace
 }  // namespace jx
