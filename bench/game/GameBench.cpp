@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -99,20 +100,21 @@ void PathExtension(benchmark::State& state, int turnChance) {
   const double warmUpCreated = static_cast<double>(s.e->objects().size()) - static_cast<double>(objectsAtStart);
   long long rows = 0, allocations = 0;
   double pooled = 0, created = 0;
+  // Timed by hand around the one call: pausing and resuming the benchmark's own timers reads
+  // CPU-time clocks, which costs microseconds of its own each time.
   for (auto _ : state) {
-    state.PauseTiming();
     approach();
     const size_t before = stage.Rows.size();
     pooled += static_cast<double>(gm.Pool->Tiles.size());
     const size_t objectsBefore = s.e->objects().size();
     const long long allocationsBefore = Allocations();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     TimedAdvance(stage, p->RowIndex);
-    state.PauseTiming();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     allocations += Allocations() - allocationsBefore;
     created += static_cast<double>(s.e->objects().size()) - static_cast<double>(objectsBefore);
     rows += static_cast<long long>(stage.Rows.size() - before);
-    state.ResumeTiming();
   }
   state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["objects_created"] = created / static_cast<double>(state.iterations());
@@ -121,8 +123,8 @@ void PathExtension(benchmark::State& state, int turnChance) {
   state.counters["objects"] = static_cast<double>(s.e->objects().size());
   state.counters["pooled_tiles"] = pooled / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(PathExtension, straight, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PathExtension, detour, 100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PathExtension, straight, 0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PathExtension, detour, 100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One frame while a round is played: a correct tap every eighth frame, the stage at its
 // steady size (it extends and crumbles as the player climbs), monsters striking at the shielded

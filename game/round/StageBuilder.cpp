@@ -78,12 +78,13 @@ void StageBuilder::BuildNextChunk() {
   if (Rows.size() > 1 && Rows[1]) StartAnchor = Rows[1]->PieceAnchor;
 }
 
-Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position) {
+Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
+                               bool placedByCaller) {
   GameManager* gm = GameManager::Instance();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
   engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile(parity, theme ? theme->Generation : -1) : nullptr;
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
-  else obj->transform()->SetPosition(position);
+  else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
   auto* tile = obj->GetComponent<Tile>();
   tile->Row = obj->GetComponent<RowData>();
@@ -96,7 +97,8 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
 
 void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate) {
   const int n = static_cast<int>(Rows.size());
-  Tile* centre = CreateTile(parent, n % 2, direction, {});
+  // Its position is set below, in either case.
+  Tile* centre = CreateTile(parent, n % 2, direction, {}, true);
   engine::Vector3 pos{}, sideA{}, sideB{};
   Tile* last = Rows.empty() ? nullptr : Rows.back().get();
   // A path going right climbs to the north-east, one going left to the north-west.

@@ -54,7 +54,10 @@ class StageBuilder : public engine::MonoBehaviour {
   void StartPrewarm();
 
   void BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate);
-  Tile* CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position);
+  // `position` is also the row's; with `placedByCaller` a pooled tile is not moved there, as the
+  // caller sets its position right after (moving it first would be undone).
+  Tile* CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
+                   bool placedByCaller = false);
   void AddRow(Tile* centre, bool populate);
   void PopulateRow();
   void BuildSpecial();

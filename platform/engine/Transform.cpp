@@ -18,16 +18,30 @@ Vector3 Transform::lossyScale() const {
   return s;
 }
 
+// Both walk the line in a loop, level by level in the order the recursive definitions give
+// (this one out to the root; the root in to this one), so the results are the same bits.
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vector3 p = local;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+  return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vector3 r = localRotation_.Inverse() * (p - localPosition_);
+  constexpr int kMost = 32;
+  const Transform* line[kMost];
+  int n = 0;
+  const Transform* t = this;
+  for (; t && n < kMost; t = t->parent_) line[n++] = t;
+  // Deeper than the walk holds: the levels above it first, the same way.
+  Vector3 p = t ? t->InverseTransformPoint(world) : world;
   auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-  return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(r.z, localScale_.z)};
+  for (int i = n - 1; i >= 0; --i) {
+    const Transform* k = line[i];
+    Vector3 r = k->localRotation_.Inverse() * (p - k->localPosition_);
+    p = {div(r.x, k->localScale_.x), div(r.y, k->localScale_.y), div(r.z, k->localScale_.z)};
+  }
+  return p;
 }
 
 void Transform::SetPosition(Vector3 world) {

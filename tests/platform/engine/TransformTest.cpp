@@ -83,6 +83,39 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPoseExactlyAsTheStepByStepReadsGiveIt
   }
 }
 
+// A point into and out of a transform's space by the definitions, one level at a time from
+// the root: what the engine's walks must give to the bit.
+Vector3 ToWorldByLevels(const Transform& t, Vector3 p) {
+  p = t.localPosition() + t.localRotation() * Vector3::Scale(t.localScale(), p);
+  return t.parent() ? ToWorldByLevels(*t.parent(), p) : p;
+}
+Vector3 FromWorldByLevels(const Transform& t, Vector3 world) {
+  const Vector3 p = t.parent() ? FromWorldByLevels(*t.parent(), world) : world;
+  const Vector3 r = t.localRotation().Inverse() * (p - t.localPosition());
+  auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+  return {div(r.x, t.localScale().x), div(r.y, t.localScale().y), div(r.z, t.localScale().z)};
+}
+
+TEST_F(EngineTest, PointsMapToAndFromWorldExactlyAsLevelByLevel) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-50, 50);
+  auto bits = [](Vector3 v) {
+    std::vector<std::uint32_t> out;
+    for (float f : {v.x, v.y, v.z}) out.push_back(f != f ? 0x7fc00000u : std::bit_cast<std::uint32_t>(f));
+    return out;
+  };
+  // Trees and a line deeper than the walks hold, of any poses and mostly plain ones.
+  for (int kind = 0; kind < 4; ++kind) {
+    Twins w(120, kind % 2 == 1, rng, kind >= 2);
+    for (const Transform* t : w.a) {
+      const Vector3 p{rng() % 5 ? u(rng) : -0.0f, u(rng), rng() % 5 ? u(rng) : 0.0f};
+      ASSERT_EQ(bits(t->TransformPoint(p)), bits(ToWorldByLevels(*t, p))) << "kind " << kind;
+      ASSERT_EQ(bits(t->InverseTransformPoint(p)), bits(FromWorldByLevels(*t, p))) << "kind " << kind;
+      ASSERT_EQ(bits(t->position()), bits(t->parent() ? ToWorldByLevels(*t->parent(), t->localPosition()) : t->localPosition()));
+    }
+  }
+}
+
 TEST_F(EngineTest, ReparentingUnderItselfOrADescendantIsRefused) {
   Transform* root = GameObject::Create("root")->transform();
   Transform* mid = GameObject::Create("mid", root)->transform();
