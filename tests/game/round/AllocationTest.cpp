@@ -23,6 +23,7 @@
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
 #include "game/round/Tile.h"
+#include "game/round/TileCrumbler.h"
 #include "game/data/ThemeResources.h"
 #include "game/ui/UiScene.h"
 #include "platform/engine/Animator.h"
@@ -581,6 +582,18 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   engine::GameObject* spare = pool.SpareTile(ThemeResources::Instance()->Generation);
   ASSERT_NE(spare, nullptr);
   EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
+}
+
+// The crumbler's returns of fallen tiles start as the first round goes: the coroutine pool holds
+// the room of a fall's two seconds of them and a burst from the scene's load (other coroutines
+// of the loaded scene may hold some of it).
+TEST_F(HudAllocationTest, TheCrumblersReturnsRunInRoomTakenAtLoad) {
+  TileCrumbler& crumbler = *gm().Crumbler;
+  std::vector<engine::IEnumerator> running(static_cast<size_t>(2.0f / crumbler.Interval) + 8);
+  const long long allocations = AllocationsOf([&] {
+    for (auto& r : running) r = crumbler.ReturnAfter({}, 2.0f);
+  });
+  EXPECT_EQ(allocations, 0);
 }
 
 class PathAllocationTest : public GameSceneTest {
