@@ -37,6 +37,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
+#include "platform/tween/TweenKit.h"
 
 // The replaced operators pair malloc with free; GCC cannot see that through the inlining.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -190,6 +191,20 @@ TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   RunPosted();
   RunPosted();
   EXPECT_EQ(order, "abc");
+}
+
+// A screen's first tweens take slots made with the manager, and each still plays to its end.
+TEST_F(EngineAllocationTest, TheFirstTweensOfABusyScreenAllocateNothing) {
+  std::vector<engine::Transform*> targets;
+  for (int i = 0; i < 41; ++i) targets.push_back(engine::GameObject::Create("Target")->transform());
+  tween::DOScale(targets[0], {2, 2, 2}, 0.1f);  // the manager made
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 1; i < 41; ++i) tween::DOScale(targets[i], {1.0f + i, 1, 1}, 0.1f + 0.01f * i);
+  });
+  EXPECT_EQ(allocations, 0);
+  Frames(60);
+  EXPECT_FLOAT_EQ(targets[0]->localScale().x, 2);
+  for (int i = 1; i < 41; ++i) EXPECT_FLOAT_EQ(targets[i]->localScale().x, 1.0f + i) << i;
 }
 
 TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
