@@ -15,6 +15,8 @@
 #include "game/content/ContentNames.h"
 #include "game/content/LookAnimation.h"
 #include "game/round/BossSequence.h"
+#include "game/round/Chest.h"
+#include "game/round/ChestSpawner.h"
 #include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
 #include "game/round/FollowCamera.h"
@@ -609,6 +611,33 @@ TEST_F(HudAllocationTest, TheCrumblersReturnsRunInRoomTakenAtLoad) {
     for (auto& r : running) r = crumbler.ReturnAfter({}, 2.0f);
   });
   EXPECT_EQ(allocations, 0);
+}
+
+// The first chest of each reward kept in a round is kept in room taken at load, and is the one
+// the next chest of that reward shows.
+TEST_F(HudAllocationTest, TheFirstChestKeptOfEachRewardAllocatesNothing) {
+  StartRound();
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<engine::Ref<Chest>> first(chests.RewardPrefabs.size());
+  for (int i = 0; i < 400; ++i) {
+    Chest* c = chests.SpawnChest(tile)->Chest.get();
+    auto& slot = first[static_cast<size_t>(c->Reward)];
+    if (!slot) slot = c;
+    else engine::DestroyImmediate(c->gameObject());
+  }
+  for (size_t reward = 0; reward < first.size(); ++reward) {
+    SCOPED_TRACE(reward);
+    if (!first[reward] || !chests.RewardPrefabs[reward]) continue;  // never drawn, or not kept
+    EXPECT_EQ(AllocationsOf([&] { chests.Keep(first[reward].get()); }), 0);
+    EXPECT_FALSE(first[reward]->gameObject()->activeSelf());
+    Chest* again = nullptr;
+    for (int i = 0; i < 400 && !(again && again->Reward == static_cast<int>(reward)); ++i) {
+      if (again) engine::DestroyImmediate(again->gameObject());
+      again = chests.SpawnChest(tile)->Chest.get();
+    }
+    EXPECT_EQ(again, first[reward].get());
+  }
 }
 
 class PathAllocationTest : public GameSceneTest {
