@@ -116,7 +116,10 @@ int PlatformProxy::GetSystemLanguage() {
   auto* p = Proxy();
   if (!p) return EngineLanguage();
   const std::string language = p->Platform().GetCurrentLanguage();
-  engine::Debug::Log(kLanguageLogPrefix + language);
+  // Every label's refresh asks: the line is put together in a buffer kept for it.
+  static thread_local std::string line;
+  line.assign(kLanguageLogPrefix).append(language);
+  engine::Debug::Log(line);
   if (language.find(kTraditionalChineseTag) != std::string::npos)
     return static_cast<int>(engine::SystemLanguage::ChineseTraditional);
   return EngineLanguage();

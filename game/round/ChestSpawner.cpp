@@ -13,6 +13,12 @@
 
 namespace game {
 
+void ChestSpawner::Awake() {
+  // Room for the chests kept at load: the first one of each reward kept in a round allocates nothing.
+  for (Kept& k : kept_) k.idle.reserve(1);
+  retiring_.reserve(4);
+}
+
 RowData* ChestSpawner::SpawnChest(Tile* tile) {
   Armed = false;
   Count = 0;

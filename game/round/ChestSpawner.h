@@ -35,6 +35,7 @@ class ChestSpawner : public engine::MonoBehaviour {
   // been destroyed: from then on, handles to it and to its components read null, as they would
   // then.
   void Retire(Chest* chest);
+  void Awake() override;
   void LateUpdate() override;
 
  private:

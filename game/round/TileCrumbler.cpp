@@ -1,11 +1,20 @@
 #include "game/round/TileCrumbler.h"
 
+#include <array>
+
 #include "game/round/GameManager.h"
 #include "game/round/ObjectPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
 namespace game {
+
+void TileCrumbler::Awake() {
+  // The returns' frames are built and dropped once here, so that the coroutine pool holds their
+  // room before the first round needs it.
+  std::array<engine::IEnumerator, kMostReturning> frames;
+  for (auto& f : frames) f = ReturnAfter({}, 0);
+}
 
 void TileCrumbler::Update() {
   if (Queue.empty()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "game/round/Tile.h"
@@ -14,6 +15,10 @@ class TileCrumbler : public engine::MonoBehaviour {
   float Interval = 0.05f;
   float Timer = 0;
 
+  // Returns under way at once at the most: a fall's two seconds at the interval, and a burst.
+  static constexpr std::size_t kMostReturning = 64;
+
+  void Awake() override;
   void Update() override;
   void Reset();
   engine::IEnumerator ReturnAfter(engine::Ref<engine::GameObject> obj, float delay);

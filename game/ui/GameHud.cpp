@@ -19,6 +19,7 @@
 #include "game/round/RowData.h"
 #include "game/round/StageBuilder.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/GameLinks.h"
 #include "game/ui/GameUtil.h"
 #include "game/ui/UiSounds.h"
 #include "Assets/JXGameCore/LocalizedText.h"
@@ -69,7 +70,10 @@ constexpr float kScorePopupSeconds = 3.0f;
 
 }  // namespace
 
-void GameHud::OnInit() { HideOverlays(); }
+void GameHud::OnInit() {
+  HideOverlays();
+  GameLinks::Texts();  // read at load: the round's first kill reports to the leaderboard
+}
 
 void GameHud::HideOverlays() {
   if (ScoreText) ScoreText->text = kIdleScoreText;

@@ -29,6 +29,8 @@ struct Sink {
   }();
 };
 
+constexpr size_t kFirstLines = 1024;
+
 Sink& sink() {
   static Sink s;
   return s;
@@ -43,6 +45,12 @@ void Write(LogType type, std::string_view text) {
     s.text.erase(0, dropped);
     s.lines.erase(s.lines.begin(), s.lines.begin() + 5000);
     for (Line& l : s.lines) l.offset -= dropped;
+  }
+  if (s.lines.capacity() == 0) {
+    // The room of a round's lines at once, so that the first rounds do not grow it line by line;
+    // a long run still grows it towards the bound.
+    s.lines.reserve(kFirstLines);
+    s.text.reserve(kFirstLines * 32);
   }
   s.lines.push_back({type, s.text.size(), text.size()});
   s.text.append(text);

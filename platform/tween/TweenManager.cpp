@@ -71,7 +71,16 @@ engine::Vector3 ShakePoint(std::uint32_t seed, int k, int n, float strength, flo
 
 }  // namespace
 
-TweenManager::TweenManager(engine::Engine& engine) : engine_(engine) { g_manager = this; }
+TweenManager::TweenManager(engine::Engine& engine) : engine_(engine) {
+  g_manager = this;
+  // The slots of a busy screen's tweens at once, made free in the order fresh ones are taken, so
+  // that the first rounds' tweens take the very indices they would have grown into.
+  pool_.resize(kFirstSlots);
+  actions_.resize(kFirstSlots);
+  free_.reserve(kFirstSlots);
+  for (std::uint32_t i = kFirstSlots; i-- > 0;) free_.push_back(i);
+  active_.reserve(kFirstSlots);
+}
 
 TweenManager::~TweenManager() {
   if (g_manager == this) g_manager = nullptr;

@@ -15,6 +15,8 @@
 #include "game/content/ContentNames.h"
 #include "game/content/LookAnimation.h"
 #include "game/round/BossSequence.h"
+#include "game/round/Chest.h"
+#include "game/round/ChestSpawner.h"
 #include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
 #include "game/round/FollowCamera.h"
@@ -23,6 +25,7 @@
 #include "game/round/ObjectPool.h"
 #include "game/round/StageBuilder.h"
 #include "game/round/Tile.h"
+#include "game/round/TileCrumbler.h"
 #include "game/data/ThemeResources.h"
 #include "game/ui/UiScene.h"
 #include "platform/engine/Animator.h"
@@ -36,6 +39,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
+#include "platform/tween/TweenKit.h"
 
 // The replaced operators pair malloc with free; GCC cannot see that through the inlining.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -189,6 +193,20 @@ TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   RunPosted();
   RunPosted();
   EXPECT_EQ(order, "abc");
+}
+
+// A screen's first tweens take slots made with the manager, and each still plays to its end.
+TEST_F(EngineAllocationTest, TheFirstTweensOfABusyScreenAllocateNothing) {
+  std::vector<engine::Transform*> targets;
+  for (int i = 0; i < 41; ++i) targets.push_back(engine::GameObject::Create("Target")->transform());
+  tween::DOScale(targets[0], {2, 2, 2}, 0.1f);  // the manager made
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 1; i < 41; ++i) tween::DOScale(targets[i], {1.0f + i, 1, 1}, 0.1f + 0.01f * i);
+  });
+  EXPECT_EQ(allocations, 0);
+  Frames(60);
+  EXPECT_FLOAT_EQ(targets[0]->localScale().x, 2);
+  for (int i = 1; i < 41; ++i) EXPECT_FLOAT_EQ(targets[i]->localScale().x, 1.0f + i) << i;
 }
 
 TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
@@ -581,6 +599,45 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   engine::GameObject* spare = pool.SpareTile(ThemeResources::Instance()->Generation);
   ASSERT_NE(spare, nullptr);
   EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
+}
+
+// The crumbler's returns of fallen tiles start as the first round goes: the coroutine pool holds
+// the room of a fall's two seconds of them and a burst from the scene's load (other coroutines
+// of the loaded scene may hold some of it).
+TEST_F(HudAllocationTest, TheCrumblersReturnsRunInRoomTakenAtLoad) {
+  TileCrumbler& crumbler = *gm().Crumbler;
+  std::vector<engine::IEnumerator> running(static_cast<size_t>(2.0f / crumbler.Interval) + 8);
+  const long long allocations = AllocationsOf([&] {
+    for (auto& r : running) r = crumbler.ReturnAfter({}, 2.0f);
+  });
+  EXPECT_EQ(allocations, 0);
+}
+
+// The first chest of each reward kept in a round is kept in room taken at load, and is the one
+// the next chest of that reward shows.
+TEST_F(HudAllocationTest, TheFirstChestKeptOfEachRewardAllocatesNothing) {
+  StartRound();
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<engine::Ref<Chest>> first(chests.RewardPrefabs.size());
+  for (int i = 0; i < 400; ++i) {
+    Chest* c = chests.SpawnChest(tile)->Chest.get();
+    auto& slot = first[static_cast<size_t>(c->Reward)];
+    if (!slot) slot = c;
+    else engine::DestroyImmediate(c->gameObject());
+  }
+  for (size_t reward = 0; reward < first.size(); ++reward) {
+    SCOPED_TRACE(reward);
+    if (!first[reward] || !chests.RewardPrefabs[reward]) continue;  // never drawn, or not kept
+    EXPECT_EQ(AllocationsOf([&] { chests.Keep(first[reward].get()); }), 0);
+    EXPECT_FALSE(first[reward]->gameObject()->activeSelf());
+    Chest* again = nullptr;
+    for (int i = 0; i < 400 && !(again && again->Reward == static_cast<int>(reward)); ++i) {
+      if (again) engine::DestroyImmediate(again->gameObject());
+      again = chests.SpawnChest(tile)->Chest.get();
+    }
+    EXPECT_EQ(again, first[reward].get());
+  }
 }
 
 class PathAllocationTest : public GameSceneTest {
