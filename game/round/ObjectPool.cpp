@@ -140,6 +140,10 @@ void ObjectPool::ReserveQueues() {
   Monsters.reserve(kMonsterRoom);
   Specials.reserve(kSpecialRoom);
   SpareMonsters.reserve(kSpecialRoom);
+  // Parking a tile, monster or decoration makes it a child of its holder.
+  if (TileHolder) TileHolder->ReserveChildren(kTileRoom);
+  if (MonsterHolder) MonsterHolder->ReserveChildren(kMonsterRoom + kSpecialRoom);
+  if (DecorationHolder) DecorationHolder->ReserveChildren(kDecorationRoom);
 }
 
 void ObjectPool::PrebuildEffects() {

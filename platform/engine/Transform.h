@@ -42,6 +42,8 @@ class Transform : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `count` children, for a holder whose children come and go during play.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }

@@ -601,6 +601,19 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
 }
 
+// Parking tiles up to the pool's working size makes them children of the holder in room taken
+// at the first frame.
+TEST_F(HudAllocationTest, ParkingTilesUpToThePoolsWorkingSizeAllocatesNothing) {
+  StartRound();
+  ObjectPool& pool = *gm().Pool;
+  std::vector<engine::GameObject*> tiles;
+  while (pool.Tiles.size() + tiles.size() < 400) tiles.push_back(engine::Instantiate(*stage().TilePrefab));
+  EXPECT_EQ(AllocationsOf([&] {
+    for (engine::GameObject* t : tiles) pool.ReturnTile(t);
+  }), 0);
+  EXPECT_EQ(tiles.back()->transform()->parent(), pool.TileHolder.get());
+}
+
 // The crumbler's returns of fallen tiles start as the first round goes: the coroutine pool holds
 // the room of a fall's two seconds of them and a burst from the scene's load (other coroutines
 // of the loaded scene may hold some of it).
