@@ -107,21 +107,30 @@ constexpr Prebuilt kPrebuilt[] = {
 };
 }  // namespace
 
+namespace {
+// Builds hidden spares into `into` until it holds `count`, aside, so that they take no id of what
+// play makes later; `ids` becomes what one build takes, for a spare to reserve when it stands in
+// for a fresh build. `build` makes one ready as a fresh build would be.
+template <class Build>
+void BuildAside(size_t count, ObjectPool::List& into, int& ids, Build build) {
+  engine::Object::AsideIds aside;
+  while (into.size() < count) {
+    engine::GameObject* obj = build();
+    if (!obj) return;
+    ids = ObjectPool::IdsOf(*obj);
+    ObjectPool::Hide(obj, into);
+  }
+}
+}  // namespace
+
 void ObjectPool::Prebuild(const engine::Prefab* prefab, int count) {
   if (!prefab) return;
   EffectKind& kind = KindOf(*prefab);
   if (kind.prebuilt) return;
   kind.prebuilt = true;
   kind.idle.reserve(static_cast<size_t>(count));  // each played one comes back here
-  // Aside, so that they take no id of what play makes later; a spare takes, when first used, the
-  // ids its fresh build would have taken (PlayEffect).
-  engine::Object::AsideIds aside;
-  for (size_t i = kind.spares.size(); i < static_cast<size_t>(count); ++i) {
-    engine::GameObject* fx = engine::Instantiate(*prefab);
-    if (!fx) return;
-    kind.ids = IdsOf(*fx);
-    Hide(fx, kind.spares);
-  }
+  // A spare takes, when first used, the ids its fresh build would have taken (PlayEffect).
+  BuildAside(static_cast<size_t>(count), kind.spares, kind.ids, [&] { return engine::Instantiate(*prefab); });
 }
 
 namespace {
@@ -188,13 +197,8 @@ void ObjectPool::PrebuildDecorations() {
   spareGeneration_ = generation;
   spareTheme_ = chosen;
   if (!DecorationPrefab) return;
-  engine::Object::AsideIds aside;
-  for (int i = 0; i < kSpareDecorations; ++i) {
-    engine::GameObject* deco = engine::Instantiate(*DecorationPrefab);
-    if (!deco) return;
-    spareDecorationIds_ = IdsOf(*deco);
-    Hide(deco, spareDecorations_);
-  }
+  BuildAside(kSpareDecorations, spareDecorations_, spareDecorationIds_,
+             [&] { return engine::Instantiate(*DecorationPrefab); });
 }
 
 void ObjectPool::DropDecorations() {
@@ -215,18 +219,11 @@ engine::GameObject* ObjectPool::SpareDecoration(engine::Vector3 at) {
 }
 
 void ObjectPool::PrebuildTiles(const engine::Prefab& prefab, int count) {
-  engine::Object::AsideIds aside;
-  for (size_t i = spareTiles_.size(); i < static_cast<size_t>(count); ++i) {
+  BuildAside(static_cast<size_t>(count), spareTiles_, spareTileIds_, [&] {
     engine::GameObject* obj = engine::Instantiate(prefab, engine::Vector3{}, engine::Quaternion{});
-    if (!obj) return;
-    if (auto* tile = obj->GetComponent<Tile>()) {
-      tile->SetParity(0);
-      tile->SetParity(1);
-      tile->SetParity(-1);
-    }
-    spareTileIds_ = IdsOf(*obj);
-    Hide(obj, spareTiles_);
-  }
+    if (Tile* tile = obj ? obj->GetComponent<Tile>() : nullptr) tile->BuildBothLooks();
+    return obj;
+  });
 }
 
 engine::GameObject* ObjectPool::SpareTile(int generation) {

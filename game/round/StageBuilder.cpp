@@ -489,11 +489,7 @@ engine::IEnumerator StageBuilder::Prewarm() {
       engine::GameObject* obj = gm->Pool->SpareTile(theme ? theme->Generation : -1);
       if (!obj) {
         obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
-        if (auto* tile = obj->GetComponent<Tile>()) {
-          tile->SetParity(0);
-          tile->SetParity(1);
-          tile->SetParity(-1);  // parked without a look shown
-        }
+        if (auto* tile = obj->GetComponent<Tile>()) tile->BuildBothLooks();
       }
       gm->Pool->ReturnTile(obj);
     }

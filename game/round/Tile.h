@@ -36,6 +36,12 @@ class Tile : public engine::MonoBehaviour {
   // The same with the loaded theme's resources given (a caller placing many tiles looks them up
   // once).
   void SetParity(int parity, ThemeResources* theme);
+  // Both looks of the loaded theme built and none shown, as the pool keeps a tile for either parity.
+  void BuildBothLooks() {
+    SetParity(0);
+    SetParity(1);
+    SetParity(-1);
+  }
   // The parity whose look is shown; -1 with none.
   int ShownParity() const { return Visual ? shownParity_ : -1; }
   bool HasBothLooks(int generation) const { return LooksGeneration == generation && Looks[0] && Looks[1]; }

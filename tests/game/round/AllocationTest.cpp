@@ -558,10 +558,7 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
 
   auto freshIds = [&] {
     engine::GameObject* fresh = engine::Instantiate(prefab);
-    Tile* t = fresh->GetComponent<Tile>();
-    t->SetParity(0);
-    t->SetParity(1);
-    t->SetParity(-1);
+    fresh->GetComponent<Tile>()->BuildBothLooks();
     const int ids = ObjectPool::IdsOf(*fresh);
     engine::DestroyImmediate(fresh);
     return ids;
