@@ -133,7 +133,7 @@ void JXIOSPlatformProxy::stopRecording() {}
 void JXIOSPlatformProxy::displayRecordingContent() {}
 
 std::string JXIOSPlatformProxy::getCurrentLanguage() {
-  const auto languages = os::Device::PreferredLanguages();
+  const auto& languages = os::Device::PreferredLanguages();
   if (languages.empty()) return "en";
   std::string tag = languages.front();
   for (char& c : tag)

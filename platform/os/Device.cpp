@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/os/Settings.h"
@@ -105,7 +106,8 @@ std::string Device::DeviceName() {
   return name;
 }
 
-std::vector<std::string> Device::PreferredLanguages() {
+namespace {
+std::vector<std::string> ReadPreferredLanguages() {
   std::vector<std::string> out;
   auto add = [&](const std::string& text) {
     const Locale l = ParseLocale(text);
@@ -117,6 +119,34 @@ std::vector<std::string> Device::PreferredLanguages() {
     if (!item.empty()) add(item);
   if (out.empty()) add(LocaleText());
   return out;
+}
+}  // namespace
+
+const std::vector<std::string>& Device::PreferredLanguages() {
+  // Read on every label's refresh: the list is kept while the variables it comes from stay as
+  // they were when it was read.
+  static constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  struct Kept {
+    bool read = false;
+    std::string values[std::size(kVariables)];
+    bool set[std::size(kVariables)] = {};
+    std::vector<std::string> languages;
+  };
+  thread_local Kept kept;
+  bool same = kept.read;
+  for (size_t i = 0; i < std::size(kVariables) && same; ++i) {
+    const char* v = std::getenv(kVariables[i]);
+    same = (v != nullptr) == kept.set[i] && (!v || kept.values[i] == v);
+  }
+  if (same) return kept.languages;
+  for (size_t i = 0; i < std::size(kVariables); ++i) {
+    const char* v = std::getenv(kVariables[i]);
+    kept.set[i] = v != nullptr;
+    kept.values[i] = v ? v : "";
+  }
+  kept.languages = ReadPreferredLanguages();
+  kept.read = true;
+  return kept.languages;
 }
 
 Device::Locale Device::CurrentLocale() { return ParseLocale(LocaleText()); }

@@ -36,8 +36,9 @@ class Device {
   static std::string MachineName();    // uname's machine ("x86_64")
   static std::string SystemVersion();  // settings device.system_version, else the kernel release
   static std::string DeviceName();     // the user-visible name: the host name
-  // From LANGUAGE, else the locale of messages; each like "en" or "en-US".
-  static std::vector<std::string> PreferredLanguages();
+  // From LANGUAGE, else the locale of messages; each like "en" or "en-US". Kept for this thread
+  // until one of those variables changes (the next call then reads them again).
+  static const std::vector<std::string>& PreferredLanguages();
   static Locale CurrentLocale();  // LC_ALL, else LC_MESSAGES, else LANG
   static int TimeZoneOffsetSeconds();  // of the system's zone, now
   static ScreenSize Screen();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "GameSceneFixture.h"
@@ -37,6 +38,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/os/Device.h"
 #include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
 #include "platform/tween/TweenKit.h"
@@ -193,6 +195,39 @@ TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   RunPosted();
   RunPosted();
   EXPECT_EQ(order, "abc");
+}
+
+// The preferred languages are read on every label's refresh: the list is read again only when
+// the variables it comes from change.
+TEST(LanguageAllocationTest, TheLanguagesAreReadAgainOnlyWhenTheirVariablesChange) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"LANGUAGE", {}}, {"LC_ALL", {}}, {"LC_MESSAGES", {}}, {"LANG", {}}};
+  for (Saved& v : saved)
+    if (const char* now = std::getenv(v.name)) v.value = now;
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  ::setenv("LANG", "de_AT.UTF-8", 1);
+  ::setenv("LANGUAGE", "pt_BR:en", 1);
+  const std::vector<std::string> expected = {"pt-BR", "en"};
+  EXPECT_EQ(os::Device::PreferredLanguages(), expected);
+  bool same = true;
+  EXPECT_EQ(AllocationsOf([&] {
+              for (int i = 0; i < 10; ++i) same = same && os::Device::PreferredLanguages() == expected;
+            }),
+            0);
+  EXPECT_TRUE(same);
+  ::setenv("LANGUAGE", "zh_TW", 1);
+  EXPECT_EQ(os::Device::PreferredLanguages(), (std::vector<std::string>{"zh-TW"}));
+  ::unsetenv("LANGUAGE");
+  EXPECT_EQ(os::Device::PreferredLanguages(), (std::vector<std::string>{"de-AT"}));
+  ::setenv("LC_ALL", "fr_CA.UTF-8", 1);
+  EXPECT_EQ(os::Device::PreferredLanguages(), (std::vector<std::string>{"fr-CA"})) << "the locale's variables count";
+  for (const Saved& v : saved) {
+    if (v.value) ::setenv(v.name, v.value->c_str(), 1);
+    else ::unsetenv(v.name);
+  }
 }
 
 // A screen's first tweens take slots made with the manager, and each still plays to its end.
