@@ -69,6 +69,10 @@ struct Store {
   // Room for the ids of the progress history until it is full, made when the store loads (at
   // sign-in), so that the reports of a round's kills allocate nothing.
   std::vector<std::string> idRoom;
+  // Entries made when the store loads, for the first best of a leaderboard and the first
+  // progress of an achievement: a round's first reports then allocate nothing.
+  std::vector<std::map<std::string, std::int64_t>::node_type> spareScores;
+  std::vector<std::map<std::string, double>::node_type> spareProgress;
 };
 
 Store& store() {
@@ -93,7 +97,15 @@ struct Completions {
 };
 
 Completions& completions() {
-  static Completions c;
+  static Completions c = [] {
+    // Room for the completions a busy frame leaves waiting (a kill reports a score and several
+    // achievements).
+    constexpr size_t kRoom = 64;
+    Completions made;
+    made.slots.reserve(kRoom);
+    made.unused.reserve(kRoom);
+    return made;
+  }();
   return c;
 }
 
@@ -175,19 +187,53 @@ bool Parse(const std::string& text, Store& into, std::string& why) {
 
 void WriteNow(Store& s);
 
+constexpr size_t kIdRoom = 31;  // the game's achievement and leaderboard ids fit
+
+template <class Map> void MakeSpareEntries(std::vector<typename Map::node_type>& spare, size_t count) {
+  if (spare.size() >= count) return;
+  spare.reserve(count);
+  Map made;  // a map makes the entries; a key's room is made through its node
+  while (spare.size() < count) {
+    auto node = made.extract(made.try_emplace(std::to_string(spare.size())).first);
+    node.key().reserve(kIdRoom);
+    spare.push_back(std::move(node));
+  }
+}
+
+// The entry of `id` in `values`, set to `value`, made from a spare when there is one.
+template <class Map, class Value>
+void SetEntry(Map& values, std::vector<typename Map::node_type>& spare, const std::string& id, Value value) {
+  if (auto it = values.find(id); it != values.end()) {
+    it->second = value;
+    return;
+  }
+  if (spare.empty()) {
+    values.emplace(id, value);
+    return;
+  }
+  typename Map::node_type node = std::move(spare.back());
+  spare.pop_back();
+  node.key().assign(id);
+  node.mapped() = value;
+  values.insert(std::move(node));
+}
+
 Store& Loaded() {
   Store& s = store();
   // Every report comes here: the path is only built again when the data folder may have moved.
   if (s.loaded && s.folderGeneration == os::DataFolderGeneration()) return s;
   if (s.idRoom.empty() && s.reports.size() < kReportHistory) {
-    constexpr size_t kIdRoom = 31;  // the game's achievement ids fit
     s.reports.reserve(kReportHistory);
     s.idRoom.resize(kReportHistory - s.reports.size());
     for (std::string& id : s.idRoom) id.reserve(kIdRoom);
   }
+  if (s.scoreReports.capacity() < kReportHistory) s.scoreReports.reserve(kReportHistory);
   const std::filesystem::path path = Social::FilePath();
   s.folderGeneration = os::DataFolderGeneration();
   if (s.loaded && s.loadedFrom == path) return s;
+  constexpr size_t kSpareScores = 4, kSpareProgress = 32;
+  MakeSpareEntries<std::map<std::string, std::int64_t>>(s.spareScores, kSpareScores);
+  MakeSpareEntries<std::map<std::string, double>>(s.spareProgress, kSpareProgress);
   if (s.loaded && s.dirty) WriteNow(s);  // the data folder moved: the old one keeps its changes
   s.loaded = true;
   s.loadedFrom = path;
@@ -378,6 +424,33 @@ void HideBannerWhenDue() {
   }
 }
 
+// Builds the banner with the achievement's label, kept for the banners after it.
+void BuildBanner(Store& s, const std::string& achievementId) {
+  if (s.bannerKept) Destroy(s.bannerKept.get());
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  GameObject* root = GameObject::Create("SocialBanner");
+  DontDestroyOnLoad(root);
+  auto* bar = Element<ui::Image>(root->transform(), "Bar", W / 2, H - 70, W * 0.9f, 96, {0.1f, 0.1f, 0.12f, 0.92f});
+  bar->raycastTarget = false;
+  Label(root->transform(), "Achievement completed", W / 2, H - 50, W * 0.8f, 30, ui::TextAnchor::MiddleCenter,
+        {1, 0.85f, 0.3f, 1});
+  ui::Text* label = Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
+  s.bannerIds = HighestId(root->transform()) - root->GetInstanceID() + 1;
+  s.bannerKept = root;
+  s.bannerLabel = label;
+  Engine::Current().AddSystem([](float) { HideBannerWhenDue(); });
+}
+
+// At sign-in, the first banner is built ahead, hidden and taking no ids that later objects take:
+// the first completion of a round then shows it as it shows a kept one.
+void BuildBannerAhead(Store& s) {
+  if (!Engine::TryCurrent() || s.bannerKept) return;
+  Object::AsideIds aside;
+  BuildBanner(s, std::string());
+  s.bannerLabel->text.reserve(kIdRoom);
+  s.bannerKept->SetActive(false);
+}
+
 void ShowBanner(const std::string& achievementId) {
   if (!Engine::TryCurrent()) return;
   Store& s = store();
@@ -391,21 +464,9 @@ void ShowBanner(const std::string& achievementId) {
     s.bannerHideAt = Time::time() + kBannerSeconds;
     return;
   }
-  if (s.bannerKept) Destroy(s.bannerKept.get());
-  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
-  GameObject* root = GameObject::Create("SocialBanner");
-  DontDestroyOnLoad(root);
-  auto* bar = Element<ui::Image>(root->transform(), "Bar", W / 2, H - 70, W * 0.9f, 96, {0.1f, 0.1f, 0.12f, 0.92f});
-  bar->raycastTarget = false;
-  Label(root->transform(), "Achievement completed", W / 2, H - 50, W * 0.8f, 30, ui::TextAnchor::MiddleCenter,
-        {1, 0.85f, 0.3f, 1});
-  ui::Text* label = Label(root->transform(), achievementId, W / 2, H - 90, W * 0.8f, 26, ui::TextAnchor::MiddleCenter);
-  s.bannerIds = HighestId(root->transform()) - root->GetInstanceID() + 1;
-  s.bannerKept = root;
-  s.bannerLabel = label;
-  s.bannerObject = root;
+  BuildBanner(s, achievementId);
+  s.bannerObject = s.bannerKept;
   s.bannerHideAt = Time::time() + kBannerSeconds;
-  Engine::Current().AddSystem([](float) { HideBannerWhenDue(); });
 }
 
 }  // namespace
@@ -431,6 +492,7 @@ bool Social::authenticated() { return store().signedIn; }
 void Social::Authenticate(Done done) {
   Store& s = Loaded();
   s.signedIn = true;
+  BuildBannerAhead(s);
   Later(std::move(done), true);
 }
 
@@ -450,7 +512,7 @@ void Social::ReportScore(std::int64_t score, const std::string& leaderboardId, D
   Store& s = Loaded();
   auto it = s.scores.find(leaderboardId);
   if (it == s.scores.end() || score > it->second) {
-    s.scores[leaderboardId] = score;
+    SetEntry(s.scores, s.spareScores, leaderboardId, score);
     Save(s);
   }
   Later(std::move(done), true);
@@ -485,7 +547,7 @@ void Social::ReportProgress(const std::string& achievementId, double percent, Do
   auto it = s.progress.find(achievementId);
   const double before = it == s.progress.end() ? -1 : it->second;
   if (p > before) {
-    s.progress[achievementId] = p;
+    SetEntry(s.progress, s.spareProgress, achievementId, p);
     Save(s);
     if (p >= kComplete && before < kComplete && s.banner) ShowBanner(achievementId);
   }

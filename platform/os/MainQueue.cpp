@@ -9,6 +9,17 @@ MainQueue& MainQueue::Main() {
   return *queue;
 }
 
+MainQueue::MainQueue() {
+  constexpr std::size_t kTaskRoom = 64, kDueRoom = 16;
+  tasks_.reserve(kTaskRoom);
+  spare_.reserve(kTaskRoom);
+  spareDue_.reserve(kDueRoom);
+  // Entries for the first timers too: the stores' first save timers then allocate nothing.
+  constexpr std::size_t kFirstTimers = 4;
+  Timers made;
+  while (spareTimers_.size() < kFirstTimers) KeepSpare(made.extract(made.try_emplace(spareTimers_.size()).first));
+}
+
 void MainQueue::Async(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);

@@ -20,6 +20,9 @@ class MainQueue {
   // The process's main queue. It is never destroyed, so late posts from other threads are safe.
   static MainQueue& Main();
 
+  // With room for the work a busy frame posts, so that a frame's first posts allocate nothing.
+  MainQueue();
+
   void Async(std::function<void()> task);
 
   // A run-loop timer that fires after `interval` seconds, and again every `interval` seconds

@@ -197,6 +197,55 @@ TEST_F(EngineAllocationTest, ACompletionMayReportAgainAndEachRunsOnceInOrder) {
   EXPECT_EQ(order, "abc");
 }
 
+// After sign-in a round's first reports allocate nothing: the first best of a leaderboard, the
+// first progress of each achievement, their completions and the first banner (built at sign-in,
+// taking when shown the ids a fresh one takes). The file keeps its entries in order.
+TEST_F(EngineAllocationTest, TheFirstReportsAfterSignInAllocateNothing) {
+  auto shownTexts = [] {
+    std::vector<std::string> out;
+    for (engine::ui::Text* t : engine::FindObjectsOfType<engine::ui::Text>()) out.push_back(t->text);
+    return out;
+  };
+  const int freshIds = IdsTakenBy([] { engine::Social::ReportProgress("fresh", 100, nullptr); });
+  engine::Social::Reload();
+  engine::Social::Authenticate(nullptr);
+  RunPosted();
+  EXPECT_TRUE(shownTexts().empty()) << "built hidden";
+
+  Completed done;
+  auto note = [&done](bool ok) {
+    ++done.calls;
+    done.last = ok;
+  };
+  const std::string board = "best_score";
+  const std::vector<std::string> ids = {"tapclimb.specials.1", "tapclimb.monsters.1", "tapclimb.characters.5"};
+  int bannerIds = 0;
+  const long long allocations = AllocationsOf([&] {
+    engine::Social::ReportScore(42, board, note);
+    for (const std::string& id : ids) engine::Social::ReportProgress(id, 40, note);
+    bannerIds = IdsTakenBy([&] { engine::Social::ReportProgress(ids[1], 100, note); });
+    RunPosted();
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(done.calls, 5);
+  EXPECT_TRUE(done.last);
+  EXPECT_EQ(bannerIds, freshIds);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Achievement completed", "tapclimb.monsters.1"}));
+  EXPECT_EQ(engine::Social::BestScore(board), 42);
+  EXPECT_DOUBLE_EQ(engine::Social::Progress(ids[0]), 40);
+  EXPECT_DOUBLE_EQ(engine::Social::Progress(ids[1]), 100);
+
+  engine::Social::Flush();
+  const std::optional<std::string> text = os::ReadFile(engine::Social::FilePath());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "{\n \"achievements\": {\n  \"tapclimb.characters.5\": 40.0,\n  \"tapclimb.monsters.1\": 100.0,\n"
+            "  \"tapclimb.specials.1\": 40.0\n },\n \"format\": \"tapclimb-social\",\n"
+            " \"leaderboards\": {\n  \"best_score\": 42\n },\n \"version\": 1\n}\n");
+  Frames(160);
+  EXPECT_FALSE(engine::Social::bannerShown());
+}
+
 // The preferred languages are read on every label's refresh: the list is read again only when
 // the variables it comes from change.
 TEST(LanguageAllocationTest, TheLanguagesAreReadAgainOnlyWhenTheirVariablesChange) {
