@@ -222,6 +222,7 @@ Store& Loaded() {
   Store& s = store();
   // Every report comes here: the path is only built again when the data folder may have moved.
   if (s.loaded && s.folderGeneration == os::DataFolderGeneration()) return s;
+  completions();  // its room made at sign-in
   if (s.idRoom.empty() && s.reports.size() < kReportHistory) {
     s.reports.reserve(kReportHistory);
     s.idRoom.resize(kReportHistory - s.reports.size());
