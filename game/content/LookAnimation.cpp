@@ -35,7 +35,8 @@ float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) 
 }  // namespace
 
 void LookAnimation::Start() {
-  phase_ = PhaseOf(GetInstanceID());
+  // A look built ahead and restarted before its first frame keeps the phase it was given.
+  if (restartFrame_ < 0) phase_ = PhaseOf(GetInstanceID());
   started_ = true;
   animator_ = GetComponent<engine::Animator>();
   if (animator_) {
