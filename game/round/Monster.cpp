@@ -113,6 +113,11 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
     return;
   }
   // Built for another theme (it may have faded out with its stage) or from another prefab.
+  Build(look, prefab, generation, offset);
+  Anim = look.anim;
+}
+
+void Monster::Build(Look& look, const engine::Prefab& prefab, int generation, int offset) {
   if (look.root) engine::Destroy(look.root->gameObject());
   look = Look{};
   engine::GameObject* v = BuildLook(prefab);
@@ -135,7 +140,20 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
   look.on = v->activeSelf();
   look.animation = v->GetComponent<content::LookAnimation>();
   if (look.animation) look.lookIdAt = look.animation->GetInstanceID() - v->GetInstanceID();
-  Anim = look.anim;
+}
+
+void Monster::PrebuildLooks() {
+  ThemeResources* theme = ThemeResources::Instance();
+  if (!theme || !Visual || Type != NoType) return;
+  engine::Object::AsideIds aside;
+  const engine::Prefab* prefabs[] = {theme->RightMonsterLook, theme->LeftMonsterLook};
+  for (int i = 0; i < 2; ++i) {
+    Look& look = Looks[i];
+    if (!prefabs[i] || (look.root && look.prefab == prefabs[i] && look.generation == theme->Generation)) continue;
+    Build(look, *prefabs[i], theme->Generation, 0);
+    look.root->gameObject()->SetActive(false);
+    look.on = false;
+  }
 }
 
 void Monster::SetFacing(int facing) {

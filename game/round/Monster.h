@@ -53,6 +53,10 @@ class Monster : public RowPiece {
   // writes (see Tile::Prefetch); changes nothing.
   static void Prefetch(const std::vector<Monster*>& monsters);
   void PlayConvertEffect();
+  // A monster not yet placed builds, aside and hidden, the looks of both ordinary types for the
+  // loaded theme: its first placements, and a reward turning it, then show a kept look, taking
+  // the ids a fresh build takes.
+  void PrebuildLooks();
 
   void OnCleared() override;
   bool Accepts(int direction) override;
@@ -65,6 +69,7 @@ class Monster : public RowPiece {
   void HideLooks(int except);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
+  void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
 };
 
 }  // namespace game

@@ -42,6 +42,12 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
   return nullptr;
 }
 
+void ObjectPool::ReturnMonster(engine::GameObject* obj) {
+  if (Monster* m = obj ? obj->GetComponent<Monster>() : nullptr)
+    if (m->Type == NoType && !m->Looks[0].root && !m->Looks[1].root && !m->Looks[2].root) m->PrebuildLooks();
+  Park(obj, Monsters, MonsterHolder);
+}
+
 engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {

@@ -39,7 +39,8 @@ class ObjectPool : public engine::MonoBehaviour {
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
   void ReturnTile(engine::GameObject* obj) { Park(obj, Tiles, TileHolder); }
-  void ReturnMonster(engine::GameObject* obj) { Park(obj, Monsters, MonsterHolder); }
+  // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.
+  void ReturnMonster(engine::GameObject* obj);
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
   // Side decorations are built from this prefab; its look is that of the theme chosen when built.
   const engine::Prefab* DecorationPrefab = nullptr;

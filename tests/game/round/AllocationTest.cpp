@@ -18,6 +18,7 @@
 #include "game/round/BossSequence.h"
 #include "game/round/Chest.h"
 #include "game/round/ChestSpawner.h"
+#include "game/round/EnemySpawner.h"
 #include "game/round/Monster.h"
 #include "game/round/RingQueue.h"
 #include "game/round/FollowCamera.h"
@@ -680,6 +681,45 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   engine::GameObject* spare = pool.SpareTile(ThemeResources::Instance()->Generation);
   ASSERT_NE(spare, nullptr);
   EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
+}
+
+// The monsters the spawner builds ahead get the looks of both ordinary types, aside and hidden:
+// a monster's first placement, and a reward turning it to the other type, then allocate nothing,
+// take the ids that fresh looks take and show what they show.
+TEST_F(HudAllocationTest, APooledMonstersFirstLooksAreBuiltAheadAndTakeTheIdsOfFreshOnes) {
+  Frames(30);  // the spawner's prewarm
+  using Parts = std::vector<std::pair<std::string, int>>;  // each shown renderer's object and order
+  auto parts = [](const Monster* m) {
+    Parts out;
+    for (engine::SpriteRenderer* r : m->Visual->GetComponentsInChildren<engine::SpriteRenderer>(false))
+      out.emplace_back(r->gameObject()->name(), r->sortingOrder);
+    return out;
+  };
+  auto* fresh = engine::Instantiate(*gm().Enemies->MonsterPrefab)->GetComponent<Monster>();
+  const int freshRightIds = IdsTakenBy([&] { fresh->SetType(Right); });
+  const Parts freshRight = parts(fresh);
+  const int freshLeftIds = IdsTakenBy([&] { fresh->SetType(Left); });
+  const Parts freshLeft = parts(fresh);
+  ASSERT_FALSE(freshRight.empty());
+
+  ASSERT_GT(gm().Pool->Monsters.size(), 0u);
+  auto* pooled = gm().Pool->GetMonster()->GetComponent<Monster>();
+  for (const auto& look : {pooled->Looks[0], pooled->Looks[1]}) {
+    ASSERT_TRUE(look.root);
+    EXPECT_LT(look.root->gameObject()->GetInstanceID(), 0) << "built aside";
+    EXPECT_FALSE(look.root->gameObject()->activeSelf());
+  }
+  int rightIds = 0, leftIds = 0;
+  EXPECT_EQ(AllocationsOf([&] { rightIds = IdsTakenBy([&] { pooled->SetType(Right); }); }), 0);
+  EXPECT_EQ(rightIds, freshRightIds);
+  EXPECT_EQ(parts(pooled), freshRight);
+  EXPECT_EQ(AllocationsOf([&] { leftIds = IdsTakenBy([&] { pooled->SetType(Left); }); }), 0) << "turned by a reward";
+  EXPECT_EQ(leftIds, freshLeftIds);
+  EXPECT_EQ(parts(pooled), freshLeft);
+  EXPECT_EQ(pooled->get_Anim(), pooled->Looks[1].anim.get());
+  Frames(2);
+  EXPECT_TRUE(pooled->Looks[1].root->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(pooled->Looks[0].root->gameObject()->activeSelf());
 }
 
 // Parking tiles up to the pool's working size makes them children of the holder in room taken
