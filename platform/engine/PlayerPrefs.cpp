@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "platform/engine/Debug.h"
 #include "platform/os/DataFolder.h"
@@ -165,6 +166,9 @@ struct Store {
   bool saveNow = false;  // a background save asked for at once
   std::chrono::steady_clock::time_point dirtySince;
   std::map<std::string, Value> values;
+  // Entries made at load for the first keys a session sets (a round's first kill sets several
+  // counters): setting a new key then allocates nothing.
+  std::vector<std::map<std::string, Value>::node_type> spareEntries;
 
   std::condition_variable wake;
   std::thread writer;
@@ -277,8 +281,21 @@ std::optional<bool> ReadWhole(const std::filesystem::path& path, std::string& te
 }
 
 // Called with the store locked.
+void MakeSpareEntries(Store& s) {
+  constexpr size_t kSpareEntries = 16, kKeyRoom = 47;  // the game's keys fit
+  if (s.spareEntries.size() >= kSpareEntries) return;
+  s.spareEntries.reserve(kSpareEntries);
+  std::map<std::string, Value> made;  // a map makes the entries; a key's room is made through its node
+  while (s.spareEntries.size() < kSpareEntries) {
+    auto node = made.extract(made.try_emplace(std::to_string(s.spareEntries.size())).first);
+    node.key().reserve(kKeyRoom);
+    s.spareEntries.push_back(std::move(node));
+  }
+}
+
 void Load(Store& s) {
   if (s.loaded) return;
+  MakeSpareEntries(s);
   s.loaded = true;
   s.values.clear();
   s.dirty = false;
@@ -327,7 +344,19 @@ template <class T> void Set(const std::string& key, T value) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
   Load(s);
-  auto& slot = s.values[key];
+  auto it = s.values.find(key);
+  if (it == s.values.end()) {
+    if (s.spareEntries.empty()) {
+      it = s.values.try_emplace(key).first;
+    } else {
+      auto node = std::move(s.spareEntries.back());
+      s.spareEntries.pop_back();
+      node.key().assign(key);
+      node.mapped() = Value{};
+      it = s.values.insert(std::move(node)).position;
+    }
+  }
+  auto& slot = it->second;
   if (auto* v = std::get_if<T>(&slot); v && *v == value) return;
   slot = std::move(value);
   Changed(s);

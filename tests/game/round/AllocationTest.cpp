@@ -35,6 +35,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Social.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/ui/Image.h"
@@ -245,6 +246,33 @@ TEST_F(EngineAllocationTest, TheFirstReportsAfterSignInAllocateNothing) {
             " \"leaderboards\": {\n  \"best_score\": 42\n },\n \"version\": 1\n}\n");
   Frames(160);
   EXPECT_FALSE(engine::Social::bannerShown());
+}
+
+// A round's first kill sets counters the store did not hold yet: the first keys of a session
+// take entries made at load, allocate nothing, and are stored as before (a new key set to the
+// default of its kind is kept too).
+TEST_F(EngineAllocationTest, TheFirstKeysASessionSetsAllocateNothingAndAreStoredAsBefore) {
+  engine::PlayerPrefs::DeleteAll();
+  engine::PlayerPrefs::Save();
+  engine::PlayerPrefs::Reload();
+  engine::PlayerPrefs::SetInt("player.level", 1);  // loaded, and its writer started by a change
+  const std::string monsters = "player.monsters_defeated_in_total", specials = "player.specials", best = "best";
+  EXPECT_EQ(AllocationsOf([&] {
+              engine::PlayerPrefs::SetInt(monsters, 1);
+              engine::PlayerPrefs::SetInt(specials, 0);
+              engine::PlayerPrefs::SetFloat(best, 2.5f);
+              engine::PlayerPrefs::SetInt(monsters, 2);
+            }),
+            0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 2);
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey(specials));
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(best), 2.5f);
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 2) << "what the next start reads";
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey(specials));
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(best), 2.5f);
+  engine::PlayerPrefs::DeleteAll();
 }
 
 // The preferred languages are read on every label's refresh: the list is read again only when
