@@ -155,7 +155,7 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   // A longer text is made once and shared by the values that repeat it.
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
-  if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
+  if (made.IsNull()) made = Amf3ReadContext::MakeText(context.Strings[index].View());
   return context.Share(made);
 }
 
@@ -433,7 +433,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
     case Kind::Boolean: s.WriteByte(value.AsBool() ? 0x03 : 0x02); return;
     case Kind::Text:
       s.WriteByte(0x06);
-      WriteString(s, value.AsText());
+      WriteString(s, value.TextView());
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();

@@ -252,6 +252,35 @@ TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
   EXPECT_EQ(last.AsText(), text);
 }
 
+// A decoded longer text gives one and the same std::string to every caller, however many threads
+// ask for it first at once, and compares and writes as the text it is.
+TEST(Amf3Test, ALongTextAskedForOnSeveralThreadsAtOnceIsOneText) {
+  const std::string text = "a text too long to be held within its own value, \xE2\x9C\x93";
+  ByteStream w;
+  for (uint8_t b : FromHex("0905" "01" "06")) w.WriteByte(b);
+  Amf3::WriteString(w, text);
+  for (uint8_t b : FromHex("0600")) w.WriteByte(b);
+  const std::vector<uint8_t> bytes = w.TakeArray();
+  Value tree = Amf3::Deserialize(bytes);
+  const Value& a = tree.AsAmf3Array()->GetDense(0);
+  const Value& b = tree.AsAmf3Array()->GetDense(1);
+  EXPECT_EQ(a.TextView(), text);
+  EXPECT_EQ(a, Value(text));
+  EXPECT_EQ(Value(text), b);
+  std::vector<const std::string*> seen(4, nullptr);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&seen, &a, &b, t] { seen[t] = &(t % 2 ? a : b).AsText(); });
+  }
+  for (auto& r : readers) r.join();
+  for (const std::string* s : seen) {
+    EXPECT_EQ(s, seen[0]);
+    EXPECT_EQ(*s, text);
+  }
+  // Written from its bytes, as a text made from a std::string is.
+  EXPECT_EQ(Amf3::Serialize(tree), Amf3::Serialize(Value::MakeArray({Value(text), Value(text)})));
+}
+
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
   // The date marker reads as null and the next element starts right after it.
   Value v = Amf3::Deserialize(FromHex("09050108" "0405"));
