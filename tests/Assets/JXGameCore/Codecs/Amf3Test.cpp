@@ -118,6 +118,36 @@ TEST(Amf3Test, IntegersReadAsRawBitsAndGettersInterpretThem) {
   EXPECT_EQ(a.GetDenseInt(0), 536870911);
 }
 
+// Copies and moves of arrays and objects, with and without named parts, hold what they were given
+// and change apart from where they came from.
+TEST(Amf3Test, CopiedAndMovedContainersAreTheirOwn) {
+  // An array of two dense integers and a named part {"k": 1}.
+  Value v = Amf3::Deserialize(FromHex("0905" "036b0401" "01" "04020403"));
+  Amf3Array copy = *v.AsAmf3Array();
+  copy.SetAssociative("k", Value(uint32_t{9}));
+  EXPECT_EQ(v.AsAmf3Array()->GetAssociative("k").AsUInt32(), 1u);
+  Amf3Array moved = std::move(copy);
+  EXPECT_EQ(moved.GetAssociative("k").AsUInt32(), 9u);
+  EXPECT_EQ(moved.GetDense(1).AsUInt32(), 3u);
+  Amf3Array plain(2);
+  EXPECT_EQ(plain.AssociativeValues().Count(), 0u);
+  EXPECT_THROW(plain.GetAssociative("k"), CodecError);
+  plain = moved;
+  EXPECT_TRUE(plain == moved);
+
+  AmfObject none;
+  EXPECT_EQ(none.Count(), 0u);
+  EXPECT_EQ(none.Find("a"), nullptr);
+  EXPECT_THROW(none.Get("a"), CodecError);
+  AmfObject filled = none;
+  filled.Set("a", Value(true));
+  EXPECT_EQ(none.Count(), 0u);
+  AmfObject taken = std::move(filled);
+  EXPECT_TRUE(taken.Get("a").AsBool());
+  none = taken;
+  EXPECT_TRUE(none == taken);
+}
+
 TEST(Amf3Test, ReadsReferencesWithinOneRead) {
   // An object with inline traits, then one that reuses them by reference (header 0x01).
   Value v = Amf3::Deserialize(FromHex("0905010a0b0103610401010a01036104" "0201"));
