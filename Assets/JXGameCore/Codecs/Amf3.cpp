@@ -143,14 +143,14 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
     size_t n = h >> 1;
     if (n == 0) return Value(std::string());
     std::string_view text = ReadInline(s, context, n, at).View();
-    if (text.size() <= kShortText) return Value(std::string(text));
+    if (text.size() <= kShortText) return Value(text);
     index = context.Strings.size() - 1;
   } else {
     index = h >> 1;
     if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
     std::string_view text = context.Strings[index].View();
     s.Charge(text.size());  // every reference makes another copy
-    if (text.size() <= kShortText) return Value(std::string(text));
+    if (text.size() <= kShortText) return Value(text);
   }
   // A longer text is made once and shared by the values that repeat it.
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());

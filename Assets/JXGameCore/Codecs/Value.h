@@ -34,6 +34,9 @@ struct SharedBlock {
 // and makes the std::string that AsText() hands out from them only when first asked (the writers,
 // readers and comparisons read the bytes as they stand).
 struct TextBlock {
+  TextBlock() = default;
+  explicit TextBlock(std::string_view bytes) : text(bytes) {}
+
   std::atomic<int32_t> holders{1};
   mutable std::atomic<bool> built{true};  // whether text holds the bytes
   bool inlineBytes = false;               // whether the bytes follow the block
@@ -93,7 +96,7 @@ class Value {
   Value(char16_t v) noexcept : kind_(Kind::Char), int64_(0) { char_ = v; }
   Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
   Value(const char* text) : Value(std::string(text)) {}
-  Value(std::string_view text) : Value(std::string(text)) {}
+  Value(std::string_view text) : kind_(Kind::Text), text_(NewText(text)) {}
   Value(std::string text) : kind_(Kind::Text), text_(NewText(std::move(text))) {}
   Value(std::shared_ptr<AmfObject> object);
   Value(std::shared_ptr<Amf3Array> array);
@@ -212,6 +215,15 @@ class Value {
     auto* block = new (BlockPool::Allocate(sizeof(TextBlock))) TextBlock;
     block->text = std::move(text);
     return block;
+  }
+  static TextBlock* NewText(std::string_view text) {
+    void* memory = BlockPool::Allocate(sizeof(TextBlock));
+    try {
+      return new (memory) TextBlock(text);
+    } catch (...) {
+      BlockPool::Free(memory, sizeof(TextBlock));
+      throw;
+    }
   }
   // A text of the bytes given, held after its block: what a decoder makes of a longer text.
   static Value MakeTextOf(std::string_view bytes);
