@@ -133,7 +133,7 @@ void Amf0::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       s.WriteByte(value.AsBool() ? 1 : 0);
       return;
     case Kind::Text: {
-      const std::string& text = value.AsText();
+      std::string_view text = value.TextView();
       if (text.size() > 0xFFFF) {
         s.WriteByte(0x0C);
         AmfBinary::WriteLongString(s, text);

@@ -143,19 +143,19 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
     size_t n = h >> 1;
     if (n == 0) return Value(std::string());
     std::string_view text = ReadInline(s, context, n, at).View();
-    if (text.size() <= kShortText) return Value(std::string(text));
+    if (text.size() <= kShortText) return Value(text);
     index = context.Strings.size() - 1;
   } else {
     index = h >> 1;
     if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
     std::string_view text = context.Strings[index].View();
     s.Charge(text.size());  // every reference makes another copy
-    if (text.size() <= kShortText) return Value(std::string(text));
+    if (text.size() <= kShortText) return Value(text);
   }
   // A longer text is made once and shared by the values that repeat it.
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
-  if (made.IsNull()) made = Value(std::string(context.Strings[index].View()));
+  if (made.IsNull()) made = Amf3ReadContext::MakeText(context.Strings[index].View());
   return context.Share(made);
 }
 
@@ -231,12 +231,12 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
     Value v = ReadNext(s, context, kMemberUnits + name.size());
-    if (Value* old = array->associative_.Find(name)) {
+    if (Value* old = array->associative_ ? array->associative_->Find(name) : nullptr) {
       // A repeated name replaces in place; what it held may still be referred to.
       context.KeepReplaced(std::move(*old));
       *old = std::move(v);
     } else {
-      array->associative_.Set(std::string(name), std::move(v));
+      array->Associative().Set(std::string(name), std::move(v));
     }
   }
   // Past the end every element reads as null.
@@ -306,7 +306,6 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   Value made = Amf3ReadContext::MakeObject(className);
   AmfObject* object = made.AsObject().get();
   auto& gathered = context.MemberScratch[depth];
-  ValueMap& members = object->Members();
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   bool distinct = true;
@@ -328,11 +327,12 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     }
     object->pending_ = pending;
   } else if (distinct) {
-    members.AssignDistinct(gathered.size(), [&](size_t i) {
+    object->Members().AssignDistinct(gathered.size(), [&](size_t i) {
       Amf3ReadContext::Member& m = gathered[i];
       return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
     });
   } else {
+    ValueMap& members = object->Members();
     members.Reserve(gathered.size());
     for (auto& m : gathered) {
       std::string_view name = context.Names[m.Name];
@@ -433,7 +433,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
     case Kind::Boolean: s.WriteByte(value.AsBool() ? 0x03 : 0x02); return;
     case Kind::Text:
       s.WriteByte(0x06);
-      WriteString(s, value.AsText());
+      WriteString(s, value.TextView());
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();

@@ -17,6 +17,11 @@ void CheckIndex(size_t index, size_t count) {
 
 }  // namespace
 
+const ValueMap& Amf3Array::NoValues() {
+  static const ValueMap none;
+  return none;
+}
+
 void Amf3Array::SetDense(size_t index, Value value) {
   CheckIndex(index, dense_.size());
   dense_[index] = std::move(value);
@@ -40,7 +45,7 @@ std::shared_ptr<Amf3Array> Amf3Array::GetDenseArray(size_t index) const {
 }
 
 std::string Amf3Array::ToString() const {
-  return "Amf3Array (" + std::to_string(DenseCount()) + " dense, " + std::to_string(associative_.Count()) +
+  return "Amf3Array (" + std::to_string(DenseCount()) + " dense, " + std::to_string(AssociativeValues().Count()) +
          " associative)";
 }
 

@@ -77,8 +77,8 @@ void Amf3ReadContext::ReleaseSole() noexcept {
   // Nobody else has seen the texts yet: their counts need no atomic step.
   for (Value& v : TextValues) {
     if (v.IsScalar()) continue;
-    std::atomic<long>& holders = v.text_->holders;
-    long n = holders.load(std::memory_order_relaxed);
+    std::atomic<int32_t>& holders = v.text_->holders;
+    int32_t n = holders.load(std::memory_order_relaxed);
     if (n == 1) continue;  // the last hold: dropped with the table below
     holders.store(n - 1, std::memory_order_relaxed);
     v.kind_ = Value::Kind::Null;

@@ -106,6 +106,8 @@ struct Amf3ReadContext {
     copy.int64_ = made.int64_;
     return copy;
   }
+  // A text of the bytes given (a longer one, for the values that repeat it to share).
+  static Value MakeText(std::string_view bytes) { return Value::MakeTextOf(bytes); }
   // An object for the reader to fill: anonymous ones (nearly all) pass no text.
   static Value MakeObject(std::string_view className) {
     return className.empty() ? Value::MakeAnonymousObject() : Value::MakeObject(std::string(className));

@@ -32,8 +32,9 @@ void AmfObject::Build() const {
   std::lock_guard lock(BuildMutex());
   if (built_.load(std::memory_order_relaxed)) return;
   const PendingMember* m = pending_->begin();
+  if (!map_) map_ = NewMap({});
   Value copy;
-  members_.AssignDistinct(pending_->count, [&](size_t i) {
+  map_->AssignDistinct(pending_->count, [&](size_t i) {
     copy = m[i].item;
     return ValueMap::Distinct{*m[i].name, copy, ValueMap::HashName(*m[i].name)};
   });
@@ -53,6 +54,11 @@ const Value* AmfObject::FindPending(std::string_view name) const {
     if (m[i].name->size() == name.size() && std::string_view(*m[i].name) == name) return &m[i].item;
   }
   return nullptr;
+}
+
+const ValueMap& AmfObject::NoMembers() {
+  static const ValueMap none;
+  return none;
 }
 
 void AmfObject::NotFound(std::string_view name) {

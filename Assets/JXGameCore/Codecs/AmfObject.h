@@ -31,16 +31,23 @@ class AmfObject {
  public:
   explicit AmfObject(std::string className = {})
       : className_(className.empty() ? nullptr : NewName(std::move(className))) {}
-  AmfObject(const AmfObject& other)
-      : className_(other.className_ ? NewName(*other.className_) : nullptr), members_(other.Members()) {}
+  AmfObject(const AmfObject& other) : className_(other.className_ ? NewName(*other.className_) : nullptr) {
+    try {
+      const ValueMap& members = other.Members();
+      if (!members.Empty()) map_ = NewMap(members);
+    } catch (...) {
+      if (className_) DeleteName(className_);
+      throw;
+    }
+  }
   AmfObject(AmfObject&& other) noexcept
       : className_(std::exchange(other.className_, nullptr)),
-        members_(std::move(other.members_)),
+        map_(std::exchange(other.map_, nullptr)),
         pending_(std::exchange(other.pending_, nullptr)),
         built_(other.built_.load(std::memory_order_relaxed)) {}
   AmfObject& operator=(AmfObject other) noexcept {
     std::swap(className_, other.className_);
-    std::swap(members_, other.members_);
+    std::swap(map_, other.map_);
     std::swap(pending_, other.pending_);
     bool built = built_.load(std::memory_order_relaxed);
     built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -49,27 +56,32 @@ class AmfObject {
   }
   ~AmfObject() {
     if (className_) DeleteName(className_);
+    if (map_) DeleteMap(map_);
     if (pending_) DropPending(pending_);
   }
 
   const std::string& ClassName() const { return className_ ? *className_ : NoName(); }
-  size_t Count() const { return pending_ ? pending_->count : members_.Count(); }
+  size_t Count() const { return pending_ ? pending_->count : map_ ? map_->Count() : 0; }
   const ValueMap& Members() const {
     if (Pending()) Build();
-    return members_;
+    return map_ ? *map_ : NoMembers();
   }
   ValueMap& Members() {
     if (pending_) Settle();
-    return members_;
+    if (!map_) map_ = NewMap({});
+    return *map_;
   }
 
   // Sets or replaces (in place) the member.
   void Set(std::string name, Value value) { Members().Set(std::move(name), std::move(value)); }
   bool Contains(std::string_view name) const { return Find(name) != nullptr; }
-  const Value* Find(std::string_view name) const { return Pending() ? FindPending(name) : members_.Find(name); }
+  const Value* Find(std::string_view name) const {
+    if (Pending()) return FindPending(name);
+    return map_ ? map_->Find(name) : nullptr;
+  }
   // A missing name is a key-not-found error.
   const Value& Get(std::string_view name) const {
-    if (!Pending()) return members_.Get(name);
+    if (!Pending()) return map_ ? map_->Get(name) : NoMembers().Get(name);
     if (const Value* v = FindPending(name)) return *v;
     NotFound(name);
   }
@@ -137,9 +149,19 @@ class AmfObject {
     static const std::string none;
     return none;
   }
+  // The map, made only once there is a member (a reader's small objects keep pairs instead), so
+  // that an object takes four words.
+  static ValueMap* NewMap(ValueMap members) {
+    return new (BlockPool::Allocate(sizeof(ValueMap))) ValueMap(std::move(members));
+  }
+  static void DeleteMap(ValueMap* map) noexcept {
+    map->~ValueMap();
+    BlockPool::Free(map, sizeof(ValueMap));
+  }
+  static const ValueMap& NoMembers();
 
   std::string* className_;
-  mutable ValueMap members_;
+  mutable ValueMap* map_ = nullptr;
   PendingMembers* pending_ = nullptr;
   mutable std::atomic<bool> built_{false};
 };

@@ -490,7 +490,7 @@ double Convert::ToDouble(const Value& value) {
     case Kind::Int64: return static_cast<double>(value.AsInt64());
     case Kind::Single: return value.AsSingle();
     case Kind::Double: return value.AsDouble();
-    case Kind::Text: return ParseDouble(value.AsText(), NumberStyle::Float);
+    case Kind::Text: return ParseDouble(value.TextView(), NumberStyle::Float);
     default: NoConversion(value, "a double");
   }
 }
@@ -508,7 +508,7 @@ int64_t Convert::ToInt64(const Value& value) {
     case Kind::Single: return RoundToInt64(value.AsSingle());
     case Kind::Double: return RoundToInt64(value.AsDouble());
     case Kind::Char: return value.AsChar();
-    case Kind::Text: return ParseInt64(value.AsText());
+    case Kind::Text: return ParseInt64(value.TextView());
     default: NoConversion(value, "a 64-bit integer");
   }
 }
@@ -518,7 +518,7 @@ int32_t Convert::ToInt32(const Value& value) {
   switch (value.GetKind()) {
     case Kind::Single: return RoundToInt32(value.AsSingle());
     case Kind::Double: return RoundToInt32(value.AsDouble());
-    case Kind::Text: return ParseInt32(value.AsText());
+    case Kind::Text: return ParseInt32(value.TextView());
     case Kind::UInt32:
     case Kind::Int64: {
       int64_t v = ToInt64(value);
@@ -538,7 +538,7 @@ bool Convert::ToBoolean(const Value& value) {
   switch (value.GetKind()) {
     case Kind::Null: return false;
     case Kind::Boolean: return value.AsBool();
-    case Kind::Text: return ParseBoolean(value.AsText());
+    case Kind::Text: return ParseBoolean(value.TextView());
     case Kind::Single: return value.AsSingle() != 0;
     case Kind::Double: return value.AsDouble() != 0;
     default:

@@ -204,7 +204,7 @@ bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int de
   }
   if (dialect == JsonWriter::Dialect::Server) {
     switch (kind) {
-      case Kind::Text: PutString(out, value.AsText()); return true;
+      case Kind::Text: PutString(out, value.TextView()); return true;
       case Kind::Object: return PutMembers(out, value.AsObject()->Members(), dialect, depth);
       case Kind::Amf3Array: return PutItems(out, value.AsAmf3Array()->DenseValues(), dialect, depth);
       case Kind::Map:
@@ -223,7 +223,7 @@ bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int de
     case Kind::Null: out.Append("null"); return true;
     case Kind::Array: return PutItems(out, value.Items(), dialect, depth);
     case Kind::Bytes: return PutBytes(out, value.ByteItems());
-    case Kind::Text: PutString(out, value.AsText()); return true;
+    case Kind::Text: PutString(out, value.TextView()); return true;
     case Kind::Char: {
       std::string one;
       Utf8::AppendCodePoint(one, value.AsChar());

@@ -1,5 +1,6 @@
 #include "Assets/JXGameCore/Codecs/Utf8.h"
 
+#include <bit>
 #include <cstring>
 
 namespace jx {
@@ -58,6 +59,20 @@ size_t Utf8::ValidLength(const char* text, size_t n) {
     // A run of sequences (a text in a script beyond ASCII): the next one is looked at before the
     // eight-byte check, which would fail.
     for (;;) {
+      // Two three-byte sequences at once (most of a text in a script such as CJK), where both lead
+      // bytes allow every continuation byte (not E0, not ED).
+      while (std::endian::native == std::endian::little && end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);  // p[0] in the low byte
+        if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
+        unsigned lead1 = static_cast<unsigned>(w & 0x0F);
+        unsigned lead2 = static_cast<unsigned>((w >> 24) & 0x0F);
+        if (lead1 == 0 || lead1 == 0x0D || lead2 == 0 || lead2 == 0x0D) break;
+        p += 6;
+      }
+      if (p == end) break;
+      c = *p;
+      if (c < 0x80) break;
       // Two- and three-byte sequences whose lead byte allows every continuation byte: no call.
       if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
         p += 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -101,6 +102,36 @@ void DropHandle(SharedHandle<T>* handle) noexcept {
 
 void Value::Drop(SharedHandle<AmfObject>* handle) noexcept { DropHandle(handle); }
 void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept { DropHandle(handle); }
+
+Value Value::MakeTextOf(std::string_view bytes) {
+  if (bytes.size() > UINT32_MAX) return Value(std::string(bytes));
+  auto* block = new (BlockPool::Allocate(sizeof(TextBlock) + bytes.size())) TextBlock;
+  block->built.store(false, std::memory_order_relaxed);
+  block->inlineBytes = true;
+  block->size = static_cast<uint32_t>(bytes.size());
+  std::memcpy(static_cast<void*>(block + 1), bytes.data(), bytes.size());
+  Value v;
+  v.text_ = block;
+  v.kind_ = Kind::Text;
+  return v;
+}
+
+namespace {
+
+// Guards making a decoded text's std::string (once per text, on its first AsText()).
+std::mutex& TextMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+void Value::BuildText(const TextBlock& block) {
+  std::lock_guard lock(TextMutex());
+  if (block.built.load(std::memory_order_relaxed)) return;
+  block.text.assign(block.View());
+  block.built.store(true, std::memory_order_release);
+}
 
 Value Value::MakeArray(ValueList items) {
   Value v;
@@ -394,7 +425,7 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::Single: return a.single_ == b.single_ || (std::isnan(a.single_) && std::isnan(b.single_));
     case Kind::Double: return a.double_ == b.double_ || (std::isnan(a.double_) && std::isnan(b.double_));
     case Kind::Char: return a.char_ == b.char_;
-    case Kind::Text: return a.text_ == b.text_ || a.text_->item == b.text_->item;
+    case Kind::Text: return a.text_ == b.text_ || a.text_->View() == b.text_->View();
     case Kind::Array:
     case Kind::List:
     case Kind::ArrayList: return a.list_ == b.list_ || a.list_->item == b.list_->item;

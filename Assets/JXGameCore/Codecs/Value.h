@@ -29,6 +29,26 @@ struct SharedBlock {
   T item;
 };
 
+// The block a text lives in, shared by the values that repeat it. A text never changes once made.
+// One made from a std::string holds it; one a decoder made holds its bytes right after the block,
+// and makes the std::string that AsText() hands out from them only when first asked (the writers,
+// readers and comparisons read the bytes as they stand).
+struct TextBlock {
+  TextBlock() = default;
+  explicit TextBlock(std::string_view bytes) : text(bytes) {}
+
+  std::atomic<int32_t> holders{1};
+  mutable std::atomic<bool> built{true};  // whether text holds the bytes
+  bool inlineBytes = false;               // whether the bytes follow the block
+  uint32_t size = 0;                      // of the bytes that follow
+  mutable std::string text;
+
+  std::string_view View() const {
+    return inlineBytes ? std::string_view(reinterpret_cast<const char*>(this + 1), size) : std::string_view(text);
+  }
+};
+static_assert(sizeof(TextBlock) <= 48, "a text's block takes the pooled room it always took");
+
 // What a value holds of an object handed out as a std::shared_ptr (AMF objects and arrays): the
 // count of the values that hold it, and the shared_ptr the getters return. A handle made together
 // with its object (Value::MakeObject, Value::MakeAmf3Array) sits in front of the object's own block,
@@ -76,7 +96,7 @@ class Value {
   Value(char16_t v) noexcept : kind_(Kind::Char), int64_(0) { char_ = v; }
   Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
   Value(const char* text) : Value(std::string(text)) {}
-  Value(std::string_view text) : Value(std::string(text)) {}
+  Value(std::string_view text) : kind_(Kind::Text), text_(NewText(text)) {}
   Value(std::string text) : kind_(Kind::Text), text_(NewText(std::move(text))) {}
   Value(std::shared_ptr<AmfObject> object);
   Value(std::shared_ptr<Amf3Array> array);
@@ -110,9 +130,14 @@ class Value {
   }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept {
-    if (IsScalar() && other.IsScalar()) {
+    if (IsScalar()) {
+      // Nothing to let go of: take other's bits (a pointer taken over leaves other null).
       kind_ = other.kind_;
       int64_ = other.int64_;
+      if (!other.IsScalar()) {
+        other.kind_ = Kind::Null;
+        other.int64_ = 0;
+      }
       return *this;
     }
     return MoveAssignSlow(other);
@@ -149,7 +174,13 @@ class Value {
   char16_t AsChar() const;
   const std::string& AsText() const {
     if (kind_ != Kind::Text) WrongKind("text");
-    return text_->item;
+    if (!text_->built.load(std::memory_order_acquire)) BuildText(*text_);
+    return text_->text;
+  }
+  // The text's bytes, without making the std::string AsText() gives (valid while the value is).
+  std::string_view TextView() const {
+    if (kind_ != Kind::Text) WrongKind("text");
+    return text_->View();
   }
   // Containers are shared: the reference reaches the one container every copy of this Value holds.
   ValueList& Items() const {
@@ -180,12 +211,27 @@ class Value {
   static Value MakeAnonymousObject();
   // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
   // never changes once made: copies share the block, as the decoders' repeated texts do.
-  static SharedBlock<std::string>* NewText(std::string text) {
-    return new (BlockPool::Allocate(sizeof(SharedBlock<std::string>))) SharedBlock<std::string>{1, std::move(text)};
+  static TextBlock* NewText(std::string text) {
+    auto* block = new (BlockPool::Allocate(sizeof(TextBlock))) TextBlock;
+    block->text = std::move(text);
+    return block;
   }
-  static void Drop(SharedBlock<std::string>* text) noexcept {
-    text->~SharedBlock();
-    BlockPool::Free(text, sizeof(SharedBlock<std::string>));
+  static TextBlock* NewText(std::string_view text) {
+    void* memory = BlockPool::Allocate(sizeof(TextBlock));
+    try {
+      return new (memory) TextBlock(text);
+    } catch (...) {
+      BlockPool::Free(memory, sizeof(TextBlock));
+      throw;
+    }
+  }
+  // A text of the bytes given, held after its block: what a decoder makes of a longer text.
+  static Value MakeTextOf(std::string_view bytes);
+  static void BuildText(const TextBlock& block);
+  static void Drop(TextBlock* text) noexcept {
+    size_t bytes = sizeof(TextBlock) + (text->inlineBytes ? text->size : 0);
+    text->~TextBlock();
+    BlockPool::Free(text, bytes);
   }
   void Reset() noexcept {
     if (!IsScalar()) ResetSlow();
@@ -232,7 +278,7 @@ class Value {
     float single_;
     double double_;
     char16_t char_;
-    SharedBlock<std::string>* text_;
+    TextBlock* text_;
     SharedBlock<ValueList>* list_;
     SharedBlock<ValueMap>* map_;
     SharedBlock<TextMap>* textMap_;

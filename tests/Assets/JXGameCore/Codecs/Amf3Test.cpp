@@ -118,6 +118,36 @@ TEST(Amf3Test, IntegersReadAsRawBitsAndGettersInterpretThem) {
   EXPECT_EQ(a.GetDenseInt(0), 536870911);
 }
 
+// Copies and moves of arrays and objects, with and without named parts, hold what they were given
+// and change apart from where they came from.
+TEST(Amf3Test, CopiedAndMovedContainersAreTheirOwn) {
+  // An array of two dense integers and a named part {"k": 1}.
+  Value v = Amf3::Deserialize(FromHex("0905" "036b0401" "01" "04020403"));
+  Amf3Array copy = *v.AsAmf3Array();
+  copy.SetAssociative("k", Value(uint32_t{9}));
+  EXPECT_EQ(v.AsAmf3Array()->GetAssociative("k").AsUInt32(), 1u);
+  Amf3Array moved = std::move(copy);
+  EXPECT_EQ(moved.GetAssociative("k").AsUInt32(), 9u);
+  EXPECT_EQ(moved.GetDense(1).AsUInt32(), 3u);
+  Amf3Array plain(2);
+  EXPECT_EQ(plain.AssociativeValues().Count(), 0u);
+  EXPECT_THROW(plain.GetAssociative("k"), CodecError);
+  plain = moved;
+  EXPECT_TRUE(plain == moved);
+
+  AmfObject none;
+  EXPECT_EQ(none.Count(), 0u);
+  EXPECT_EQ(none.Find("a"), nullptr);
+  EXPECT_THROW(none.Get("a"), CodecError);
+  AmfObject filled = none;
+  filled.Set("a", Value(true));
+  EXPECT_EQ(none.Count(), 0u);
+  AmfObject taken = std::move(filled);
+  EXPECT_TRUE(taken.Get("a").AsBool());
+  none = taken;
+  EXPECT_TRUE(none == taken);
+}
+
 TEST(Amf3Test, ReadsReferencesWithinOneRead) {
   // An object with inline traits, then one that reuses them by reference (header 0x01).
   Value v = Amf3::Deserialize(FromHex("0905010a0b0103610401010a01036104" "0201"));
@@ -250,6 +280,35 @@ TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
   std::thread other([moved = std::move(first), &text] { EXPECT_EQ(moved.AsText(), text); });
   other.join();
   EXPECT_EQ(last.AsText(), text);
+}
+
+// A decoded longer text gives one and the same std::string to every caller, however many threads
+// ask for it first at once, and compares and writes as the text it is.
+TEST(Amf3Test, ALongTextAskedForOnSeveralThreadsAtOnceIsOneText) {
+  const std::string text = "a text too long to be held within its own value, \xE2\x9C\x93";
+  ByteStream w;
+  for (uint8_t b : FromHex("0905" "01" "06")) w.WriteByte(b);
+  Amf3::WriteString(w, text);
+  for (uint8_t b : FromHex("0600")) w.WriteByte(b);
+  const std::vector<uint8_t> bytes = w.TakeArray();
+  Value tree = Amf3::Deserialize(bytes);
+  const Value& a = tree.AsAmf3Array()->GetDense(0);
+  const Value& b = tree.AsAmf3Array()->GetDense(1);
+  EXPECT_EQ(a.TextView(), text);
+  EXPECT_EQ(a, Value(text));
+  EXPECT_EQ(Value(text), b);
+  std::vector<const std::string*> seen(4, nullptr);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&seen, &a, &b, t] { seen[t] = &(t % 2 ? a : b).AsText(); });
+  }
+  for (auto& r : readers) r.join();
+  for (const std::string* s : seen) {
+    EXPECT_EQ(s, seen[0]);
+    EXPECT_EQ(*s, text);
+  }
+  // Written from its bytes, as a text made from a std::string is.
+  EXPECT_EQ(Amf3::Serialize(tree), Amf3::Serialize(Value::MakeArray({Value(text), Value(text)})));
 }
 
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {

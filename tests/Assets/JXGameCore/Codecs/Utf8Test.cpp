@@ -41,5 +41,24 @@ TEST(Utf8Test, ValidLengthAgreesWithTheDecoder) {
   }
 }
 
+// Long runs of three-byte sequences (a CJK text), with one sequence at each place in turn swapped
+// for another three bytes: valid ones of every lead byte, the two lead bytes that limit their
+// continuation, damaged ones, and a byte of ASCII.
+TEST(Utf8Test, ValidLengthOfThreeByteRunsAgreesWithTheDecoder) {
+  const char* swaps[] = {"\xE0\xA0\x80", "\xE0\x9F\xBF", "\xED\x9F\xBF", "\xED\xA0\x80", "\xEE\x80\x80",
+                         "\xEF\xBF\xBF", "\xE1\x80\x80", "\xEC\xBF\xBF", "\xE3\x81\x41", "\xE3\xC1\x82",
+                         "\xF0\x81\x82", "\xE3\x81\xE3", "a\xC3\xA9", "\x80\x80\x80", "\xEF\xBF\xBD"};
+  for (const char* swap : swaps) {
+    for (size_t at = 0; at < 9; ++at) {
+      std::string text;
+      for (size_t i = 0; i < 9; ++i) text += i == at ? swap : "\xE4\xB8\x80";
+      for (size_t cut = text.size() - 4; cut <= text.size(); ++cut) {
+        std::string piece = text.substr(0, cut);
+        ASSERT_EQ(Utf8::ValidLength(piece.data(), piece.size()), ValidLengthByDecoding(piece)) << swap << at << cut;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jx
