@@ -30,6 +30,7 @@
 #include "game/round/TileCrumbler.h"
 #include "game/data/ThemeResources.h"
 #include "game/ui/UiScene.h"
+#include "Assets/JXGameCore/LocalizedText.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
@@ -510,6 +511,28 @@ TEST_F(HudAllocationTest, AScorePopupShownAgainIsAFreshOneThatAllocatesNothing) 
   EXPECT_FLOAT_EQ(text->color.a, 1) << "not left faded";
   Frames(60 * 3 + 2);
   EXPECT_FALSE(again->activeSelf());
+}
+
+// The special tip shows its two texts, read with the markers' room at load, without allocating.
+TEST_F(HudAllocationTest, TheSpecialTipsTextsAreShownWithoutAllocating) {
+  StartMonsterRound();
+  Frames(5);
+  ASSERT_TRUE(hud().SpecialTip);
+  jx::LocalizedText* texts = jx::LocalizedText::Instance();
+  ASSERT_NE(texts, nullptr);
+  const std::string first = texts->Get(GameHud::kFirstTipKey), second = texts->Get(GameHud::kSecondTipKey);
+  ASSERT_NE(first, second);
+  hud().ShowSpecialTip();
+  std::string shownFirst;
+  shownFirst.reserve(first.size() + 64);
+  EXPECT_EQ(AllocationsOf([&] {
+              Frames(62);  // a second in
+              shownFirst.assign(hud().SpecialTip->text);
+              Frames(121);  // two more
+            }),
+            0);
+  EXPECT_EQ(shownFirst, first);
+  EXPECT_EQ(hud().SpecialTip->text, second);
 }
 
 TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNothing) {
