@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -273,6 +274,7 @@ TEST_F(EngineAllocationTest, TheFirstKeysASessionSetsAllocateNothingAndAreStored
   EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 2) << "what the next start reads";
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(specials));
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(best), 2.5f);
+
   engine::PlayerPrefs::DeleteAll();
 }
 
@@ -392,6 +394,27 @@ TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheL
   EXPECT_EQ(kept.back().text, later);
   EXPECT_TRUE(engine::Debug::Contains("#109999"));
   EXPECT_FALSE(engine::Debug::Contains("#104999"));
+  engine::Debug::ClearCaptured();
+}
+
+// A long run's log reaches its bound in room taken with its first line: the lines of play
+// (some 45 characters each) allocate nothing on the way, and each reads back as logged.
+TEST_F(EngineAllocationTest, ALogGrowingToItsBoundAllocatesNothingAfterItsFirstLine) {
+  engine::Debug::ClearCaptured();
+  engine::Debug::Log("the first line");
+  char line[64];
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 1; i < 9999; ++i) {
+      const int n = std::snprintf(line, sizeof line, "TaskProgress: task 1010 +1, counter %d", 100000 + i);
+      engine::Debug::Log(std::string_view(line, static_cast<size_t>(n)));
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+  const auto kept = engine::Debug::Captured();
+  ASSERT_EQ(kept.size(), 9999u);
+  EXPECT_EQ(kept.front().text, "the first line");
+  EXPECT_EQ(kept[1].text, "TaskProgress: task 1010 +1, counter 100001");
+  EXPECT_EQ(kept.back().text, "TaskProgress: task 1010 +1, counter 109998");
   engine::Debug::ClearCaptured();
 }
 
