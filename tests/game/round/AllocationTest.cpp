@@ -275,6 +275,20 @@ TEST_F(EngineAllocationTest, TheFirstKeysASessionSetsAllocateNothingAndAreStored
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(specials));
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(best), 2.5f);
 
+  // A save once one has run (the store's timer saves a changed counter every few seconds)
+  // serialises into kept room, and the file holds the latest.
+  engine::PlayerPrefs::SetString("player.name", "a name with spaces\tand a tab");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  bool saved = false;
+  EXPECT_EQ(AllocationsOf([&] {
+              engine::PlayerPrefs::SetInt(monsters, 3);
+              saved = engine::PlayerPrefs::Save();
+            }),
+            0);
+  EXPECT_TRUE(saved);
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 3);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("player.name"), "a name with spaces\tand a tab");
   engine::PlayerPrefs::DeleteAll();
 }
 
