@@ -155,6 +155,7 @@ void ObjectPool::ReserveQueues() {
   Monsters.reserve(kMonsterRoom);
   Specials.reserve(kSpecialRoom);
   SpareMonsters.reserve(kSpecialRoom);
+  retiring_.reserve(kSpecialRoom);
   // Parking a tile, monster or decoration makes it a child of its holder.
   if (TileHolder) TileHolder->ReserveChildren(kTileRoom);
   if (MonsterHolder) MonsterHolder->ReserveChildren(kMonsterRoom + kSpecialRoom);

@@ -346,7 +346,22 @@ engine::GameObject* GameHud::TakeIdleMarker(size_t kind) {
   return nullptr;
 }
 
+const std::string& GameHud::TipText(const char* key) {
+  const jx::LocalizedText* texts = jx::LocalizedText::Instance();
+  static const std::string kNone;
+  const std::string& language = texts ? texts->get_LoadedLanguage() : kNone;
+  if (!tipTexts_.read || tipTexts_.source != texts || tipTexts_.language != language) {
+    tipTexts_.read = true;
+    tipTexts_.source = texts;
+    tipTexts_.language = language;
+    tipTexts_.first = Text(kFirstTipKey);
+    tipTexts_.second = Text(kSecondTipKey);
+  }
+  return std::string_view(key) == kSecondTipKey ? tipTexts_.second : tipTexts_.first;
+}
+
 void GameHud::PrebuildMarkers() {
+  if (SpecialTip) SpecialTip->text.reserve(std::max(TipText(kFirstTipKey).size(), TipText(kSecondTipKey).size()));
   if (markersPrebuilt_ || !MarkerHolder) return;
   markersPrebuilt_ = true;
   engine::Object::AsideIds aside;
@@ -386,7 +401,7 @@ engine::IEnumerator GameHud::SpecialTipSteps() {
     SpecialTip->transform()->SetPosition({meter.x, meter.y - kTipOffset, meter.z});
     tween::DOFade(SpecialTip, 0.0f, 0.1f);
     tween::DOFade(SpecialTip, 1.0f, 1.0f);
-    SpecialTip->text = Text(kFirstTipKey);
+    SpecialTip->text = TipText(kFirstTipKey);
   }
   co_yield engine::WaitForSeconds(2.0f);
   for (const auto& holder : HintHolders)
@@ -394,7 +409,7 @@ engine::IEnumerator GameHud::SpecialTipSteps() {
   if (BossSequence* seq = NextSequence()) seq->NewPattern();
   if (SpecialTip) {
     SpecialTip->transform()->SetPosition({meter.x, meter.y + kTipOffset, meter.z});
-    SpecialTip->text = Text(kSecondTipKey);
+    SpecialTip->text = TipText(kSecondTipKey);
   }
 }
 

@@ -111,6 +111,16 @@ class GameHud : public jx::UIPanel {
   bool markersPrebuilt_ = false;
   std::array<int, 2> markerIds_{};
   engine::IEnumerator SpecialTipSteps();
+  // The special tip's texts, read again only when other texts are loaded: showing them then
+  // allocates nothing (the tip's label takes their room with the markers, PrebuildMarkers).
+  struct TipTexts {
+    const void* source = nullptr;  // the texts read from, and their language
+    std::string language;
+    bool read = false;
+    std::string first, second;
+  };
+  TipTexts tipTexts_;
+  const std::string& TipText(const char* key);
   static inline engine::Ref<GameHud> instance_;
 };
 

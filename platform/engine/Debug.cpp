@@ -29,7 +29,11 @@ struct Sink {
   }();
 };
 
-constexpr size_t kFirstLines = 1024;
+// The most lines kept: at the bound the oldest half goes.
+constexpr size_t kMostLines = 10000;
+// The room of the text of that many lines of the game's length (its diary's lines are some 45
+// characters); longer lines still grow it.
+constexpr size_t kLineRoom = 48;
 
 Sink& sink() {
   static Sink s;
@@ -40,17 +44,17 @@ void Write(LogType type, std::string_view text) {
   Sink& s = sink();
   std::lock_guard lock(s.mutex);
   // Bounded so that a long headless run cannot grow without end.
-  if (s.lines.size() >= 10000) {
-    const size_t dropped = s.lines[5000].offset;
+  if (s.lines.size() >= kMostLines) {
+    const size_t dropped = s.lines[kMostLines / 2].offset;
     s.text.erase(0, dropped);
-    s.lines.erase(s.lines.begin(), s.lines.begin() + 5000);
+    s.lines.erase(s.lines.begin(), s.lines.begin() + kMostLines / 2);
     for (Line& l : s.lines) l.offset -= dropped;
   }
   if (s.lines.capacity() == 0) {
-    // The room of a round's lines at once, so that the first rounds do not grow it line by line;
-    // a long run still grows it towards the bound.
-    s.lines.reserve(kFirstLines);
-    s.text.reserve(kFirstLines * 32);
+    // The room of the bound at once (some 700 KiB, its pages touched only as lines come), so that
+    // a long run's log reaches its bound without growing in a frame of play.
+    s.lines.reserve(kMostLines);
+    s.text.reserve(kMostLines * kLineRoom);
   }
   s.lines.push_back({type, s.text.size(), text.size()});
   s.text.append(text);

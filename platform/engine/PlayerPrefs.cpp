@@ -32,22 +32,6 @@ constexpr const char* kHeader = "tapclimb-prefs 1";
 
 using Value = std::variant<int, float, std::string>;
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case ' ': out += "\\s"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::optional<std::string> Unescape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -69,24 +53,50 @@ std::optional<std::string> Unescape(std::string_view s) {
   return out;
 }
 
-std::string Serialize(const std::map<std::string, Value>& values) {
-  std::string out = kHeader;
+void AppendEscaped(std::string& out, const std::string& s) {
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case ' ': out += "\\s"; break;
+      default: out += c;
+    }
+  }
+}
+
+// The file's text into `out`, whose room is kept from one save to the next: a save of the
+// steady game then allocates nothing.
+void Serialize(const std::map<std::string, Value>& values, std::string& out) {
+  out.assign(kHeader);
   out += '\n';
   char num[64];
   for (auto& [key, v] : values) {
     if (auto* i = std::get_if<int>(&v)) {
       auto r = std::to_chars(num, num + sizeof num, *i);
-      out += "i " + Escape(key) + ' ' + std::string(num, r.ptr);
+      out += "i ";
+      AppendEscaped(out, key);
+      out += ' ';
+      out.append(num, r.ptr);
     } else if (auto* f = std::get_if<float>(&v)) {
       auto r = std::to_chars(num, num + sizeof num, *f);  // shortest text that reads back exactly
-      out += "f " + Escape(key) + ' ' + std::string(num, r.ptr);
+      out += "f ";
+      AppendEscaped(out, key);
+      out += ' ';
+      out.append(num, r.ptr);
     } else {
-      out += "s " + Escape(key) + ' ' + Escape(std::get<std::string>(v));
+      out += "s ";
+      AppendEscaped(out, key);
+      out += ' ';
+      AppendEscaped(out, std::get<std::string>(v));
     }
     out += '\n';
   }
-  out += "end " + std::to_string(values.size()) + '\n';
-  return out;
+  out += "end ";
+  auto r = std::to_chars(num, num + sizeof num, values.size());
+  out.append(num, r.ptr);
+  out += '\n';
 }
 
 // Parses a whole file; on failure says why.
@@ -177,6 +187,14 @@ struct Store {
   // Taken for a whole snapshot-and-write, so that files are written in the order their
   // snapshots were taken.
   std::mutex writeMutex;
+  // Guarded by writeMutex and kept from one save to the next, so that a save allocates nothing
+  // once they have their room: the file's text, its path (made again when the data folder may
+  // have moved), the path of the copy written first and the folder's.
+  std::string data;
+  std::filesystem::path path;
+  std::string tmpPath, folder;
+  std::uint64_t pathGeneration = 0;
+  bool pathKnown = false;
 
   ~Store() {
     {
@@ -226,15 +244,16 @@ bool WriteAll(int fd, const std::string& data) {
 
 // Temporary file beside the real one, flushed, then renamed over it, then the folder flushed: a
 // crash at any moment leaves either the old file or the new one. On failure says why.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& data, std::string& why) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
+// Writes the store's kept text to its kept path. Called with the store's write lock held.
+bool WriteFileAtomically(const Store& s, std::string& why) {
+  const std::filesystem::path& path = s.path;
+  const std::string& tmp = s.tmpPath;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    why = "cannot write " + tmp.string() + ": " + std::strerror(errno);
+    why = "cannot write " + tmp + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = WriteAll(fd, data) && (!g_durable || ::fsync(fd) == 0);
+  bool ok = WriteAll(fd, s.data) && (!g_durable || ::fsync(fd) == 0);
   int err = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -247,7 +266,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& d
     return false;
   }
   if (g_durable) {
-    int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);
@@ -362,25 +381,33 @@ template <class T> void Set(const std::string& key, T value) {
   Changed(s);
 }
 
-struct Snapshot {
-  std::filesystem::path path;
-  std::string data;
-};
+// The file's path, made again only when the data folder may have moved. Called with the store's
+// write lock and the store locked.
+void KeepPath(Store& s) {
+  const std::uint64_t generation = os::DataFolderGeneration();
+  if (s.pathKnown && s.pathGeneration == generation) return;
+  s.path = PlayerPrefs::FilePath();
+  s.tmpPath = s.path.native() + ".tmp";
+  s.folder = s.path.parent_path().native();
+  s.pathGeneration = generation;
+  s.pathKnown = true;
+}
 
-// Takes what is to be written and marks the store clean; nothing when there is nothing to write.
-// Called with the store locked.
-std::optional<Snapshot> TakeSnapshot(Store& s, bool always) {
+// Takes what is to be written into the kept text and marks the store clean; false when there is
+// nothing to write. Called with the store's write lock and the store locked.
+bool TakeSnapshot(Store& s, bool always) {
   Load(s);
   if (s.unreadable) {
     s.dirty = false;  // nothing will ever be written over that file
     s.saveNow = false;
-    return std::nullopt;
+    return false;
   }
-  std::filesystem::path path = PlayerPrefs::FilePath();
-  if (!s.dirty && (!always || std::filesystem::exists(path))) return std::nullopt;
+  KeepPath(s);
+  if (!s.dirty && (!always || std::filesystem::exists(s.path))) return false;
   s.dirty = false;
   s.saveNow = false;
-  return Snapshot{std::move(path), Serialize(s.values)};
+  Serialize(s.values, s.data);
+  return true;
 }
 
 void WriterLoop() {
@@ -405,10 +432,10 @@ void WriterLoop() {
       writeLock.unlock();
       continue;
     }
-    std::optional<Snapshot> snap = TakeSnapshot(s, false);
+    const bool snap = TakeSnapshot(s, false);
     lock.unlock();
     std::string why;
-    const bool ok = !snap || WriteFileAtomically(snap->path, snap->data, why);
+    const bool ok = !snap || WriteFileAtomically(s, why);
     writeLock.unlock();
     lock.lock();
     if (!ok) {
@@ -474,7 +501,7 @@ void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
 bool PlayerPrefs::Save() {
   Store& s = store();
   std::lock_guard writeLock(s.writeMutex);
-  std::optional<Snapshot> snap;
+  bool snap = false;
   {
     std::lock_guard lock(s.mutex);
     Load(s);
@@ -483,7 +510,7 @@ bool PlayerPrefs::Save() {
   }
   if (!snap) return true;
   std::string why;
-  if (WriteFileAtomically(snap->path, snap->data, why)) return true;
+  if (WriteFileAtomically(s, why)) return true;
   Debug::LogWarning("PlayerPrefs: " + why);
   std::lock_guard lock(s.mutex);
   MarkDirty(s);  // still to be written

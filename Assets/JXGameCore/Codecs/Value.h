@@ -36,6 +36,7 @@ struct SharedBlock {
 struct TextBlock {
   TextBlock() = default;
   explicit TextBlock(std::string_view bytes) : text(bytes) {}
+  explicit TextBlock(std::string&& made) noexcept : text(std::move(made)) {}
 
   std::atomic<int32_t> holders{1};
   mutable std::atomic<bool> built{true};  // whether text holds the bytes
@@ -212,9 +213,7 @@ class Value {
   // A text lives in a pooled block of its own, so that a value is one word and its kind. A text
   // never changes once made: copies share the block, as the decoders' repeated texts do.
   static TextBlock* NewText(std::string text) {
-    auto* block = new (BlockPool::Allocate(sizeof(TextBlock))) TextBlock;
-    block->text = std::move(text);
-    return block;
+    return new (BlockPool::Allocate(sizeof(TextBlock))) TextBlock(std::move(text));
   }
   static TextBlock* NewText(std::string_view text) {
     void* memory = BlockPool::Allocate(sizeof(TextBlock));

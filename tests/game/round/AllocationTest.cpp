@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "game/round/TileCrumbler.h"
 #include "game/data/ThemeResources.h"
 #include "game/ui/UiScene.h"
+#include "Assets/JXGameCore/LocalizedText.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
@@ -272,6 +274,21 @@ TEST_F(EngineAllocationTest, TheFirstKeysASessionSetsAllocateNothingAndAreStored
   EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 2) << "what the next start reads";
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(specials));
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(best), 2.5f);
+
+  // A save once one has run (the store's timer saves a changed counter every few seconds)
+  // serialises into kept room, and the file holds the latest.
+  engine::PlayerPrefs::SetString("player.name", "a name with spaces\tand a tab");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  bool saved = false;
+  EXPECT_EQ(AllocationsOf([&] {
+              engine::PlayerPrefs::SetInt(monsters, 3);
+              saved = engine::PlayerPrefs::Save();
+            }),
+            0);
+  EXPECT_TRUE(saved);
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(monsters), 3);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("player.name"), "a name with spaces\tand a tab");
   engine::PlayerPrefs::DeleteAll();
 }
 
@@ -394,6 +411,27 @@ TEST_F(EngineAllocationTest, LogLinesAllocateNothingOnceTheLogIsAtItsSizeAndTheL
   engine::Debug::ClearCaptured();
 }
 
+// A long run's log reaches its bound in room taken with its first line: the lines of play
+// (some 45 characters each) allocate nothing on the way, and each reads back as logged.
+TEST_F(EngineAllocationTest, ALogGrowingToItsBoundAllocatesNothingAfterItsFirstLine) {
+  engine::Debug::ClearCaptured();
+  engine::Debug::Log("the first line");
+  char line[64];
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 1; i < 9999; ++i) {
+      const int n = std::snprintf(line, sizeof line, "TaskProgress: task 1010 +1, counter %d", 100000 + i);
+      engine::Debug::Log(std::string_view(line, static_cast<size_t>(n)));
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+  const auto kept = engine::Debug::Captured();
+  ASSERT_EQ(kept.size(), 9999u);
+  EXPECT_EQ(kept.front().text, "the first line");
+  EXPECT_EQ(kept[1].text, "TaskProgress: task 1010 +1, counter 100001");
+  EXPECT_EQ(kept.back().text, "TaskProgress: task 1010 +1, counter 109998");
+  engine::Debug::ClearCaptured();
+}
+
 // The banner of a completed achievement is kept once it has gone by: the next one shows it
 // again with its own text, taking the ids a fresh one takes, and allocates nothing.
 TEST_F(EngineAllocationTest, TheNextAchievementBannerIsTheKeptOneShownAgain) {
@@ -510,6 +548,28 @@ TEST_F(HudAllocationTest, AScorePopupShownAgainIsAFreshOneThatAllocatesNothing) 
   EXPECT_FLOAT_EQ(text->color.a, 1) << "not left faded";
   Frames(60 * 3 + 2);
   EXPECT_FALSE(again->activeSelf());
+}
+
+// The special tip shows its two texts, read with the markers' room at load, without allocating.
+TEST_F(HudAllocationTest, TheSpecialTipsTextsAreShownWithoutAllocating) {
+  StartMonsterRound();
+  Frames(5);
+  ASSERT_TRUE(hud().SpecialTip);
+  jx::LocalizedText* texts = jx::LocalizedText::Instance();
+  ASSERT_NE(texts, nullptr);
+  const std::string first = texts->Get(GameHud::kFirstTipKey), second = texts->Get(GameHud::kSecondTipKey);
+  ASSERT_NE(first, second);
+  hud().ShowSpecialTip();
+  std::string shownFirst;
+  shownFirst.reserve(first.size() + 64);
+  EXPECT_EQ(AllocationsOf([&] {
+              Frames(62);  // a second in
+              shownFirst.assign(hud().SpecialTip->text);
+              Frames(121);  // two more
+            }),
+            0);
+  EXPECT_EQ(shownFirst, first);
+  EXPECT_EQ(hud().SpecialTip->text, second);
 }
 
 TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNothing) {
