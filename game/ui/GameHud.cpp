@@ -362,6 +362,12 @@ const std::string& GameHud::TipText(const char* key) {
 
 void GameHud::PrebuildMarkers() {
   if (SpecialTip) SpecialTip->text.reserve(std::max(TipText(kFirstTipKey).size(), TipText(kSecondTipKey).size()));
+  // Score popups show on the panel: room for as many at once as a burst of kills shows.
+  constexpr size_t kMostPopups = 48;
+  if (Panel && !panelRoomTaken_) {
+    panelRoomTaken_ = true;
+    Panel->transform()->ReserveChildren(static_cast<size_t>(Panel->transform()->childCount()) + kMostPopups);
+  }
   if (markersPrebuilt_ || !MarkerHolder) return;
   markersPrebuilt_ = true;
   engine::Object::AsideIds aside;

@@ -109,6 +109,7 @@ class GameHud : public jx::UIPanel {
   std::array<std::vector<engine::Ref<engine::GameObject>>, 2> idleMarkers_;
   std::array<std::vector<engine::Ref<engine::GameObject>>, 2> spareMarkers_;  // built ahead, never shown
   bool markersPrebuilt_ = false;
+  bool panelRoomTaken_ = false;
   std::array<int, 2> markerIds_{};
   engine::IEnumerator SpecialTipSteps();
   // The special tip's texts, read again only when other texts are loaded: showing them then

@@ -572,6 +572,19 @@ TEST_F(HudAllocationTest, TheSpecialTipsTextsAreShownWithoutAllocating) {
   EXPECT_EQ(hud().SpecialTip->text, second);
 }
 
+// A burst of kills shows many popups at once on the panel, in room it took at load.
+TEST_F(HudAllocationTest, ABurstOfScorePopupsAllocatesNothing) {
+  StartMonsterRound();
+  engine::Transform* panel = hud().Panel->transform();
+  const int before = panel->childCount();
+  EXPECT_EQ(AllocationsOf([&] {
+              for (int i = 0; i < 16; ++i) hud().ShowScorePopup(i + 1);
+            }),
+            0);
+  ASSERT_EQ(panel->childCount(), before + 16);
+  EXPECT_EQ(panel->GetChild(panel->childCount() - 1)->GetComponent<engine::ui::Text>()->text, "16");
+}
+
 TEST_F(HudAllocationTest, PatternMarkersShownAgainStartAsFreshOnesAndAllocateNothing) {
   StartMonsterRound();
   engine::Transform* holder = hud().MarkerHolder;
