@@ -1,8 +1,8 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 
@@ -16,11 +16,21 @@ namespace {
 // both zeros, and 1 has a single encoding, so they answer exactly as those comparisons do, for
 // a few instructions rather than a compare and branch per component.
 constexpr std::uint32_t kOne = 0x3f800000u;
-inline std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+constexpr std::uint64_t kOnes = (std::uint64_t{kOne} << 32) | kOne;
 inline bool Unrotated(const Quaternion& q) {
-  return ((Bits(q.x) | Bits(q.y) | Bits(q.z)) & 0x7fffffffu) == 0 && Bits(q.w) == kOne;
+  std::uint64_t u[2];  // x and y, z and w
+  static_assert(sizeof(q) == sizeof(u));
+  std::memcpy(u, &q, sizeof(u));
+  return (u[0] & 0x7fffffff7fffffffull) == 0 && (u[1] & 0xffffffff7fffffffull) == (std::uint64_t{kOne} << 32);
 }
-inline bool Unscaled(const Vector3& s) { return Bits(s.x) == kOne && Bits(s.y) == kOne && Bits(s.z) == kOne; }
+inline bool Unscaled(const Vector3& s) {
+  std::uint64_t xy;
+  std::uint32_t z;
+  static_assert(sizeof(s) == sizeof(xy) + sizeof(z));
+  std::memcpy(&xy, &s, sizeof(xy));
+  std::memcpy(&z, reinterpret_cast<const char*>(&s) + sizeof(xy), sizeof(z));
+  return xy == kOnes && z == kOne;
+}
 // The product as operator* gives it, identities first.
 inline Quaternion Mul(const Quaternion& a, const Quaternion& b) {
   if (Unrotated(b)) return a;
