@@ -47,6 +47,8 @@ inline Vector3 DivBy(Vector3 v, Vector3 s) {
 
 }  // namespace
 
+inline bool Transform::Plain() const { return Unrotated(localRotation_) && Unscaled(localScale_); }
+
 // A point of this transform's space in its parent's, and back.
 inline Vector3 Transform::Place(Vector3 p) const {
   if (Unrotated(localRotation_)) return localPosition_ + ScaleBy(localScale_, p);
@@ -116,6 +118,7 @@ struct Chain {
   const Transform* t[kMost];
   int n = 0;
   bool complete = true;
+  std::uint32_t plain = 0;  // bit i: t[i] is unrotated and unscaled, and its rotation and scale drop out
 };
 
 }  // namespace
@@ -138,14 +141,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     pos = localPosition_;
     scale = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) {
-      pos = t->Place(pos);
-      scale = Times(scale, t->localScale_);
-      if (own.n == Chain::kMost) own.complete = false;
-      else own.t[own.n++] = t;
+      const bool plain = t->Plain();
+      if (plain) {
+        pos = t->localPosition_ + pos;
+      } else {
+        pos = t->Place(pos);
+        scale = Times(scale, t->localScale_);
+      }
+      if (own.n == Chain::kMost) {
+        own.complete = false;
+      } else {
+        if (plain) own.plain |= 1u << own.n;
+        own.t[own.n++] = t;
+      }
     }
     if (own.complete) {
       rot = own.n ? own.t[own.n - 1]->localRotation_ : localRotation_;
-      for (int i = own.n - 2; i >= 0; --i) rot = Mul(rot, own.t[i]->localRotation_);
+      for (int i = own.n - 2; i >= 0; --i)
+        if (!(own.plain >> i & 1u)) rot = Mul(rot, own.t[i]->localRotation_);
       if (own.n) rot = Mul(rot, localRotation_);
     } else {
       rot = rotation();
@@ -170,13 +183,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       Quaternion pr = up.t[up.n - 1]->localRotation_;
       for (int i = up.n - 1; i >= 0; --i) {
         const Transform* t = up.t[i];
+        if (t->Plain()) {
+          p = p - t->localPosition_;
+          up.plain |= 1u << i;
+          continue;
+        }
         p = t->Unplace(p);
         if (i < up.n - 1) pr = Mul(pr, t->localRotation_);
       }
       localPosition_ = p;
       localRotation_ = Mul(pr.Inverse(), rot);
       Vector3 ps = parent->localScale_;
-      for (int i = 1; i < up.n; ++i) ps = Times(ps, up.t[i]->localScale_);
+      for (int i = 1; i < up.n; ++i)
+        if (!(up.plain >> i & 1u)) ps = Times(ps, up.t[i]->localScale_);
       localScale_ = DivBy(scale, ps);
     }
   }
