@@ -1,10 +1,63 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 
 namespace engine {
+
+namespace {
+
+// Most transforms are unrotated and unscaled, and placing a point through one only adds its
+// position: the rotation by the identity and the products and quotients by a scale of 1 that
+// the general form does leave every bit as it was. The tests read the bits: x == 0 holds for
+// both zeros, and 1 has a single encoding, so they answer exactly as those comparisons do, for
+// a few instructions rather than a compare and branch per component.
+constexpr std::uint32_t kOne = 0x3f800000u;
+constexpr std::uint64_t kOnes = (std::uint64_t{kOne} << 32) | kOne;
+inline bool Unrotated(const Quaternion& q) {
+  std::uint64_t u[2];  // x and y, z and w
+  static_assert(sizeof(q) == sizeof(u));
+  std::memcpy(u, &q, sizeof(u));
+  return (u[0] & 0x7fffffff7fffffffull) == 0 && (u[1] & 0xffffffff7fffffffull) == (std::uint64_t{kOne} << 32);
+}
+inline bool Unscaled(const Vector3& s) {
+  std::uint64_t xy;
+  std::uint32_t z;
+  static_assert(sizeof(s) == sizeof(xy) + sizeof(z));
+  std::memcpy(&xy, &s, sizeof(xy));
+  std::memcpy(&z, reinterpret_cast<const char*>(&s) + sizeof(xy), sizeof(z));
+  return xy == kOnes && z == kOne;
+}
+// The product as operator* gives it, identities first.
+inline Quaternion Mul(const Quaternion& a, const Quaternion& b) {
+  if (Unrotated(b)) return a;
+  if (Unrotated(a)) return b;
+  return a * b;
+}
+// Vector3::Scale(s, v) and Vector3::Scale(v, s), in the operand order the general form uses.
+inline Vector3 ScaleBy(Vector3 s, Vector3 v) { return Unscaled(s) ? v : Vector3::Scale(s, v); }
+inline Vector3 Times(Vector3 v, Vector3 s) { return Unscaled(s) ? v : Vector3::Scale(v, s); }
+inline float Div(float v, float s) { return s != 0 ? v / s : 0.0f; }
+inline Vector3 DivBy(Vector3 v, Vector3 s) {
+  return Unscaled(s) ? v : Vector3{Div(v.x, s.x), Div(v.y, s.y), Div(v.z, s.z)};
+}
+
+}  // namespace
+
+inline bool Transform::Plain() const { return Unrotated(localRotation_) && Unscaled(localScale_); }
+
+// A point of this transform's space in its parent's, and back.
+inline Vector3 Transform::Place(Vector3 p) const {
+  if (Unrotated(localRotation_)) return localPosition_ + ScaleBy(localScale_, p);
+  return localPosition_ + localRotation_ * ScaleBy(localScale_, p);
+}
+inline Vector3 Transform::Unplace(Vector3 p) const {
+  const Vector3 d = p - localPosition_;
+  return DivBy(Unrotated(localRotation_) ? d : localRotation_.Inverse() * d, localScale_);
+}
 
 Transform::Transform(const Transform& o)
     : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_),
@@ -22,8 +75,7 @@ Vector3 Transform::lossyScale() const {
 // (this one out to the root; the root in to this one), so the results are the same bits.
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 p = local;
-  for (const Transform* t = this; t; t = t->parent_)
-    p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+  for (const Transform* t = this; t; t = t->parent_) p = t->Place(p);
   return p;
 }
 
@@ -35,12 +87,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   for (; t && n < kMost; t = t->parent_) line[n++] = t;
   // Deeper than the walk holds: the levels above it first, the same way.
   Vector3 p = t ? t->InverseTransformPoint(world) : world;
-  auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-  for (int i = n - 1; i >= 0; --i) {
-    const Transform* k = line[i];
-    Vector3 r = k->localRotation_.Inverse() * (p - k->localPosition_);
-    p = {div(r.x, k->localScale_.x), div(r.y, k->localScale_.y), div(r.z, k->localScale_.z)};
-  }
+  for (int i = n - 1; i >= 0; --i) p = line[i]->Unplace(p);
   return p;
 }
 
@@ -71,6 +118,7 @@ struct Chain {
   const Transform* t[kMost];
   int n = 0;
   bool complete = true;
+  std::uint32_t plain = 0;  // bit i: t[i] is unrotated and unscaled, and its rotation and scale drop out
 };
 
 }  // namespace
@@ -93,15 +141,25 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     pos = localPosition_;
     scale = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) {
-      pos = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, pos);
-      scale = Vector3::Scale(scale, t->localScale_);
-      if (own.n == Chain::kMost) own.complete = false;
-      else own.t[own.n++] = t;
+      const bool plain = t->Plain();
+      if (plain) {
+        pos = t->localPosition_ + pos;
+      } else {
+        pos = t->Place(pos);
+        scale = Times(scale, t->localScale_);
+      }
+      if (own.n == Chain::kMost) {
+        own.complete = false;
+      } else {
+        if (plain) own.plain |= 1u << own.n;
+        own.t[own.n++] = t;
+      }
     }
     if (own.complete) {
       rot = own.n ? own.t[own.n - 1]->localRotation_ : localRotation_;
-      for (int i = own.n - 2; i >= 0; --i) rot = rot * own.t[i]->localRotation_;
-      if (own.n) rot = rot * localRotation_;
+      for (int i = own.n - 2; i >= 0; --i)
+        if (!(own.plain >> i & 1u)) rot = Mul(rot, own.t[i]->localRotation_);
+      if (own.n) rot = Mul(rot, localRotation_);
     } else {
       rot = rotation();
     }
@@ -110,7 +168,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
   if (worldPositionStays) {
-    auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
     if (!parent) {
       localPosition_ = pos;
       localRotation_ = rot;
@@ -119,22 +176,27 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       SetPosition(pos);
       SetRotation(rot);
       Vector3 ps = parent->lossyScale();
-      localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+      localScale_ = {Div(scale.x, ps.x), Div(scale.y, ps.y), Div(scale.z, ps.z)};
     } else {
       // From the root down: the inverse of each level's placement, and the parent's rotation.
       Vector3 p = pos;
       Quaternion pr = up.t[up.n - 1]->localRotation_;
       for (int i = up.n - 1; i >= 0; --i) {
         const Transform* t = up.t[i];
-        Vector3 r = t->localRotation_.Inverse() * (p - t->localPosition_);
-        p = {div(r.x, t->localScale_.x), div(r.y, t->localScale_.y), div(r.z, t->localScale_.z)};
-        if (i < up.n - 1) pr = pr * t->localRotation_;
+        if (t->Plain()) {
+          p = p - t->localPosition_;
+          up.plain |= 1u << i;
+          continue;
+        }
+        p = t->Unplace(p);
+        if (i < up.n - 1) pr = Mul(pr, t->localRotation_);
       }
       localPosition_ = p;
-      localRotation_ = pr.Inverse() * rot;
+      localRotation_ = Mul(pr.Inverse(), rot);
       Vector3 ps = parent->localScale_;
-      for (int i = 1; i < up.n; ++i) ps = Vector3::Scale(ps, up.t[i]->localScale_);
-      localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+      for (int i = 1; i < up.n; ++i)
+        if (!(up.plain >> i & 1u)) ps = Times(ps, up.t[i]->localScale_);
+      localScale_ = DivBy(scale, ps);
     }
   }
   gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);

@@ -55,6 +55,9 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void DetachFromParent();
+  bool Plain() const;
+  Vector3 Place(Vector3 p) const;
+  Vector3 Unplace(Vector3 p) const;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
