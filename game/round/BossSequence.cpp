@@ -53,6 +53,9 @@ int SpecialsPlaced() {
 }  // namespace
 
 void BossSequence::Start() {
+  // Room for the longest pattern, taken before the first one is drawn.
+  if (spare_.capacity() == 0) spare_ = std::move(HandedOnRoom());
+  if (spare_.capacity() == 0) spare_.reserve(kLongestPattern);
   if (Parts.capacity() == 0) Parts = std::move(HandedOnParts());
   Parts.clear();
   if (Monster)

@@ -14,6 +14,7 @@ class Monster;
 class BossSequence : public engine::MonoBehaviour {
  public:
   static constexpr const char* kPartName = "Body";
+  static constexpr size_t kLongestPattern = 8;
 
   engine::Ref<game::Monster> Monster;
   bool Waiting = false;

@@ -26,6 +26,8 @@ void Player::Start() {
     ShieldEffect->transform()->SetParent(transform(), true);
     ShieldEffect->SetActive(false);
   }
+  // The hit effects of a quick run of taps hang under the player while they play.
+  transform()->ReserveChildren(static_cast<size_t>(transform()->childCount()) + kEffectsAtOnce);
   ShieldWarned = false;
 }
 

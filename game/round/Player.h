@@ -18,6 +18,7 @@ class Player : public engine::MonoBehaviour {
   static constexpr const char* kAttackTrigger = "Attack";
   static constexpr const char* kHitTrigger = "Hit";
   static constexpr const char* kShieldWarningTrigger = "ShieldWarning";
+  static constexpr size_t kEffectsAtOnce = 32;  // hit effects alive under the player at most, as a rule
 
   engine::Ref<engine::Animator> ModelSide0;
   engine::Ref<engine::Animator> ModelSide1;

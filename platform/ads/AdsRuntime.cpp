@@ -33,21 +33,24 @@ bool AdsRuntime::LoadsFail() {
 
 void AdsRuntime::After(float seconds, std::function<void()> action) {
   pending_.push_back({engine::Time::time() + seconds, std::move(action)});
+  // No more can fall due at once than wait: the room is taken here (not while the due ones run
+  // from it), so that running them in a frame allocates nothing.
+  if (due_.empty() && due_.capacity() < pending_.capacity()) due_.reserve(pending_.capacity());
 }
 
 void AdsRuntime::Update() {
   const float now = engine::Time::time();
-  // Actions may schedule more: run the ones due now from a copy.
-  std::vector<Pending> due;
+  // Actions may schedule more: run the ones due now from a list of their own.
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->at <= now) {
-      due.push_back(std::move(*it));
+      due_.push_back(std::move(*it));
       it = pending_.erase(it);
     } else {
       ++it;
     }
   }
-  for (auto& p : due) p.action();
+  for (auto& p : due_) p.action();
+  due_.clear();
   if (cardShown()) {
     const float left = cardEnd_ - now;
     if (left <= 0) {

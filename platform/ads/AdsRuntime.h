@@ -44,6 +44,7 @@ class AdsRuntime : public engine::MonoBehaviour {
   void BuildCard();
   void EndCard(bool finished);
   std::vector<Pending> pending_;
+  std::vector<Pending> due_;  // room for the actions due in a frame, kept from one to the next
   engine::Ref<engine::GameObject> card_;
   engine::Ref<engine::GameObject> close_;
   engine::Ref<engine::ui::Text> countdown_;

@@ -22,6 +22,9 @@ Engine::Engine() {
   assert(!g_current && "one engine at a time");
   g_current = this;
   Input::Reset();
+  // Room for what a busy frame destroys, so that the first frames of play allocate nothing for it.
+  destroyQueue_.reserve(kFirstRoom);
+  spareQueue_.reserve(kFirstRoom);
 }
 
 Engine::~Engine() {
@@ -75,6 +78,10 @@ void Engine::Wake(MonoBehaviour& b) {
   updates_.push_back(&b);
   b.lateSlot_ = static_cast<std::uint32_t>(lateUpdates_.size());
   lateUpdates_.push_back(&b);
+  // A pass touches at most a quarter of its list (and a few) before it reads the list again: the
+  // room for that grows with the list, not in the frame that touches.
+  KeepTouchRoom(updatePass_, updates_.capacity());
+  KeepTouchRoom(latePass_, lateUpdates_.capacity());
   b.pendingStart_ = true;
   pendingStart_.push_back(&b);
   Ref<MonoBehaviour> alive(&b);
@@ -490,6 +497,10 @@ Engine::PassList& Engine::PassOf(unsigned hook) {
 void Engine::Touch(MonoBehaviour& b) {
   if (b.updateSlot_ != MonoBehaviour::kNoSlot) TouchIn(updatePass_, updates_.size(), b);
   if (b.lateSlot_ != MonoBehaviour::kNoSlot) TouchIn(latePass_, lateUpdates_.size(), b);
+}
+
+void Engine::KeepTouchRoom(PassList& p, size_t listCapacity) {
+  if (p.touched.capacity() < listCapacity / 4 + 9) p.touched.reserve(listCapacity / 4 + 9);
 }
 
 void Engine::TouchIn(PassList& p, size_t listSize, MonoBehaviour& b) {

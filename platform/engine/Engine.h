@@ -140,6 +140,7 @@ class Engine {
   // b's started, enabled or active state changed: it may start or stop running.
   void Touch(MonoBehaviour& b);
   static void TouchIn(PassList& p, size_t listSize, MonoBehaviour& b);
+  static void KeepTouchRoom(PassList& p, size_t listCapacity);
   // Whether a pass that reached b now would call it (or, its hook cleared, take it off the list).
   static bool VisitWorthy(const MonoBehaviour& b, unsigned hook);
   void RebuildRunnable(PassList& p, const std::vector<MonoBehaviour*>& list, unsigned hook);
@@ -177,6 +178,7 @@ class Engine {
   std::vector<Ref<MonoBehaviour>> pendingStart_;
   // The state in which the last pass of RunStarts left only behaviours that could not start.
   static constexpr size_t kNoStarts = ~size_t{0};
+  static constexpr size_t kFirstRoom = 64;  // destroyed entries room is taken for at once
   size_t startsLeft_ = kNoStarts;
   std::uint64_t startsSceneVersion_ = 0, startsEnableChanges_ = 0;
   std::uint64_t enableChanges_ = 0;

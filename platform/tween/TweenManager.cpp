@@ -109,6 +109,8 @@ std::uint32_t TweenManager::Allocate() {
     index = static_cast<std::uint32_t>(pool_.size());
     pool_.emplace_back();
     actions_.emplace_back();
+    // Every slot may come back at once: the free list has room for them all.
+    if (free_.capacity() < pool_.capacity()) free_.reserve(pool_.capacity());
   }
   pool_[index] = Slot{};
   pool_[index].serial = NextSerial();

@@ -74,7 +74,7 @@ class TweenManager {
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
-  static constexpr std::uint32_t kFirstSlots = 128;
+  static constexpr std::uint32_t kFirstSlots = 256;
 
   enum class State : std::uint8_t { Free, Live, Dead };
 

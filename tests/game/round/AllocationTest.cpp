@@ -21,6 +21,9 @@
 #include "game/round/ChestSpawner.h"
 #include "game/round/EnemySpawner.h"
 #include "game/round/Monster.h"
+#include "game/round/Player.h"
+#include "game/round/RowData.h"
+#include "game/data/CharacterRoster.h"
 #include "game/round/RingQueue.h"
 #include "game/round/FollowCamera.h"
 #include "game/round/GameManager.h"
@@ -46,6 +49,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/MainQueue.h"
 #include "platform/tween/TweenKit.h"
+#include "platform/ads/AdsRuntime.h"
 
 // The replaced operators pair malloc with free; GCC cannot see that through the inlining.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -339,6 +343,63 @@ TEST_F(EngineAllocationTest, TheFirstTweensOfABusyScreenAllocateNothing) {
   for (int i = 1; i < 41; ++i) EXPECT_FLOAT_EQ(targets[i]->localScale().x, 1.0f + i) << i;
 }
 
+// The slots made with the manager hold a busy round's tweens; once the pool has grown past
+// them, tweens ending together still hand their slots back without allocating.
+TEST_F(EngineAllocationTest, TweensPastTheFirstSlotsEndWithoutAllocating) {
+  std::vector<engine::Transform*> targets;
+  for (int i = 0; i < 400; ++i) targets.push_back(engine::GameObject::Create("Target")->transform());
+  Frames(1);  // the engine's first frame
+  tween::DOScale(targets[0], {2, 2, 2}, 0.1f);  // the manager made
+  const long long first = AllocationsOf([&] {
+    for (int i = 1; i < 200; ++i) tween::DOScale(targets[i], {2, 2, 2}, 0.1f);
+  });
+  EXPECT_EQ(first, 0);
+  for (int i = 200; i < 400; ++i) tween::DOScale(targets[i], {3, 3, 3}, 0.1f);
+  const long long ending = AllocationsOf([&] { Frames(20); });
+  EXPECT_EQ(ending, 0);
+  EXPECT_FLOAT_EQ(targets[199]->localScale().x, 2);
+  EXPECT_FLOAT_EQ(targets[399]->localScale().x, 3);
+}
+
+class Ticker : public engine::MonoBehaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// Behaviours switched off in a frame, and behaviours destroyed in one, are noted in room taken
+// before: the frame allocates nothing and runs the ones left on.
+TEST_F(EngineAllocationTest, SwitchingBehavioursAndDestroyingObjectsInAFrameAllocatesNothing) {
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < 300; ++i) tickers.push_back(engine::GameObject::Create("Ticker")->AddComponent<Ticker>());
+  std::vector<Ticker*> doomed;
+  for (int i = 0; i < 40; ++i) doomed.push_back(engine::GameObject::Create("Doomed")->AddComponent<Ticker>());
+  Frames(2);
+  const engine::Ref<Ticker> lastDoomed(doomed.back());
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 60; ++i) tickers[static_cast<size_t>(i)]->SetEnabled(false);
+    for (Ticker* t : doomed) engine::Destroy(t);
+    Frames(1);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(tickers[0]->updates, 2) << "switched off";
+  EXPECT_EQ(tickers[60]->updates, 3);
+  EXPECT_FALSE(lastDoomed) << "destroyed at the frame's end";
+}
+
+// Actions falling due run in the order they were scheduled, in room taken when they were.
+TEST_F(EngineAllocationTest, AdActionsFallingDueRunInOrderWithoutAllocating) {
+  std::string ran;
+  ads::AdsRuntime& ads = ads::AdsRuntime::Get();
+  Frames(1);
+  for (char c : std::string("abc")) ads.After(0, [&ran, c] { ran += c; });
+  ads.After(10, [&ran] { ran += 'z'; });
+  ran.reserve(8);
+  const long long allocations = AllocationsOf([&] { Frames(1); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(ran, "abc");
+}
+
 TEST_F(EngineAllocationTest, ATriggerSetAgainAllocatesNothingAndReadsAsBefore) {
   auto* anim = engine::GameObject::Create("Look")->AddComponent<engine::Animator>();
   const std::string attack = "Attack";
@@ -492,6 +553,21 @@ TEST_F(EngineAllocationTest, TheNextSpecialSequenceDrawsItsFirstPatternInTheRoom
   EXPECT_GE(second->Pattern->size(), 5u);
   EXPECT_LE(second->Pattern->size(), 7u);
   EXPECT_EQ(second->Progress, 0);
+}
+
+// Even the first sequence of a session draws its first pattern in room taken at its start.
+TEST_F(EngineAllocationTest, ASequencesFirstPatternIsDrawnInRoomTakenAtItsStart) {
+  engine::GameObject* go = engine::GameObject::Create("Special");
+  auto* monster = go->AddComponent<game::Monster>();
+  monster->Hits = 3;
+  auto* seq = go->AddComponent<game::BossSequence>();
+  seq->Monster = monster;
+  Frames(1);
+  const long long allocations = AllocationsOf([&] { seq->NewPattern(); });
+  EXPECT_EQ(allocations, 0);
+  ASSERT_TRUE(seq->Pattern);
+  EXPECT_GE(seq->Pattern->size(), 5u);
+  EXPECT_LE(seq->Pattern->size(), 7u);
 }
 
 // A fresh look's first fall fades every renderer of it; a look of a few renderers allocates
@@ -676,6 +752,23 @@ TEST_F(HudAllocationTest, TheFirstEffectOfEachKindIsBuiltAheadAndTakesTheIdsOfAF
     EXPECT_EQ(fx->transform()->position().x, 1);
   }
   Frames(40);  // played out and hidden again
+}
+
+// A quick run of taps hangs its hit effects under the player in room taken at the player's start.
+TEST_F(HudAllocationTest, HitEffectsOfAQuickRunOfTapsHangUnderThePlayerWithoutAllocating) {
+  StartMonsterRound();
+  Frames(2);
+  Player* player = CharacterRoster::Instance()->Player;
+  ASSERT_NE(player, nullptr);
+  RowData* row = GameManager::Instance()->Stage->PeekNextRow();
+  ASSERT_NE(row, nullptr);
+  const int children = player->transform()->childCount();
+  const long long allocations = AllocationsOf([&] {
+    for (int i = 0; i < 20; ++i) player->PlayAttack(i % 2 ? Direction::Left : Direction::Right, row, false);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(player->transform()->childCount(), children + 20);
+  Frames(60 * 3 + 2);  // played out and handed back
 }
 
 // Side decorations are built ahead too: where no trimmed one is left, a spare stands in for the
