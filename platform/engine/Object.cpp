@@ -12,6 +12,9 @@ std::uint32_t Slots::Acquire(Object*) {
   } else {
     slot = static_cast<std::uint32_t>(gens.size());
     gens.push_back(0);
+    // Every slot can come back at once: the free list grows with the table, so that releasing
+    // (destroying in a frame of play) never allocates.
+    if (free.capacity() < gens.capacity()) free.reserve(gens.capacity());
   }
   ++gens[slot];
   return slot;
