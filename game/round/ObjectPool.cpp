@@ -48,50 +48,15 @@ void ObjectPool::ReturnMonster(engine::GameObject* obj) {
   Park(obj, Monsters, MonsterHolder);
 }
 
-ObjectPool::ParkedLooks ObjectPool::LooksOf(const engine::GameObject* obj) {
-  const Tile* t = obj ? obj->GetComponent<Tile>() : nullptr;
-  if (!t) return {};
-  return {t->LooksGeneration, t->ShownParity(), t->HasBothLooks(t->LooksGeneration)};
-}
-
-void ObjectPool::SyncTileLooks() {
-  if (tileLooks_.size() == Tiles.size()) return;
-  tileLooks_.clear();
-  tileLooks_.reserve(Tiles.size());
-  for (const auto& ref : Tiles) tileLooks_.push_back(LooksOf(ref.get()));
-}
-
-void ObjectPool::ReturnTile(engine::GameObject* obj) {
-  if (!obj) return;
-  SyncTileLooks();
-  tileLooks_.push_back(LooksOf(obj));
-  Park(obj, Tiles, TileHolder);
-}
-
-engine::GameObject* ObjectPool::GetTile() {
-  SyncTileLooks();
-  // Tiles destroyed while parked (a stage clear of their holder) are skipped.
-  while (!Tiles.empty()) {
-    engine::GameObject* obj = Tiles.front().get();
-    Tiles.pop_front();
-    tileLooks_.pop_front();
-    if (obj) return obj;
-  }
-  return nullptr;
-}
-
 engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
-  SyncTileLooks();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {
-    const ParkedLooks looks = tileLooks_[i];
-    if (!looks.both || looks.generation != generation || !Tiles[i]) break;
-    if (looks.shown == parity) {
-      tileLooks_.Take(i);
-      return Tiles.Take(i);
-    }
+    const engine::GameObject* go = Tiles[i];
+    const Tile* t = go ? go->GetComponent<Tile>() : nullptr;
+    if (!t || !t->HasBothLooks(generation)) break;
+    if (t->ShownParity() == parity) return Tiles.Take(i);
   }
-  return GetTile();
+  return TakeFirst(Tiles);
 }
 
 void ObjectPool::PrefetchTiles(size_t count) {
@@ -184,7 +149,6 @@ void ObjectPool::ReserveQueues() {
   if (queuesReserved_) return;
   queuesReserved_ = true;
   Tiles.reserve(kTileRoom);
-  tileLooks_.reserve(kTileRoom);
   DecorationObjects.reserve(kDecorationRoom);
   Blocks.reserve(kBlockRoom);
   BlockDecorations.reserve(kBlockRoom);

@@ -25,7 +25,7 @@ class ObjectPool : public engine::MonoBehaviour {
   // that switching one on or off touches no children.
   List Blocks, BlockDecorations;
 
-  engine::GameObject* GetTile();
+  engine::GameObject* GetTile() { return TakeFirst(Tiles); }
   // The first parked tile, or one just behind it that shows the look of that parity already, so
   // that placing it switches no looks. Only tiles with both looks built for the theme's
   // `generation` are passed over or taken out of turn: which looks get built, and when, is the
@@ -38,7 +38,7 @@ class ObjectPool : public engine::MonoBehaviour {
   void PrefetchMonsters(size_t count);
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
-  void ReturnTile(engine::GameObject* obj);
+  void ReturnTile(engine::GameObject* obj) { Park(obj, Tiles, TileHolder); }
   // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.
   void ReturnMonster(engine::GameObject* obj);
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
@@ -141,18 +141,6 @@ class ObjectPool : public engine::MonoBehaviour {
   std::vector<engine::GameObject*> fetching_;  // kept between calls of PrefetchTiles
   std::vector<Tile*> fetchingTiles_;
   std::vector<Monster*> fetchingMonsters_;
-  // Beside each entry of Tiles, in its order, what GetTile's lookahead asks of the tile, read
-  // when it was parked: a parked tile's looks do not change, and reading them then spares a
-  // look-up on a cold object for every tile passed over.
-  struct ParkedLooks {
-    int generation = -1;  // Tile::LooksGeneration
-    int shown = -1;       // Tile::ShownParity()
-    bool both = false;    // both looks built for that generation
-  };
-  static ParkedLooks LooksOf(const engine::GameObject* obj);
-  // Rebuilt from the tiles themselves where Tiles was changed from outside.
-  void SyncTileLooks();
-  RingQueue<ParkedLooks> tileLooks_;
 };
 
 }  // namespace game
