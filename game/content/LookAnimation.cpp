@@ -192,7 +192,7 @@ void LookAnimation::Restore() {
     engine::Animator* anim = started_ ? animator_.get() : GetComponent<engine::Animator>();
     if (anim) {
       const TriggerKeys& k = Keys();
-      for (const std::string* trigger : {&k.fall, &k.fallAway, &k.attack, &k.hit, &k.warning}) anim->ResetTrigger(*trigger);
+      anim->ResetTriggers({&k.fall, &k.fallAway, &k.attack, &k.hit, &k.warning});
     }
   }
   triggered_ = !started_;

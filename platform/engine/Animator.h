@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ class Animator : public MonoBehaviour {
   // falling tile does, then allocates nothing.
   void ResetTrigger(const std::string& name) {
     if (Parameter* p = Find(Kind::Trigger, name)) p->value = 0;
+  }
+  // The same for each of `names`, in one walk over the table: only a trigger that is set has its
+  // name compared.
+  void ResetTriggers(std::initializer_list<const std::string*> names) {
+    auto reset = [&names](Parameter& p) {
+      if (p.kind != Kind::Trigger || p.value == 0) return;
+      for (const std::string* name : names)
+        if (p.name == *name) {
+          p.value = 0;
+          return;
+        }
+    };
+    for (std::size_t i = 0; i < inPlaceUsed_; ++i) reset(inPlace_[i]);
+    for (Parameter& p : overflow_) reset(p);
   }
   bool ConsumeTrigger(const std::string& name) {
     Parameter* p = Find(Kind::Trigger, name);

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "EngineFixture.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 
 using namespace engine;
@@ -108,6 +111,26 @@ TEST_F(EngineTest, ObjectsBuiltAsideLeaveLaterIdsAsTheyWere) {
   // "before" took two (object and transform).
   EXPECT_EQ(after->GetInstanceID(), before + 2);
   EXPECT_EQ(Object::ReserveInstanceIds(1), after->transform()->GetInstanceID() + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Resetting several triggers at once unsets only those of the names given, in place and past the
+// in-place table alike, and leaves a boolean of the same name alone.
+TEST_F(EngineTest, AnimatorResetsTheNamedTriggersOnly) {
+  auto* anim = GameObject::Create("look")->AddComponent<Animator>();
+  const std::string names[] = {"a", "b", "c", "d", "e", "f"};
+  for (const std::string& n : names) anim->SetTrigger(n);  // past the four kept in place
+  anim->SetBool("b", true);
+  anim->ResetTrigger("c");
+  anim->ResetTriggers({&names[1], &names[2], &names[5]});
+  for (const auto& [name, set] : {std::pair{"a", true}, {"b", false}, {"c", false}, {"d", true}, {"e", true}, {"f", false}})
+    EXPECT_EQ(anim->IsTriggerSet(name), set) << name;
+  EXPECT_TRUE(anim->GetBool("b"));
+  anim->SetTrigger("f");
+  EXPECT_TRUE(anim->IsTriggerSet("f"));
 }
 
 }  // namespace
