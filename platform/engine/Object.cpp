@@ -46,6 +46,13 @@ int Object::ReserveInstanceIds(int count) {
   return first;
 }
 
+bool Object::RestartInstanceIds() {
+  if (detail::Slots::gens.size() != detail::Slots::free.size() || g_asideScopes > 0) return false;
+  g_nextInstanceId = 1;
+  g_nextAsideId = -1'000'000'000;
+  return true;
+}
+
 Object::AsideIds::AsideIds() { ++g_asideScopes; }
 Object::AsideIds::~AsideIds() { --g_asideScopes; }
 

@@ -53,6 +53,9 @@ class Object {
   // Takes the next `count` ids as objects made now would, without making them; answers the first
   // (0 when count is 0 or less). A build used again takes the ids a fresh one would have taken.
   static int ReserveInstanceIds(int count);
+  // Numbers objects from the start again, as at launch: for a new run in the same process (a
+  // test's fresh engine), only while no object lives. Answers whether it did.
+  static bool RestartInstanceIds();
   // While one lives, objects made take ids from a range of their own (below zero): objects built
   // ahead of need take none that a later object would have taken.
   struct AsideIds {

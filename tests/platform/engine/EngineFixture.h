@@ -35,6 +35,9 @@ class EngineTest : public ::testing::Test {
     engine::Social::Reload();
     engine::Debug::ClearCaptured();
     engine::Random::InitState(1234);
+    // Ids number from 1 as at launch, whatever tests ran before in this process: looks whose
+    // phase comes from their id then draw the same in every test.
+    engine::Object::RestartInstanceIds();
     engine_ = std::make_unique<engine::Engine>();
   }
   void TearDown() override {

@@ -113,6 +113,18 @@ TEST_F(EngineTest, ObjectsBuiltAsideLeaveLaterIdsAsTheyWere) {
   EXPECT_EQ(Object::ReserveInstanceIds(1), after->transform()->GetInstanceID() + 1);
 }
 
+// A fresh run in the same process numbers objects from 1 again, as at launch; while anything
+// lives the numbering goes on, so that no two live objects share an id.
+TEST_F(EngineTest, IdsStartAgainOnlyWhenNothingLives) {
+  EXPECT_EQ(GameObject::Create("first")->GetInstanceID(), 1);  // the fixture's engine restarted them
+  EXPECT_FALSE(Object::RestartInstanceIds());
+  EXPECT_EQ(GameObject::Create("next")->GetInstanceID(), 3);
+  engine_.reset();
+  EXPECT_TRUE(Object::RestartInstanceIds());
+  engine_ = std::make_unique<Engine>();
+  EXPECT_EQ(GameObject::Create("again")->GetInstanceID(), 1);
+}
+
 }  // namespace
 
 namespace {
