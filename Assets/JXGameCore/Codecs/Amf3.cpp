@@ -221,7 +221,7 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   if (dense > s.Remaining()) Truncated("an array of ", dense, " elements", at, s.Remaining(), " bytes remain");
   s.Charge(dense * kValueUnits);
   Value made = Value::MakeAmf3Array();
-  Amf3Array* array = made.AsAmf3Array().get();
+  Amf3Array* array = &made.AsAmf3ArrayRef();
   for (;;) {
     if (s.AtEnd()) EndsInside("named part of the array", at);
     if (*s.Peek() == 0x01) {  // the empty name, inline: nearly every array has no named part
@@ -304,7 +304,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     }
   }
   Value made = Amf3ReadContext::MakeObject(className);
-  AmfObject* object = made.AsObject().get();
+  AmfObject* object = &made.AsObjectRef();
   auto& gathered = context.MemberScratch[depth];
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
@@ -437,7 +437,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
-      const Amf3Array& a = *value.AsAmf3Array();
+      const Amf3Array& a = value.AsAmf3ArrayRef();
       CheckLength(a.DenseCount(), "an array");
       s.WriteByte(0x09);
       WriteU29(s, static_cast<uint32_t>(a.DenseCount() * 2 + 1));
@@ -475,7 +475,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     }
     case Kind::Object: {
-      const AmfObject& o = *value.AsObject();
+      const AmfObject& o = value.AsObjectRef();
       beginObject(o.ClassName());
       writeMembers(o.Members());
       return;
