@@ -36,20 +36,15 @@ struct HeldHandle : SharedHandle<T> {
   std::shared_ptr<T> held;
 };
 
-template <class T>
-constexpr size_t FusedBytes() {
-  return kHandleBytes + sizeof(T);
-}
-
 template <class T, class... Args>
 SharedHandle<T>* NewFused(Args&&... args) {
-  void* memory = BlockPool::Allocate(FusedBytes<T>());
+  void* memory = BlockPool::Allocate(Value::FusedBytes<T>());
   auto* handle = new (memory) SharedHandle<T>;
   handle->fused = true;
   try {
     new (handle + 1) T(std::forward<Args>(args)...);
   } catch (...) {
-    BlockPool::Free(memory, FusedBytes<T>());
+    BlockPool::Free(memory, Value::FusedBytes<T>());
     throw;
   }
   return handle;
@@ -60,7 +55,7 @@ template <class T>
 void DeleteFused(SharedHandle<T>* handle) noexcept {
   handle->Object()->~T();
   handle->~SharedHandle();
-  BlockPool::Free(handle, FusedBytes<T>());
+  BlockPool::Free(handle, Value::FusedBytes<T>());
 }
 
 // What a fused handle's shared_ptr does when the last copy of it goes: by then no value holds the

@@ -121,6 +121,11 @@ class Value {
   // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
   // from them: what a decoder builds from its stack, with its buffer just after its block.
   static Value MakeSequence(Kind kind, Value* first, size_t n);
+  // The room a fused handle takes with its object (see SharedHandle).
+  template <class T>
+  static constexpr size_t FusedBytes() {
+    return sizeof(SharedHandle<T>) + sizeof(T);
+  }
 
   // Scalars copy as plain bits; only texts and containers take the slow path.
   Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
