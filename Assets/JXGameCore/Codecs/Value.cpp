@@ -58,35 +58,38 @@ void DeleteFused(SharedHandle<T>* handle) noexcept {
   BlockPool::Free(handle, Value::FusedBytes<T>());
 }
 
-// What a fused handle's shared_ptr does when the last copy of it goes: by then no value holds the
-// handle either.
+// What a fused handle's shared_ptr owns: when its last copy goes (by then no value holds the
+// handle either), the object and the handle's block go too, unless it was disarmed.
 template <class T>
-struct FusedDeleter {
+struct FusedOwner {
   SharedHandle<T>* handle;
-  void operator()(T*) const noexcept { DeleteFused(handle); }
+  ~FusedOwner() {
+    if (handle) DeleteFused(handle);
+  }
 };
 
-// Guards making a fused handle's shared_ptr (once per object, on its first AsObject()).
-std::mutex& HandOutMutex() {
-  static std::mutex m;
-  return m;
-}
-
+// Made without a lock: a thread that loses the race to hand one out lets its own go, disarmed.
 template <class T>
 const std::shared_ptr<T>& HandOutOf(SharedHandle<T>* handle) {
-  std::lock_guard lock(HandOutMutex());
-  if (const std::shared_ptr<T>* p = handle->ptr.load(std::memory_order_relaxed)) return *p;
   void* memory = BlockPool::Allocate(sizeof(std::shared_ptr<T>));
-  std::shared_ptr<T>* made;
+  std::shared_ptr<FusedOwner<T>> owner;
   try {
-    made = new (memory)
-        std::shared_ptr<T>(handle->Object(), FusedDeleter<T>{handle}, PoolAllocator<T>());
+    owner = std::allocate_shared<FusedOwner<T>>(PoolAllocator<FusedOwner<T>>(), FusedOwner<T>{nullptr});
   } catch (...) {
     BlockPool::Free(memory, sizeof(std::shared_ptr<T>));
     throw;
   }
-  handle->ptr.store(made, std::memory_order_release);
-  return *made;
+  owner->handle = handle;
+  FusedOwner<T>* armed = owner.get();
+  auto* made = new (memory) std::shared_ptr<T>(std::move(owner), handle->Object());
+  const std::shared_ptr<T>* first = nullptr;
+  if (handle->ptr.compare_exchange_strong(first, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return *made;
+  }
+  armed->handle = nullptr;
+  made->~shared_ptr();
+  BlockPool::Free(memory, sizeof(std::shared_ptr<T>));
+  return *first;
 }
 
 }  // namespace

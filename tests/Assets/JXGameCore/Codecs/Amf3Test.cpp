@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -319,14 +320,17 @@ TEST(Amf3Test, ADecodedContainerHandsOutOneSharedPtr) {
   std::shared_ptr<AmfObject> taken;
   std::shared_ptr<Amf3Array> array;
   Value last;
-  {
+  // Several trees, so that the askers meet at the first ask more than once.
+  for (int round = 0; round < 16; ++round) {
     Value tree = Amf3::Deserialize(bytes);
     const Amf3Array& a = tree.AsAmf3ArrayRef();
     std::vector<const std::shared_ptr<AmfObject>*> seen(4, nullptr);
     std::vector<const std::shared_ptr<Amf3Array>*> seenArrays(4, nullptr);
+    std::latch start(4);
     std::vector<std::thread> askers;
     for (int t = 0; t < 4; ++t) {
       askers.emplace_back([&, t] {
+        start.arrive_and_wait();
         seen[t] = &a.GetDense(t % 2).AsObject();
         seenArrays[t] = &a.GetDense(2).AsAmf3Array();
       });
