@@ -20,7 +20,13 @@ std::mutex& BuildMutex() {
 
 }  // namespace
 
-void AmfObject::DeleteTable(AmfNameTable* table) noexcept { delete table; }
+void AmfObject::DropPending(PendingMembers* pending) noexcept {
+  PendingMember* m = pending->begin();
+  for (size_t i = 0; i < pending->count; ++i) m[i].~PendingMember();
+  AmfNameTable* table = pending->table;
+  if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table;
+  BlockPool::Free(pending, PendingBytes(pending->count));
+}
 
 void AmfObject::Build() const {
   std::lock_guard lock(BuildMutex());

@@ -134,16 +134,7 @@ class AmfObject {
   static PendingMembers* NewPending(AmfNameTable* table, size_t n) {
     return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
   }
-  // Inline: a decoded tree drops one per object.
-  static void DropPending(PendingMembers* pending) noexcept {
-    PendingMember* m = pending->begin();
-    const size_t n = pending->count;
-    for (size_t i = 0; i < n; ++i) m[i].~PendingMember();
-    AmfNameTable* table = pending->table;
-    if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteTable(table);
-    BlockPool::Free(pending, PendingBytes(n));
-  }
-  static void DeleteTable(AmfNameTable* table) noexcept;
+  static void DropPending(PendingMembers* pending) noexcept;
 
   // Most objects are anonymous: a class name costs them one word, and a pooled block only when
   // they have one.
