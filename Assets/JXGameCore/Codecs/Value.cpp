@@ -321,7 +321,7 @@ inline void Value::FetchAhead(const Value& v) noexcept {
     case Kind::Text: __builtin_prefetch(p); break;
     case Kind::Object:
     case Kind::Amf3Array:
-      // A handle made with its object sits in front of it (behind the shared_ptr's counts).
+      // A handle made with its object has it right after it.
       __builtin_prefetch(p);
       __builtin_prefetch(p + 64);
       break;
