@@ -160,7 +160,7 @@ void Amf0::WriteValueAt(ByteStream& s, const Value& value, int depth) {
     case Kind::Map:
     case Kind::HashTable: {
       beginCollection();
-      const ValueMap& members = value.GetKind() == Kind::Object ? value.AsObject()->Members() : value.Entries();
+      const ValueMap& members = value.GetKind() == Kind::Object ? value.AsObjectRef().Members() : value.Entries();
       s.WriteByte(0x03);
       for (const auto& [name, v] : members) {
         AmfBinary::WriteShortString(s, name);  // refuses names beyond 65535 bytes

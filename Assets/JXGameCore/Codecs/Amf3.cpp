@@ -191,18 +191,22 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
 }
 
 // Inline: every member starts with one.
+template <bool kMember>
 [[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units) {
   size_t at = s.Position();
   uint32_t h = ReadU29(s);
   if (h & 1) {
     size_t n = h >> 1;
     if (n == 0) return 0;
-    return context.NameOf(ReadInline(s, context, n, at));
+    Amf3ReadContext::Text& read = ReadInline(s, context, n, at);
+    if constexpr (kMember) units += read.Size;  // as stored (a repaired text may differ in length)
+    return context.NameOf(read);
   }
   size_t index = h >> 1;
   if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
   Amf3ReadContext::Text& text = context.Strings[index];
   units += text.Size;  // every reference makes another copy
+  if constexpr (kMember) units += text.Size;
   return text.Name != Amf3ReadContext::kNoName ? text.Name : context.NameOf(text);  // mostly a name seen before
 }
 
@@ -220,30 +224,52 @@ Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
   size_t dense = ReadU29(s) >> 1;  // always inline: arrays take no place in the object table
   if (dense > s.Remaining()) Truncated("an array of ", dense, " elements", at, s.Remaining(), " bytes remain");
   s.Charge(dense * kValueUnits);
-  Value made = Value::MakeAmf3Array();
-  Amf3Array* array = made.AsAmf3Array().get();
+  Value made = Amf3ReadContext::MakeArray();
+  Amf3Array& array = Amf3ReadContext::ArrayOf(made);
+  if (s.AtEnd()) EndsInside("named part of the array", at);
+  if (*s.Peek() == 0x01) {
+    s.Skip(1);  // the empty name, inline: nearly every array has no named part
+  } else {
+    ReadNamedPart(s, context, array, at);
+  }
+  if (dense == 0) return made;
+  // Past the end every element reads as null.
+  array.dense_.reserve(dense);
+  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array.dense_.push_back(ReadNext(s, context, 0));
+  array.dense_.resize(dense);
+  return made;
+}
+
+void Amf3::ReadNamedPart(ByteStream& s, Amf3ReadContext& context, Amf3Array& array, size_t at) {
   for (;;) {
     if (s.AtEnd()) EndsInside("named part of the array", at);
-    if (*s.Peek() == 0x01) {  // the empty name, inline: nearly every array has no named part
-      s.Skip(1);
-      break;
-    }
     std::string_view name = ReadStringView(s, context);
     if (name.empty()) break;
     Value v = ReadNext(s, context, kMemberUnits + name.size());
-    if (Value* old = array->associative_ ? array->associative_->Find(name) : nullptr) {
+    if (Value* old = array.associative_ ? array.associative_->Find(name) : nullptr) {
       // A repeated name replaces in place; what it held may still be referred to.
       context.KeepReplaced(std::move(*old));
       *old = std::move(v);
     } else {
-      array->Associative().Set(std::string(name), std::move(v));
+      array.Associative().Set(std::string(name), std::move(v));
     }
   }
-  // Past the end every element reads as null.
-  array->dense_.reserve(dense);
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array->dense_.push_back(ReadNext(s, context, 0));
-  array->dense_.resize(dense);
-  return made;
+}
+
+size_t Amf3::ReadTraits(ByteStream& s, Amf3ReadContext& context, uint32_t f, size_t at) {
+  Amf3ReadContext::TraitsRead traits;
+  traits.IsDynamic = (f & 8) != 0;
+  traits.ClassName = ReadStringView(s, context);
+  size_t sealed = f >> 4;
+  if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
+  traits.MemberNames.reserve(sealed);
+  for (size_t i = 0; i < sealed; ++i) {
+    uint64_t units = 0;
+    traits.MemberNames.push_back(ReadName<false>(s, context, units));
+    s.Charge(units);
+  }
+  context.Traits.push_back(std::move(traits));
+  return context.Traits.size() - 1;
 }
 
 Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
@@ -258,19 +284,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
   }
   size_t traitsIndex;
   if (f & 2) {
-    Amf3ReadContext::TraitsRead traits;
-    traits.IsDynamic = (f & 8) != 0;
-    traits.ClassName = ReadStringView(s, context);
-    size_t sealed = f >> 4;
-    if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
-    traits.MemberNames.reserve(sealed);
-    for (size_t i = 0; i < sealed; ++i) {
-      uint64_t units = 0;
-      traits.MemberNames.push_back(ReadName(s, context, units));
-      s.Charge(units);
-    }
-    context.Traits.push_back(std::move(traits));
-    traitsIndex = context.Traits.size() - 1;
+    traitsIndex = ReadTraits(s, context, f, at);
   } else {
     traitsIndex = f >> 2;
     if (traitsIndex >= context.Traits.size()) {
@@ -278,63 +292,66 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
     }
   }
   uint64_t before = s.BudgetLeft();
-  const size_t depth = static_cast<size_t>(s.Depth());
-  if (context.MemberScratch.size() <= depth) context.MemberScratch.resize(depth + 1);
-  context.MemberScratch[depth].clear();
-  // Nested reads may add traits and move the table, but not the names a traits holds; the scratch
-  // buffers may move too: reach them by index.
+  // Nested reads may add traits and move the table, but not the names a traits holds; they gather
+  // their members above this object's and take them off again, but may move the buffer: reach
+  // this object's by index.
+  std::vector<Amf3ReadContext::Member>& gathered = context.Gathered;
+  const size_t base = gathered.size();
   const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
   const bool dynamic = traits.IsDynamic;
   const std::string_view className = traits.ClassName;
   const std::span<const uint32_t> sealedNames(traits.MemberNames);
   for (uint32_t name : sealedNames) {
     Value v = ReadNext(s, context, kMemberUnits + context.Names[name].size());
-    context.MemberScratch[depth].emplace_back(name, std::move(v));
+    gathered.emplace_back(name, std::move(v));
   }
   if (dynamic) {
     for (;;) {
       if (s.AtEnd()) EndsInside("members of the object", at);
-      // What the name (when a reference), the member and its value cost, drawn at once: nothing
-      // is read between.
+      // What the name (and its copy, when a reference), the member and its value cost, drawn at
+      // once: nothing is read between.
       uint64_t units = kMemberUnits;
-      uint32_t name = ReadName(s, context, units);
+      uint32_t name = ReadName<true>(s, context, units);
       if (name == 0) break;  // the empty name ends them
-      Value v = ReadNext(s, context, units + context.Names[name].size());
-      context.MemberScratch[depth].emplace_back(name, std::move(v));
+      Value v = ReadNext(s, context, units);
+      gathered.emplace_back(name, std::move(v));
     }
   }
   Value made = Amf3ReadContext::MakeObject(className);
-  AmfObject* object = made.AsObject().get();
-  auto& gathered = context.MemberScratch[depth];
+  AmfObject& object = Amf3ReadContext::ObjectOf(made);
+  Amf3ReadContext::Member* const first = gathered.data() + base;
+  const size_t n = gathered.size() - base;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   bool distinct = true;
-  for (const auto& m : gathered) {
-    if (context.NameMarks[m.Name] == mark) {
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t& marked = context.NameMarks[first[i].Name];
+    if (marked == mark) {
       distinct = false;
       break;
     }
-    context.NameMarks[m.Name] = mark;
+    marked = mark;
   }
-  if (distinct && !gathered.empty() && gathered.size() < kPendingBelow) {
+  if (distinct && n != 0 && n < kPendingBelow) {
     // The pairs of name and value as gathered: no text of a name per member.
-    for (const auto& m : gathered) context.NameText(m.Name);
-    AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, gathered.size());
+    if (!context.NameTable) context.EnterNameText(first[0].Name);
+    AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
     context.HoldNameTable();
     AmfObject::PendingMember* out = pending->begin();
-    for (size_t i = 0; i < gathered.size(); ++i) {
-      new (&out[i]) AmfObject::PendingMember{context.NameTexts[gathered[i].Name], std::move(gathered[i].Item)};
+    for (size_t i = 0; i < n; ++i) {
+      new (&out[i]) AmfObject::PendingMember{context.NameText(first[i].Name), std::move(first[i].Item)};
     }
-    object->pending_ = pending;
+    object.pending_ = pending;
   } else if (distinct) {
-    object->Members().AssignDistinct(gathered.size(), [&](size_t i) {
-      Amf3ReadContext::Member& m = gathered[i];
+    object.Members().AssignDistinct(n, [&](size_t i) {
+      Amf3ReadContext::Member& m = first[i];
       return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
     });
   } else {
-    ValueMap& members = object->Members();
-    members.Reserve(gathered.size());
-    for (auto& m : gathered) {
+    ValueMap& members = object.Members();
+    members.Reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      Amf3ReadContext::Member& m = first[i];
       std::string_view name = context.Names[m.Name];
       if (Value* old = members.Find(name)) {
         // A repeated name replaces in place; what it held may still be referred to.
@@ -345,6 +362,7 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
       }
     }
   }
+  gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(base), gathered.end());
   context.EnterObject(made);
   context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
   return made;
@@ -437,7 +455,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
-      const Amf3Array& a = *value.AsAmf3Array();
+      const Amf3Array& a = value.AsAmf3ArrayRef();
       CheckLength(a.DenseCount(), "an array");
       s.WriteByte(0x09);
       WriteU29(s, static_cast<uint32_t>(a.DenseCount() * 2 + 1));
@@ -475,7 +493,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     }
     case Kind::Object: {
-      const AmfObject& o = *value.AsObject();
+      const AmfObject& o = value.AsObjectRef();
       beginObject(o.ClassName());
       writeMembers(o.Members());
       return;

@@ -76,8 +76,14 @@ class Amf3 {
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a
-  // reference costs is added to units, for the caller to draw.
+  // reference costs is added to units, for the caller to draw, and for a member's name what the
+  // name itself costs too.
+  template <bool kMember>
   static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units);
+  // The named part of an array, up to the empty name.
+  static void ReadNamedPart(ByteStream& s, Amf3ReadContext& context, Amf3Array& array, size_t at);
+  // Traits read inline, entered in the table; gives their index.
+  static size_t ReadTraits(ByteStream& s, Amf3ReadContext& context, uint32_t header, size_t at);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

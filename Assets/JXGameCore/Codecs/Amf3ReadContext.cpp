@@ -11,8 +11,7 @@ namespace {
 // Tables that grew past this many entries are given back after the read rather than kept, so that
 // what a thread keeps between reads stays small whatever it read.
 constexpr size_t kKeepEntries = 1 << 14;
-// The member buffers kept: this many levels of nesting, each up to this many members.
-constexpr size_t kKeepLevels = 16;
+// The member buffer kept: up to this many members.
 constexpr size_t kKeepMembers = 1024;
 
 template <class T, class A>
@@ -100,8 +99,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(ObjectWeights);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
-  if (MemberScratch.size() > kKeepLevels) MemberScratch.resize(kKeepLevels);
-  for (auto& scratch : MemberScratch) ClearKeeping(scratch, kKeepMembers);
+  ClearKeeping(Gathered, kKeepMembers);
   // Number 0, the empty name, stays.
   ClearKeeping(Names);
   ClearKeeping(NameHashes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Assets/JXGameCore/Codecs/Amf3Array.h"
 #include "Assets/JXGameCore/Codecs/Amf3Traits.h"
 #include "Assets/JXGameCore/Codecs/AmfObject.h"
 #include "Assets/JXGameCore/Codecs/Value.h"
@@ -66,9 +67,9 @@ struct Amf3ReadContext {
   std::vector<uint64_t> ObjectWeights;
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
-  // Members gather here, one buffer per nesting depth, so that each object's member table is
-  // allocated once at its final size, its names made texts only once, in the table.
-  std::vector<std::vector<Member>> MemberScratch;
+  // Members gather here, each object's above those of the objects it is nested in, so that its
+  // member table is allocated once at its final size, its names made texts only once, in the table.
+  std::vector<Member> Gathered;
 
   // The distinct member names (number 0 is the empty name), each with its map hash, so that a
   // name repeated over thousands of objects is hashed and compared once; and a mark per name
@@ -110,8 +111,30 @@ struct Amf3ReadContext {
   static Value MakeText(std::string_view bytes) { return Value::MakeTextOf(bytes); }
   // An object for the reader to fill: anonymous ones (nearly all) pass no text.
   static Value MakeObject(std::string_view className) {
-    return className.empty() ? Value::MakeAnonymousObject() : Value::MakeObject(std::string(className));
+    if (!className.empty()) return Value::MakeObject(std::string(className));
+    using Handle = SharedHandle<AmfObject>;
+    auto* handle = new (BlockPool::Allocate(Value::FusedBytes<AmfObject>())) Handle;
+    handle->fused = true;
+    new (handle + 1) AmfObject();
+    Value v;
+    v.kind_ = Value::Kind::Object;
+    v.object_ = handle;
+    return v;
   }
+  // An empty array for the reader to fill, made here, inline: a document holds thousands.
+  static Value MakeArray() {
+    using Handle = SharedHandle<Amf3Array>;
+    auto* handle = new (BlockPool::Allocate(Value::FusedBytes<Amf3Array>())) Handle;
+    handle->fused = true;
+    new (handle + 1) Amf3Array();
+    Value v;
+    v.kind_ = Value::Kind::Amf3Array;
+    v.amf3Array_ = handle;
+    return v;
+  }
+  // What a value the reader made holds.
+  static AmfObject& ObjectOf(const Value& v) { return *v.object_->Object(); }
+  static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->Object(); }
   // Takes a hold on the name table for an object that keeps its names there.
   void HoldNameTable() const {
     if (Sole) {

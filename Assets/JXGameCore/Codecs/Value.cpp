@@ -25,54 +25,85 @@ void DeleteBlock(SharedBlock<T>* block) noexcept {
   BlockPool::Free(block, sizeof(SharedBlock<T>));
 }
 
-// A handle is the same size whatever it holds; a fused one takes this much room in front of the
-// shared_ptr's control block.
+// A handle is the same size whatever it holds; a fused one has its object right after it.
 constexpr size_t kHandleBytes = sizeof(SharedHandle<AmfObject>);
-static_assert(sizeof(SharedHandle<Amf3Array>) == kHandleBytes && kHandleBytes == 3 * sizeof(void*));
+static_assert(sizeof(SharedHandle<Amf3Array>) == kHandleBytes && kHandleBytes == 2 * sizeof(void*));
+static_assert(alignof(AmfObject) <= kHandleBytes && alignof(Amf3Array) <= kHandleBytes);
 
-// Where the block of the shared_ptr last made with a FusedAllocator starts (its handle's place).
-thread_local char* tFusedBlock = nullptr;
-
-// Allocates a control block with room for its handle in front of it, in one pooled block.
+// A handle of a shared_ptr given, which it holds.
 template <class T>
-struct FusedAllocator {
-  using value_type = T;
-  FusedAllocator() noexcept = default;
-  template <class U>
-  FusedAllocator(const FusedAllocator<U>&) noexcept {}
-
-  T* allocate(size_t n) {
-    static_assert(kHandleBytes % alignof(T) == 0, "the control block follows its handle aligned");
-    char* p = static_cast<char*>(BlockPool::Allocate(kHandleBytes + n * sizeof(T)));
-    tFusedBlock = p;
-    return reinterpret_cast<T*>(p + kHandleBytes);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    BlockPool::Free(reinterpret_cast<char*>(p) - kHandleBytes, kHandleBytes + n * sizeof(T));
-  }
-  template <class U>
-  bool operator==(const FusedAllocator<U>&) const noexcept {
-    return true;
-  }
+struct HeldHandle : SharedHandle<T> {
+  std::shared_ptr<T> held;
 };
 
 template <class T, class... Args>
 SharedHandle<T>* NewFused(Args&&... args) {
-  std::shared_ptr<T> ptr = std::allocate_shared<T>(FusedAllocator<T>(), std::forward<Args>(args)...);
-  auto* handle = new (tFusedBlock) SharedHandle<T>;
-  handle->ptr = std::move(ptr);
+  void* memory = BlockPool::Allocate(Value::FusedBytes<T>());
+  auto* handle = new (memory) SharedHandle<T>;
   handle->fused = true;
+  try {
+    new (handle + 1) T(std::forward<Args>(args)...);
+  } catch (...) {
+    BlockPool::Free(memory, Value::FusedBytes<T>());
+    throw;
+  }
   return handle;
+}
+
+// Lets go of a fused handle's object and block.
+template <class T>
+void DeleteFused(SharedHandle<T>* handle) noexcept {
+  handle->Object()->~T();
+  handle->~SharedHandle();
+  BlockPool::Free(handle, Value::FusedBytes<T>());
+}
+
+// What a fused handle's shared_ptr owns: when its last copy goes (by then no value holds the
+// handle either), the object and the handle's block go too, unless it was disarmed.
+template <class T>
+struct FusedOwner {
+  SharedHandle<T>* handle;
+  ~FusedOwner() {
+    if (handle) DeleteFused(handle);
+  }
+};
+
+// Made without a lock: a thread that loses the race to hand one out lets its own go, disarmed.
+template <class T>
+const std::shared_ptr<T>& HandOutOf(SharedHandle<T>* handle) {
+  void* memory = BlockPool::Allocate(sizeof(std::shared_ptr<T>));
+  std::shared_ptr<FusedOwner<T>> owner;
+  try {
+    owner = std::allocate_shared<FusedOwner<T>>(PoolAllocator<FusedOwner<T>>(), FusedOwner<T>{nullptr});
+  } catch (...) {
+    BlockPool::Free(memory, sizeof(std::shared_ptr<T>));
+    throw;
+  }
+  owner->handle = handle;
+  FusedOwner<T>* armed = owner.get();
+  auto* made = new (memory) std::shared_ptr<T>(std::move(owner), handle->Object());
+  const std::shared_ptr<T>* first = nullptr;
+  if (handle->ptr.compare_exchange_strong(first, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return *made;
+  }
+  armed->handle = nullptr;
+  made->~shared_ptr();
+  BlockPool::Free(memory, sizeof(std::shared_ptr<T>));
+  return *first;
 }
 
 }  // namespace
 
 template <class T>
 SharedHandle<T>* Value::NewHandle(std::shared_ptr<T> ptr) {
-  auto* handle = new (BlockPool::Allocate(kHandleBytes)) SharedHandle<T>;
-  handle->ptr = std::move(ptr);
+  auto* handle = new (BlockPool::Allocate(sizeof(HeldHandle<T>))) HeldHandle<T>;
+  handle->held = std::move(ptr);
+  handle->ptr.store(&handle->held, std::memory_order_relaxed);
   return handle;
 }
+
+const std::shared_ptr<AmfObject>& Value::HandOut(SharedHandle<AmfObject>* handle) { return HandOutOf(handle); }
+const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle) { return HandOutOf(handle); }
 
 Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Null), int64_(0) {
   if (!object) return;
@@ -90,12 +121,22 @@ namespace {
 
 template <class T>
 void DropHandle(SharedHandle<T>* handle) noexcept {
-  // The object goes with the last shared_ptr, which may be held outside any value; a fused handle's
-  // room goes with it.
-  std::shared_ptr<T> last = std::move(handle->ptr);
-  bool fused = handle->fused;
-  handle->~SharedHandle();
-  if (!fused) BlockPool::Free(handle, kHandleBytes);
+  if (!handle->fused) {
+    // The object goes with the last shared_ptr, which may be held outside any value.
+    auto* held = static_cast<HeldHandle<T>*>(handle);
+    held->~HeldHandle();
+    BlockPool::Free(held, sizeof(HeldHandle<T>));
+    return;
+  }
+  const std::shared_ptr<T>* made = handle->ptr.load(std::memory_order_acquire);
+  if (!made) {
+    DeleteFused(handle);
+    return;
+  }
+  // The object, and the handle's block, go with the last of the shared_ptrs handed out.
+  std::shared_ptr<T> last = std::move(*const_cast<std::shared_ptr<T>*>(made));
+  made->~shared_ptr();
+  BlockPool::Free(const_cast<std::shared_ptr<T>*>(made), sizeof(std::shared_ptr<T>));
 }
 
 }  // namespace
@@ -280,7 +321,7 @@ inline void Value::FetchAhead(const Value& v) noexcept {
     case Kind::Text: __builtin_prefetch(p); break;
     case Kind::Object:
     case Kind::Amf3Array:
-      // A handle made with its object sits in front of it (behind the shared_ptr's counts).
+      // A handle made with its object has it right after it.
       __builtin_prefetch(p);
       __builtin_prefetch(p + 64);
       break;
@@ -408,7 +449,12 @@ std::vector<uint8_t>& Value::ByteItems() const {
 }
 const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
-  return amf3Array_->ptr;
+  if (const std::shared_ptr<Amf3Array>* p = amf3Array_->ptr.load(std::memory_order_acquire)) return *p;
+  return HandOut(amf3Array_);
+}
+Amf3Array& Value::AsAmf3ArrayRef() const {
+  if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
+  return *amf3Array_->Object();
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -433,8 +479,16 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::HashTable: return a.map_ == b.map_ || a.map_->item == b.map_->item;
     case Kind::TextMap: return a.textMap_ == b.textMap_ || a.textMap_->item == b.textMap_->item;
     case Kind::Bytes: return a.bytes_ == b.bytes_ || a.bytes_->item == b.bytes_->item;
-    case Kind::Object: return a.object_->ptr == b.object_->ptr || *a.object_->ptr == *b.object_->ptr;
-    case Kind::Amf3Array: return a.amf3Array_->ptr == b.amf3Array_->ptr || *a.amf3Array_->ptr == *b.amf3Array_->ptr;
+    case Kind::Object: {
+      const AmfObject* x = a.object_->Object();
+      const AmfObject* y = b.object_->Object();
+      return x == y || *x == *y;
+    }
+    case Kind::Amf3Array: {
+      const Amf3Array* x = a.amf3Array_->Object();
+      const Amf3Array* y = b.amf3Array_->Object();
+      return x == y || *x == *y;
+    }
   }
   return false;
 }

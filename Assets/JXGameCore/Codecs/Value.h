@@ -52,15 +52,22 @@ static_assert(sizeof(TextBlock) <= 48, "a text's block takes the pooled room it 
 
 // What a value holds of an object handed out as a std::shared_ptr (AMF objects and arrays): the
 // count of the values that hold it, and the shared_ptr the getters return. A handle made together
-// with its object (Value::MakeObject, Value::MakeAmf3Array) sits in front of the object's own block,
-// one allocation for both; one made from a shared_ptr given is a block of its own.
+// with its object (Value::MakeObject, Value::MakeAmf3Array) has the object right after it, one
+// allocation for both, and makes that shared_ptr only when first asked (a decoded tree's objects
+// mostly never are: the codecs reach them through AsObjectRef); the shared_ptr then holds the block
+// too, and the last of the values and the shared_ptrs lets it go. One made from a shared_ptr given
+// holds it in a block of its own.
 template <class T>
 struct SharedHandle {
-  // As wide as the shared_ptr's own counts: a handle takes three words, and a decoded tree's
-  // objects and arrays a sixth less room.
   std::atomic<int32_t> holders{1};
-  bool fused = false;  // whether it lives in ptr's own allocation
-  std::shared_ptr<T> ptr;
+  bool fused = false;  // whether the object follows the handle
+  // The shared_ptr handed out (null for a fused one until first asked).
+  mutable std::atomic<const std::shared_ptr<T>*> ptr{nullptr};
+
+  T* Object() const {
+    if (fused) return reinterpret_cast<T*>(const_cast<SharedHandle*>(this) + 1);
+    return ptr.load(std::memory_order_relaxed)->get();
+  }
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
@@ -114,6 +121,11 @@ class Value {
   // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
   // from them: what a decoder builds from its stack, with its buffer just after its block.
   static Value MakeSequence(Kind kind, Value* first, size_t n);
+  // The room a fused handle takes with its object (see SharedHandle).
+  template <class T>
+  static constexpr size_t FusedBytes() {
+    return sizeof(SharedHandle<T>) + sizeof(T);
+  }
 
   // Scalars copy as plain bits; only texts and containers take the slow path.
   Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
@@ -196,9 +208,17 @@ class Value {
   std::vector<uint8_t>& ByteItems() const;
   const std::shared_ptr<AmfObject>& AsObject() const {
     if (kind_ != Kind::Object) WrongKind("AmfObject");
-    return object_->ptr;
+    if (const std::shared_ptr<AmfObject>* p = object_->ptr.load(std::memory_order_acquire)) return *p;
+    return HandOut(object_);
   }
   const std::shared_ptr<Amf3Array>& AsAmf3Array() const;
+  // The object or array itself, without making the shared_ptr the getters above hand out (valid
+  // while the value is; containers are shared, so it reaches the one every copy holds).
+  AmfObject& AsObjectRef() const {
+    if (kind_ != Kind::Object) WrongKind("AmfObject");
+    return *object_->Object();
+  }
+  Amf3Array& AsAmf3ArrayRef() const;
 
   // Deep comparison of kind and content (NaN equals NaN), for tests and round trips.
   friend bool operator==(const Value& a, const Value& b);
@@ -257,6 +277,9 @@ class Value {
   static void Drop(SharedHandle<Amf3Array>* handle) noexcept;
   template <class T>
   static SharedHandle<T>* NewHandle(std::shared_ptr<T> ptr);
+  // Makes the shared_ptr of a fused handle, once, on whichever thread asks first.
+  static const std::shared_ptr<AmfObject>& HandOut(SharedHandle<AmfObject>* handle);
+  static const std::shared_ptr<Amf3Array>& HandOut(SharedHandle<Amf3Array>* handle);
   static void FetchAhead(const Value& v) noexcept;
   // Lets go of every value held, in order, fetching the blocks of the next few ahead.
   static void ReleaseAll(ValueList& items) noexcept;

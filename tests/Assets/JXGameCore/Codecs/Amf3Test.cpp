@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -309,6 +310,54 @@ TEST(Amf3Test, ALongTextAskedForOnSeveralThreadsAtOnceIsOneText) {
   }
   // Written from its bytes, as a text made from a std::string is.
   EXPECT_EQ(Amf3::Serialize(tree), Amf3::Serialize(Value::MakeArray({Value(text), Value(text)})));
+}
+
+// A decoded object or array hands every caller, on whichever threads ask first at once, one and
+// the same shared_ptr; what it points at lives as long as that or any value holding it does.
+TEST(Amf3Test, ADecodedContainerHandsOutOneSharedPtr) {
+  // Three dense elements: an object {"a": 1}, a reference to it, and an empty array.
+  const std::vector<uint8_t> bytes = FromHex("0907" "01" "0a0b01" "0361" "0401" "01" "0a00" "090101");
+  std::shared_ptr<AmfObject> taken;
+  std::shared_ptr<Amf3Array> array;
+  Value last;
+  // Several trees, so that the askers meet at the first ask more than once.
+  for (int round = 0; round < 16; ++round) {
+    Value tree = Amf3::Deserialize(bytes);
+    const Amf3Array& a = tree.AsAmf3ArrayRef();
+    std::vector<const std::shared_ptr<AmfObject>*> seen(4, nullptr);
+    std::vector<const std::shared_ptr<Amf3Array>*> seenArrays(4, nullptr);
+    std::latch start(4);
+    std::vector<std::thread> askers;
+    for (int t = 0; t < 4; ++t) {
+      askers.emplace_back([&, t] {
+        start.arrive_and_wait();
+        seen[t] = &a.GetDense(t % 2).AsObject();
+        seenArrays[t] = &a.GetDense(2).AsAmf3Array();
+      });
+    }
+    for (auto& r : askers) r.join();
+    for (int t = 0; t < 4; ++t) {
+      EXPECT_EQ(seen[t], seen[0]);
+      EXPECT_EQ(seenArrays[t], seenArrays[0]);
+    }
+    EXPECT_EQ(seen[0]->get(), &a.GetDense(1).AsObjectRef());
+    EXPECT_EQ(a.GetDenseObject(1), *seen[0]);
+    taken = *seen[0];
+    array = a.GetDenseArray(2);
+    last = a.GetDense(0);
+  }
+  // The tree is gone: the value and the shared_ptrs taken still reach the object, and a value
+  // made from a shared_ptr is the same object.
+  Value again(taken);
+  std::thread writer([&taken] { taken->Set("b", Value(uint32_t{2})); });
+  writer.join();
+  EXPECT_EQ(last.AsObjectRef().GetInt("b"), 2);
+  EXPECT_EQ(&again.AsObjectRef(), taken.get());
+  EXPECT_TRUE(last == again);
+  taken.reset();
+  last = Value();
+  EXPECT_EQ(again.AsObject()->GetInt("a"), 1);
+  EXPECT_EQ(array->DenseCount(), 0u);
 }
 
 TEST(Amf3Test, UnsupportedMarkersConsumeNothingFurther) {
