@@ -36,6 +36,7 @@
 #include "game/ui/UiScene.h"
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -967,6 +968,40 @@ TEST_F(HudAllocationTest, TheFirstChestKeptOfEachRewardAllocatesNothing) {
     EXPECT_EQ(again, first[reward].get());
   }
 }
+
+// A keyed label first shown in a round (the start hint, in the round's first frame) writes its
+// text in the room it took at load: the frame allocates nothing and shows the table's text.
+class LabelAllocationTest : public GameSceneTest, public testing::WithParamInterface<engine::SystemLanguage> {
+ protected:
+  void BeforeLaunch() override { engine::Application::OverrideSystemLanguage(GetParam()); }
+  void TearDown() override {
+    GameSceneTest::TearDown();
+    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+  }
+};
+
+TEST_P(LabelAllocationTest, ARoundsStartHintIsShownInRoomTakenAtLoad) {
+  const bool chinese = GetParam() == engine::SystemLanguage::ChineseSimplified;
+  ASSERT_EQ(jx::LocalizedText::Instance()->get_LoadedLanguage(),
+            chinese ? jx::LocalizedText::kChineseLanguage : jx::LocalizedText::kDefaultLanguage);
+  Frames(30);
+  auto* hint = dynamic_cast<engine::ui::Text*>(GameHud::Instance()->TintB.get());
+  ASSERT_NE(hint, nullptr);
+  ASSERT_FALSE(hint->gameObject()->activeInHierarchy()) << "not shown before the round";
+  round().StartRound();
+  EXPECT_EQ(AllocationsOf([&] { Frames(1); }), 0);
+  EXPECT_TRUE(hint->gameObject()->activeInHierarchy());
+  EXPECT_EQ(hint->text, chinese ? "点击左边或右边开始" : "Tap left or right to start");
+  if (chinese) {
+    EXPECT_EQ(hint->font, kChineseFont);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelAllocationTest,
+                         testing::Values(engine::SystemLanguage::English, engine::SystemLanguage::ChineseSimplified),
+                         [](const auto& language) {
+                           return language.param == engine::SystemLanguage::English ? "English" : "Chinese";
+                         });
 
 class PathAllocationTest : public GameSceneTest {
  protected:
