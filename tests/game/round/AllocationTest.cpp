@@ -1056,6 +1056,19 @@ TEST_F(PathAllocationTest, TrimmingBlocksAndDecorationsKeepsTheRestInOrderAndAll
   for (const auto& b : gm().Pool->Blocks) EXPECT_FALSE(b->activeSelf());
 }
 
+// A round's first trim of the path behind lists each block's children in room taken at load.
+TEST_F(PathAllocationTest, TheFirstTrimOfBlocksAllocatesNothing) {
+  StartRound();
+  auto& blocks = stage().Blocks;
+  while (blocks.size() < 10) stage().BuildChunk(gm().Direction);
+  gm().Camera->SetTarget(nullptr);
+  engine::Camera::main()->transform()->SetPosition({1000, 0, -10});
+  const size_t pooled = gm().Pool->Blocks.size();
+  EXPECT_EQ(AllocationsOf([&] { stage().TrimBlocks(); }), 0);
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(gm().Pool->Blocks.size(), pooled + 10);
+}
+
 }  // namespace
 
 namespace {
