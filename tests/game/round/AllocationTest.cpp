@@ -388,6 +388,24 @@ TEST_F(EngineAllocationTest, SwitchingBehavioursAndDestroyingObjectsInAFrameAllo
   EXPECT_FALSE(lastDoomed) << "destroyed at the frame's end";
 }
 
+// Whole objects destroyed in a frame hand back their slots (each object's and its transform's)
+// in room the slot table made as it grew: the frame's end frees them without allocating.
+TEST_F(EngineAllocationTest, DestroyingBareObjectsInAFrameAllocatesNothingInTheFlush) {
+  std::vector<engine::GameObject*> doomed;
+  for (int i = 0; i < 40; ++i) doomed.push_back(engine::GameObject::Create("Bare"));
+  Frames(1);
+  const engine::Ref<engine::GameObject> first(doomed.front()), last(doomed.back());
+  const size_t before = engine::Engine::Current().objects().size();
+  const long long allocations = AllocationsOf([&] {
+    for (engine::GameObject* go : doomed) engine::Destroy(go);
+    Frames(1);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(last);
+  EXPECT_EQ(engine::Engine::Current().objects().size(), before - 40);
+}
+
 // Actions falling due run in the order they were scheduled, in room taken when they were.
 TEST_F(EngineAllocationTest, AdActionsFallingDueRunInOrderWithoutAllocating) {
   std::string ran;
