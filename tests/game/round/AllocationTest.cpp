@@ -840,6 +840,26 @@ TEST_F(HudAllocationTest, ASideDecorationBuiltAheadStandsInForAFreshBuildOfItsTh
   EXPECT_EQ(spriteOf(spare), newSprite);
 }
 
+// The spares a round took are built again, aside, when the next round's stage is set: each
+// round finds the whole stock, and builds no side decoration in its frames.
+TEST_F(HudAllocationTest, TheNextRoundFindsAsManySpareDecorationsAsTheFirst) {
+  StartMonsterRound();
+  ObjectPool& pool = *gm().Pool;
+  while (pool.GetDecoration() != nullptr) continue;  // none trimmed
+  auto takeAll = [&] {
+    std::vector<engine::GameObject*> taken;
+    while (engine::GameObject* spare = pool.SpareDecoration({0, 0, 0})) taken.push_back(spare);
+    return taken;
+  };
+  const std::vector<engine::GameObject*> first = takeAll();
+  ASSERT_GE(first.size(), 100u) << "as many as a long round holds at once";
+  for (engine::GameObject* d : first) d->transform()->SetParent(stage().StageRoot, true);  // as a round places them
+  round().ResetStage();
+  const std::vector<engine::GameObject*> again = takeAll();
+  EXPECT_GE(again.size(), first.size()) << "the whole stock, with those the first round's stage took";
+  for (engine::GameObject* d : again) EXPECT_LT(d->GetInstanceID(), 0) << "built aside";
+}
+
 // The pool's first tiles are built ahead, aside, each with both looks: the first round's frames
 // take them one at a time, as many ids as a fresh build with its looks, and allocate nothing.
 // Tiles kept for a theme left behind are dropped, and a fresh build stands in.
