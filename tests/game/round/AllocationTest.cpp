@@ -5,6 +5,7 @@
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -1040,6 +1041,37 @@ INSTANTIATE_TEST_SUITE_P(Languages, LabelAllocationTest,
                          [](const auto& language) {
                            return language.param == engine::SystemLanguage::English ? "English" : "Chinese";
                          });
+
+// The first chest of each reward with a look is built ahead, aside: placing it allocates
+// nothing and takes the ids a fresh build takes.
+TEST_F(HudAllocationTest, TheFirstChestOfEachRewardIsBuiltAheadAndTakesTheIdsOfAFreshOne) {
+  StartMonsterRound();  // no chest placed yet
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<bool> seen(chests.RewardPrefabs.size());
+  for (int i = 0; i < 400; ++i) {
+    int ids = 0;
+    RowData* row = nullptr;
+    const long long allocations = AllocationsOf([&] { ids = IdsTakenBy([&] { row = chests.SpawnChest(tile); }); });
+    const auto reward = static_cast<size_t>(row->Chest->Reward);
+    if (seen[reward] || !chests.RewardPrefabs[reward]) {
+      engine::DestroyImmediate(row->gameObject());
+      continue;
+    }
+    seen[reward] = true;
+    SCOPED_TRACE(reward);
+    engine::GameObject* fresh = engine::Instantiate(*chests.ChestPrefab);
+    engine::Instantiate(*chests.RewardPrefabs[reward], fresh->transform());
+    EXPECT_EQ(ids, ObjectPool::IdsOf(*fresh));
+    engine::DestroyImmediate(fresh);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LT(row->GetInstanceID(), 0) << "built aside";
+    EXPECT_TRUE(row->gameObject()->activeInHierarchy());
+    EXPECT_EQ(row->Chest->Hits, 1);
+    EXPECT_EQ(row->transform()->parent(), chests.Holder.get());
+  }
+  EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2);
+}
 
 class PathAllocationTest : public GameSceneTest {
  protected:
