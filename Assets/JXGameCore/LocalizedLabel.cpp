@@ -46,6 +46,12 @@ long HexAt(std::string_view s, size_t at, size_t digits) {
 
 std::string LocalizedLabel::Unescape(std::string_view s) {
   std::string out;
+  UnescapeInto(s, out);
+  return out;
+}
+
+void LocalizedLabel::UnescapeInto(std::string_view s, std::string& out) {
+  out.clear();
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '\\' || i + 1 == s.size()) {
@@ -82,7 +88,6 @@ std::string LocalizedLabel::Unescape(std::string_view s) {
       out += s[i];  // an unknown letter escape stays as it is
     }
   }
-  return out;
 }
 
 std::string_view LocalizedLabel::LanguageName(int language) {
@@ -119,7 +124,10 @@ void LocalizedLabel::Refresh(const std::string& newKey, std::string_view name, s
   if (newKey.empty()) return;
   key = newKey;
   LocalizedText* texts = LocalizedText::Instance();
-  label_->text = Unescape(texts ? texts->Get(key, name, value) : key);
+  // Without a placeholder the stored text is shown as it stands, read in place.
+  if (!texts) UnescapeInto(key, label_->text);
+  else if (name.empty()) UnescapeInto(texts->Find(key), label_->text);
+  else label_->text = Unescape(texts->Get(key, name, value));
 }
 
 void LocalizedLabel::SetParameter(std::string_view name, std::string_view value) {

@@ -34,6 +34,9 @@ class LocalizedLabel : public engine::MonoBehaviour {
   // "\n", "\t", "\r", "\\", "\uXXXX" and the like become their characters; an escape that names
   // nothing stays as it is.
   static std::string Unescape(std::string_view text);
+  // The same into `out`, in the room it has: a label's text is written where it stands. `text`
+  // must not lie inside `out`.
+  static void UnescapeInto(std::string_view text, std::string& out);
   // The engine's name of a language value ("English", "Chinese", ...).
   static std::string_view LanguageName(int language);
 

@@ -102,6 +102,12 @@ std::string LocalizedText::Fill(std::string text, std::string_view name, std::st
   return text;
 }
 
+std::string_view LocalizedText::Find(std::string_view key) const {
+  if (!table_) return key;
+  auto it = table_->find(key);
+  return it == table_->end() ? key : std::string_view(it->second);
+}
+
 std::string LocalizedText::Get(std::string_view key, std::string_view name, std::string_view value) const {
   if (!table_) return std::string(key);
   auto it = table_->find(key);

@@ -40,6 +40,9 @@ class LocalizedText : public Singleton<LocalizedText> {
   static bool IsLanguageName(std::string_view language);
 
   std::string Get(std::string_view key, std::string_view name = {}, std::string_view value = {}) const;
+  // The text of a key as the table holds it, no placeholder filled, and the key itself where Get
+  // answers with it; a view into the table (or the key), so that it copies nothing.
+  std::string_view Find(std::string_view key) const;
   // Every "{name}" of text replaced by value; an empty name leaves text as it is.
   static std::string Fill(std::string text, std::string_view name, std::string_view value);
 

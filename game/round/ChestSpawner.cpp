@@ -12,10 +12,17 @@
 #include "platform/engine/GameObject.h"
 
 namespace game {
+namespace {
+// Two of a reward can be on the path at once, the first not opened yet when the next is placed.
+constexpr int kSpareChests = 2;
+}  // namespace
 
 void ChestSpawner::Awake() {
   // Room for the chests kept at load: the first one of each reward kept in a round allocates nothing.
-  for (Kept& k : kept_) k.idle.reserve(1);
+  for (Kept& k : kept_) {
+    k.idle.reserve(1);
+    k.spares.reserve(kSpareChests);
+  }
   retiring_.reserve(4);
 }
 
@@ -30,18 +37,7 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
   const bool hasLook =
       reward >= 0 && reward < static_cast<int>(RewardPrefabs.size()) && RewardPrefabs[static_cast<size_t>(reward)];
   engine::GameObject* obj = hasLook ? Reuse(reward, p) : nullptr;
-  if (!obj) {
-    obj = engine::Instantiate(*ChestPrefab, p, engine::Quaternion{});
-    if (hasLook) {
-      engine::GameObject* look = engine::Instantiate(*RewardPrefabs[static_cast<size_t>(reward)], obj->transform());
-      look->transform()->SetLocalPosition({0, 0, 0});
-      Kept& k = kept_[static_cast<size_t>(reward)];
-      k.ids = ObjectPool::IdsOf(*obj);
-      auto* anim = look->GetComponent<content::LookAnimation>();
-      k.lookIdAt = anim ? anim->GetInstanceID() - obj->GetInstanceID() : -1;
-      if (auto* chest = obj->GetComponent<Chest>()) k.hits = chest->Hits;
-    }
-  }
+  if (!obj) obj = hasLook ? Build(reward, p) : engine::Instantiate(*ChestPrefab, p, engine::Quaternion{});
   obj->transform()->SetParent(Holder, true);
 
   auto* chest = obj->GetComponent<Chest>();
@@ -60,9 +56,32 @@ RowData* ChestSpawner::SpawnChest(Tile* tile) {
   return row;
 }
 
+engine::GameObject* ChestSpawner::Build(int reward, engine::Vector3 at) {
+  engine::GameObject* obj = engine::Instantiate(*ChestPrefab, at, engine::Quaternion{});
+  engine::GameObject* look = engine::Instantiate(*RewardPrefabs[static_cast<size_t>(reward)], obj->transform());
+  look->transform()->SetLocalPosition({0, 0, 0});
+  Kept& k = kept_[static_cast<size_t>(reward)];
+  k.ids = ObjectPool::IdsOf(*obj);
+  auto* anim = look->GetComponent<content::LookAnimation>();
+  k.lookIdAt = anim ? anim->GetInstanceID() - obj->GetInstanceID() : -1;
+  if (auto* chest = obj->GetComponent<Chest>()) k.hits = chest->Hits;
+  return obj;
+}
+
+void ChestSpawner::PrebuildChests() {
+  if (prebuilt_ || !ChestPrefab) return;
+  prebuilt_ = true;
+  if (Holder) Holder->ReserveChildren(kept_.size() * kSpareChests);  // placing chests makes them its children
+  engine::Object::AsideIds aside;  // ids of their own: what play makes later keeps its ids
+  for (size_t reward = 0; reward < kept_.size(); ++reward)
+    if (RewardPrefabs[reward] && kept_[reward].ids == 0)
+      for (int i = 0; i < kSpareChests; ++i) ObjectPool::Hide(Build(static_cast<int>(reward), {}), kept_[reward].spares);
+}
+
 engine::GameObject* ChestSpawner::Reuse(int reward, engine::Vector3 at) {
   Kept& k = kept_[static_cast<size_t>(reward)];
   engine::GameObject* obj = ObjectPool::TakeFirst(k.idle);
+  if (!obj) obj = ObjectPool::TakeFirst(k.spares);
   if (!obj) return nullptr;
   const int first = engine::Object::ReserveInstanceIds(k.ids);
   engine::Transform* t = obj->transform();
@@ -112,6 +131,7 @@ void ChestSpawner::Retire(Chest* chest) {
 }
 
 void ChestSpawner::LateUpdate() {
+  PrebuildChests();
   for (const auto& ref : retiring_) {
     Chest* chest = ref;
     if (!chest) continue;

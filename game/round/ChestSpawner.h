@@ -37,18 +37,26 @@ class ChestSpawner : public engine::MonoBehaviour {
   void Retire(Chest* chest);
   void Awake() override;
   void LateUpdate() override;
+  // Builds ahead, aside and hidden, chests of each reward that has a look, to stand in for the
+  // first fresh builds of that reward (see Reuse).
+  void PrebuildChests();
 
  private:
   struct Kept {
     ObjectPool::List idle;
+    // Built ahead and never placed: taken only where a fresh build would have been made.
+    ObjectPool::List spares;
     int ids = 0;         // instance ids a build of such a chest takes
     int lookIdAt = -1;   // its look animation's place among them
     int hits = 0;        // a new one's hits
   };
   std::array<Kept, 5> kept_;
+  bool prebuilt_ = false;
   std::vector<engine::Ref<Chest>> retiring_;
   // Placed as Instantiate and the look's build would place a new one.
   engine::GameObject* Reuse(int reward, engine::Vector3 at);
+  // A new chest of a reward with a look, as the first of them is built; notes what reusing one takes.
+  engine::GameObject* Build(int reward, engine::Vector3 at);
 };
 
 }  // namespace game

@@ -156,6 +156,8 @@ void GameRound::ResetStage() {
   gm->Config = nullptr;
   gm->SetKills(0);
   gm->Stage->Clear();
+  // The side decorations the last round took are gone with its path: the next round's are built now.
+  if (gm->Pool) gm->Pool->RestockDecorations();
   if (gm->Enemies) gm->Enemies->Clear();
   if (gm->Crumbler) gm->Crumbler->Reset();
   if (CharacterRoster::Instance()) CharacterRoster::Instance()->Despawn();

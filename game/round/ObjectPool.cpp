@@ -142,7 +142,7 @@ void ObjectPool::Prebuild(const engine::Prefab* prefab, int count) {
 namespace {
 // The room each queue of the pool takes at the first frame: the most it held while the steady
 // round's bench played 42,000 frames, to the next power of two. A queue still grows past it.
-constexpr size_t kTileRoom = 512, kDecorationRoom = 128, kBlockRoom = 32, kMonsterRoom = 32, kSpecialRoom = 16;
+constexpr size_t kTileRoom = 512, kDecorationRoom = 256, kBlockRoom = 32, kMonsterRoom = 32, kSpecialRoom = 16;
 }  // namespace
 
 void ObjectPool::ReserveQueues() {
@@ -183,9 +183,10 @@ void ObjectPool::PrebuildEffects() {
 }
 
 namespace {
-// Enough for the side decorations the first rounds build fresh. Each round's own are destroyed with
-// its path, so later rounds build fresh ones again once these are used.
-constexpr int kSpareDecorations = 6;
+// Enough for the side decorations a round builds fresh: the most one of the benches' rounds held
+// at once was 120, over 9,566 extensions of the path in a row. Each round's own are destroyed with
+// its path; the next round's start builds as many again (see RestockDecorations).
+constexpr int kSpareDecorations = 128;
 
 int ChosenTheme() {
   const LocalStats* stats = LocalStats::Instance();
@@ -203,6 +204,13 @@ void ObjectPool::PrebuildDecorations() {
   while (engine::GameObject* old = TakeFirst(spareDecorations_)) engine::Destroy(old);
   spareGeneration_ = generation;
   spareTheme_ = chosen;
+  if (!DecorationPrefab) return;
+  BuildAside(kSpareDecorations, spareDecorations_, spareDecorationIds_,
+             [&] { return engine::Instantiate(*DecorationPrefab); });
+}
+
+void ObjectPool::RestockDecorations() {
+  PrebuildDecorations();
   if (!DecorationPrefab) return;
   BuildAside(kSpareDecorations, spareDecorations_, spareDecorationIds_,
              [&] { return engine::Instantiate(*DecorationPrefab); });

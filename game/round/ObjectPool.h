@@ -54,6 +54,8 @@ class ObjectPool : public engine::MonoBehaviour {
   // Builds ahead, out of sight, the side decorations steady play builds fresh (kSpareDecorations),
   // once for each theme.
   void PrebuildDecorations();
+  // The same where spares were used: up to kSpareDecorations again, at a round's start.
+  void RestockDecorations();
 
   // Builds ahead, aside and hidden, `count` tiles of the prefab (less those still kept), each
   // with the looks of both parities of the loaded theme and none shown: as a fresh build that

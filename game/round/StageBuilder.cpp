@@ -477,6 +477,8 @@ std::vector<engine::SpriteRenderer*> StageBuilder::CollectDetachedRenderers() co
 void StageBuilder::StartPrewarm() { StartCoroutine(Prewarm()); }
 
 engine::IEnumerator StageBuilder::Prewarm() {
+  // Trimming a block lists its children here: nine tiles and a decoration, with room to spare.
+  parked_.reserve(32);
   co_yield nullptr;
   // Built at once, aside, and handed out one a frame below in place of the fresh builds: the
   // first round's frames then build nothing for the pool, and every later id stays as it was.

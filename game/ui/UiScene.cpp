@@ -40,6 +40,11 @@ using engine::ui::Text;
 
 constexpr float kMidX = kCanvasWidth / 2.0f;
 
+// The room a keyed label's text takes at load, so that its first showing (in a round's first
+// frame, for some) is written in place: the longest text of the shipped tables is 63 bytes. Its
+// face name has its room too.
+constexpr size_t kKeyedLabelRoom = 64;
+
 std::shared_ptr<engine::Sprite> Sprite(std::string_view name) { return engine::Resources::LoadSprite(std::string(name)); }
 
 // A graphic of type G centred at (x, y) of the canvas.
@@ -60,6 +65,8 @@ Text* Label(Transform* parent, const char* name, float x, float y, float w, floa
   auto* label = t->gameObject()->AddComponent<jx::LocalizedLabel>();
   label->key = key;
   label->fonts = {{"Chinese", kChineseFont}};
+  if (key[0]) t->text.reserve(kKeyedLabelRoom);
+  t->font.reserve(std::string_view(kChineseFont).size());  // taken at the label's start on Chinese systems
   return t;
 }
 

@@ -25,6 +25,9 @@ Engine::Engine() {
   // Room for what a busy frame destroys, so that the first frames of play allocate nothing for it.
   destroyQueue_.reserve(kFirstRoom);
   spareQueue_.reserve(kFirstRoom);
+  // And for walking what one destroy takes down.
+  spareOrder_.reserve(kFirstRoom);
+  spareStack_.reserve(kFirstRoom);
 }
 
 Engine::~Engine() {

@@ -5,6 +5,7 @@
 // A binary of its own, as it replaces operator new to count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -36,6 +37,7 @@
 #include "game/ui/UiScene.h"
 #include "Assets/JXGameCore/LocalizedText.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -385,6 +387,24 @@ TEST_F(EngineAllocationTest, SwitchingBehavioursAndDestroyingObjectsInAFrameAllo
   EXPECT_EQ(tickers[0]->updates, 2) << "switched off";
   EXPECT_EQ(tickers[60]->updates, 3);
   EXPECT_FALSE(lastDoomed) << "destroyed at the frame's end";
+}
+
+// Whole objects destroyed in a frame hand back their slots (each object's and its transform's)
+// in room the slot table made as it grew: the frame's end frees them without allocating.
+TEST_F(EngineAllocationTest, DestroyingBareObjectsInAFrameAllocatesNothingInTheFlush) {
+  std::vector<engine::GameObject*> doomed;
+  for (int i = 0; i < 40; ++i) doomed.push_back(engine::GameObject::Create("Bare"));
+  Frames(1);
+  const engine::Ref<engine::GameObject> first(doomed.front()), last(doomed.back());
+  const size_t before = engine::Engine::Current().objects().size();
+  const long long allocations = AllocationsOf([&] {
+    for (engine::GameObject* go : doomed) engine::Destroy(go);
+    Frames(1);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(last);
+  EXPECT_EQ(engine::Engine::Current().objects().size(), before - 40);
 }
 
 // Actions falling due run in the order they were scheduled, in room taken when they were.
@@ -821,6 +841,26 @@ TEST_F(HudAllocationTest, ASideDecorationBuiltAheadStandsInForAFreshBuildOfItsTh
   EXPECT_EQ(spriteOf(spare), newSprite);
 }
 
+// The spares a round took are built again, aside, when the next round's stage is set: each
+// round finds the whole stock, and builds no side decoration in its frames.
+TEST_F(HudAllocationTest, TheNextRoundFindsAsManySpareDecorationsAsTheFirst) {
+  StartMonsterRound();
+  ObjectPool& pool = *gm().Pool;
+  while (pool.GetDecoration() != nullptr) continue;  // none trimmed
+  auto takeAll = [&] {
+    std::vector<engine::GameObject*> taken;
+    while (engine::GameObject* spare = pool.SpareDecoration({0, 0, 0})) taken.push_back(spare);
+    return taken;
+  };
+  const std::vector<engine::GameObject*> first = takeAll();
+  ASSERT_GE(first.size(), 100u) << "as many as a long round holds at once";
+  for (engine::GameObject* d : first) d->transform()->SetParent(stage().StageRoot, true);  // as a round places them
+  round().ResetStage();
+  const std::vector<engine::GameObject*> again = takeAll();
+  EXPECT_GE(again.size(), first.size()) << "the whole stock, with those the first round's stage took";
+  for (engine::GameObject* d : again) EXPECT_LT(d->GetInstanceID(), 0) << "built aside";
+}
+
 // The pool's first tiles are built ahead, aside, each with both looks: the first round's frames
 // take them one at a time, as many ids as a fresh build with its looks, and allocate nothing.
 // Tiles kept for a theme left behind are dropped, and a fresh build stands in.
@@ -968,6 +1008,71 @@ TEST_F(HudAllocationTest, TheFirstChestKeptOfEachRewardAllocatesNothing) {
   }
 }
 
+// A keyed label first shown in a round (the start hint, in the round's first frame) writes its
+// text in the room it took at load: the frame allocates nothing and shows the table's text.
+class LabelAllocationTest : public GameSceneTest, public testing::WithParamInterface<engine::SystemLanguage> {
+ protected:
+  void BeforeLaunch() override { engine::Application::OverrideSystemLanguage(GetParam()); }
+  void TearDown() override {
+    GameSceneTest::TearDown();
+    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+  }
+};
+
+TEST_P(LabelAllocationTest, ARoundsStartHintIsShownInRoomTakenAtLoad) {
+  const bool chinese = GetParam() == engine::SystemLanguage::ChineseSimplified;
+  ASSERT_EQ(jx::LocalizedText::Instance()->get_LoadedLanguage(),
+            chinese ? jx::LocalizedText::kChineseLanguage : jx::LocalizedText::kDefaultLanguage);
+  Frames(30);
+  auto* hint = dynamic_cast<engine::ui::Text*>(GameHud::Instance()->TintB.get());
+  ASSERT_NE(hint, nullptr);
+  ASSERT_FALSE(hint->gameObject()->activeInHierarchy()) << "not shown before the round";
+  round().StartRound();
+  EXPECT_EQ(AllocationsOf([&] { Frames(1); }), 0);
+  EXPECT_TRUE(hint->gameObject()->activeInHierarchy());
+  EXPECT_EQ(hint->text, chinese ? "点击左边或右边开始" : "Tap left or right to start");
+  if (chinese) {
+    EXPECT_EQ(hint->font, kChineseFont);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelAllocationTest,
+                         testing::Values(engine::SystemLanguage::English, engine::SystemLanguage::ChineseSimplified),
+                         [](const auto& language) {
+                           return language.param == engine::SystemLanguage::English ? "English" : "Chinese";
+                         });
+
+// The first chest of each reward with a look is built ahead, aside: placing it allocates
+// nothing and takes the ids a fresh build takes.
+TEST_F(HudAllocationTest, TheFirstChestOfEachRewardIsBuiltAheadAndTakesTheIdsOfAFreshOne) {
+  StartMonsterRound();  // no chest placed yet
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<bool> seen(chests.RewardPrefabs.size());
+  for (int i = 0; i < 400; ++i) {
+    int ids = 0;
+    RowData* row = nullptr;
+    const long long allocations = AllocationsOf([&] { ids = IdsTakenBy([&] { row = chests.SpawnChest(tile); }); });
+    const auto reward = static_cast<size_t>(row->Chest->Reward);
+    if (seen[reward] || !chests.RewardPrefabs[reward]) {
+      engine::DestroyImmediate(row->gameObject());
+      continue;
+    }
+    seen[reward] = true;
+    SCOPED_TRACE(reward);
+    engine::GameObject* fresh = engine::Instantiate(*chests.ChestPrefab);
+    engine::Instantiate(*chests.RewardPrefabs[reward], fresh->transform());
+    EXPECT_EQ(ids, ObjectPool::IdsOf(*fresh));
+    engine::DestroyImmediate(fresh);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LT(row->GetInstanceID(), 0) << "built aside";
+    EXPECT_TRUE(row->gameObject()->activeInHierarchy());
+    EXPECT_EQ(row->Chest->Hits, 1);
+    EXPECT_EQ(row->transform()->parent(), chests.Holder.get());
+  }
+  EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2);
+}
+
 class PathAllocationTest : public GameSceneTest {
  protected:
   // Every block and decoration off to the left but the ones at `kept`, moved far to the right.
@@ -1019,6 +1124,19 @@ TEST_F(PathAllocationTest, TrimmingBlocksAndDecorationsKeepsTheRestInOrderAndAll
   EXPECT_EQ(gm().Pool->Blocks.size(), 8u);
   EXPECT_EQ(gm().Pool->DecorationObjects.size(), 7u);
   for (const auto& b : gm().Pool->Blocks) EXPECT_FALSE(b->activeSelf());
+}
+
+// A round's first trim of the path behind lists each block's children in room taken at load.
+TEST_F(PathAllocationTest, TheFirstTrimOfBlocksAllocatesNothing) {
+  StartRound();
+  auto& blocks = stage().Blocks;
+  while (blocks.size() < 10) stage().BuildChunk(gm().Direction);
+  gm().Camera->SetTarget(nullptr);
+  engine::Camera::main()->transform()->SetPosition({1000, 0, -10});
+  const size_t pooled = gm().Pool->Blocks.size();
+  EXPECT_EQ(AllocationsOf([&] { stage().TrimBlocks(); }), 0);
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(gm().Pool->Blocks.size(), pooled + 10);
 }
 
 }  // namespace
