@@ -451,7 +451,7 @@ void StageBuilder::Clear() {
 
 void StageBuilder::DetachStage() {
   if (!StageRoot) return;
-  const std::vector<engine::Transform*> children = StageRoot->children();
+  const std::vector<engine::Transform*> children(StageRoot->children().begin(), StageRoot->children().end());
   for (engine::Transform* c : children) c->SetParent(OldStageRoot, true);
 }
 

@@ -219,7 +219,7 @@ void Engine::DestroyNow(GameObject& root) {
     GameObject* go = stack.back();
     stack.pop_back();
     order.push_back(go);
-    auto& kids = go->transform_->children();
+    const auto kids = go->transform_->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
   }
   for (auto& r : order) {
@@ -401,7 +401,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       t->localScale_ = src.transform_->localScale_;
       if (parent) {
         t->parent_ = parent;
-        parent->children_.push_back(t);
+        parent->AddChild(t);
       }
       for (size_t i = 1; i < src.components_.size(); ++i) {
         if (src.components_[i]->IsDestroyed()) continue;
@@ -414,7 +414,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         c->gameObject_ = dst;
         dst->components_.push_back(std::move(c));
       }
-      for (Transform* child : src.transform_->children_)
+      for (Transform* child : src.transform_->children())
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);
       return dst;
     }

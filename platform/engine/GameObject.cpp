@@ -47,7 +47,7 @@ void GameObject::RefreshActive(bool parentActive) {
   Engine::SceneChanged();
   Engine& e = Engine::Current();
   e.ActivationChanged(*this, now);
-  const std::vector<Transform*>& children = transform_->children();
+  const auto children = transform_->children();
   if (children.empty()) return;
   // Handlers may change the hierarchy; walk a copy, kept on one stack that the nested calls share
   // so that toggling a subtree allocates nothing once the stack has grown.

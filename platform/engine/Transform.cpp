@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/engine/GameObject.h"
 
@@ -99,12 +100,39 @@ void Transform::SetRotation(Quaternion world) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
 }
 
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) throw std::out_of_range("Transform::GetChild: no child at that index");
+  return children_[first_ + static_cast<size_t>(index)];
+}
+
+void Transform::AddChild(Transform* child) {
+  if (first_ > 0 && children_.size() == children_.capacity()) {
+    children_.erase(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
+  }
+  children_.push_back(child);
+}
+
+void Transform::RemoveChild(Transform* child) {
+  const auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first_);
+  // A child is listed once: stop at it rather than scanning every sibling.
+  const auto it = std::find(begin, children_.end(), child);
+  if (it == children_.end()) return;
+  if (it - begin < children_.end() - it) {
+    std::move_backward(begin, it, it + 1);
+    ++first_;
+  } else {
+    children_.erase(it);
+  }
+  if (first_ == children_.size()) {
+    children_.clear();
+    first_ = 0;
+  }
+}
+
 void Transform::DetachFromParent() {
   if (!parent_) return;
-  auto& sib = parent_->children_;
-  // A child is listed once: stop at it rather than scanning every sibling.
-  auto it = std::find(sib.begin(), sib.end(), this);
-  if (it != sib.end()) sib.erase(it);
+  parent_->RemoveChild(this);
   parent_ = nullptr;
 }
 
@@ -166,7 +194,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   DetachFromParent();
   parent_ = parent;
-  if (parent) parent->children_.push_back(this);
+  if (parent) parent->AddChild(this);
   if (worldPositionStays) {
     if (!parent) {
       localPosition_ = pos;
@@ -210,13 +238,15 @@ Transform* Transform::root() {
 
 int Transform::GetSiblingIndex() const {
   if (!parent_) return 0;
-  auto& sib = parent_->children_;
+  const auto sib = parent_->children();
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
   auto& sib = parent_->children_;
+  sib.erase(sib.begin(), sib.begin() + static_cast<std::ptrdiff_t>(parent_->first_));
+  parent_->first_ = 0;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
@@ -228,7 +258,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* c : cur->children_)
+    for (Transform* c : cur->children())
       if (c->gameObject()->name() == part && !c->gameObject()->IsDestroyed()) {
         next = c;
         break;

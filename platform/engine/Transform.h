@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +41,10 @@ class Transform : public Component {
   // Keeps the world position, rotation and scale by default, as the engine does.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root();
-  int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size() - first_); }
+  Transform* GetChild(int index) const;
+  // In order; valid until the children change.
+  std::span<Transform* const> children() const { return {children_.data() + first_, children_.size() - first_}; }
   // Room for `count` children, for a holder whose children come and go during play.
   void ReserveChildren(size_t count) { children_.reserve(count); }
   int GetSiblingIndex() const;
@@ -55,6 +58,8 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void DetachFromParent();
+  void AddChild(Transform* child);
+  void RemoveChild(Transform* child);
   bool Plain() const;
   Vector3 Place(Vector3 p) const;
   Vector3 Unplace(Vector3 p) const;
@@ -62,7 +67,11 @@ class Transform : public Component {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
+  // The children are children_[first_..]: one taken from near the front moves the few before
+  // it up a place rather than the many after it down (a pool's holder hands out its first
+  // child, and holds a hundred or more). The room in front is taken back when the list is full.
   std::vector<Transform*> children_;
+  std::size_t first_ = 0;
 };
 
 }  // namespace engine

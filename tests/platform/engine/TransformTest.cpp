@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -129,6 +132,52 @@ TEST_F(EngineTest, ReparentingUnderItselfOrADescendantIsRefused) {
   leaf->SetParent(root, false);  // the local pose stays
   EXPECT_EQ(leaf->parent(), root);
   EXPECT_EQ(mid->childCount(), 0);
+}
+
+// Children taken from the front, the middle and the back, added again and moved among their
+// siblings, with the list filling up its room now and then: every read keeps the order of a plain
+// list that does the same.
+TEST_F(EngineTest, ChildOrderFollowsEveryRemovalInsertionAndMove) {
+  Transform* holder = GameObject::Create("holder")->transform();
+  Transform* other = GameObject::Create("other")->transform();
+  holder->ReserveChildren(8);
+  std::vector<Transform*> pool, model;
+  for (int i = 0; i < 24; ++i) pool.push_back(GameObject::Create("c" + std::to_string(i))->transform());
+  std::mt19937 rng(11);
+  for (int step = 0; step < 600; ++step) {
+    const int op = static_cast<int>(rng() % 6);
+    if (op <= 1 || model.empty()) {  // in at the end, from no parent or from another one
+      std::vector<Transform*> out;
+      for (Transform* t : pool)
+        if (t->parent() != holder) out.push_back(t);
+      if (out.empty()) continue;
+      Transform* t = out[rng() % out.size()];
+      t->SetParent(holder);
+      model.push_back(t);
+    } else if (op <= 4) {  // out, mostly from near the front as a pool takes them
+      const size_t i = op == 2 ? rng() % std::min<size_t>(model.size(), 3) : rng() % model.size();
+      Transform* t = model[i];
+      if (op == 4) t->SetParent(other);
+      else t->SetParent(nullptr);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      const size_t i = rng() % model.size();
+      const int to = static_cast<int>(rng() % (model.size() + 1));
+      Transform* t = model[i];
+      t->SetSiblingIndex(to);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+      model.insert(model.begin() + std::clamp<std::ptrdiff_t>(to, 0, static_cast<std::ptrdiff_t>(model.size())), t);
+    }
+    const auto kids = holder->children();
+    ASSERT_EQ(std::vector<Transform*>(kids.begin(), kids.end()), model) << "step " << step;
+    ASSERT_EQ(holder->childCount(), static_cast<int>(model.size()));
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(holder->GetChild(static_cast<int>(i)), model[i]);
+      ASSERT_EQ(model[i]->GetSiblingIndex(), static_cast<int>(i));
+    }
+  }
+  EXPECT_THROW(holder->GetChild(-1), std::out_of_range);
+  EXPECT_THROW(holder->GetChild(holder->childCount()), std::out_of_range);
 }
 
 }  // namespace
