@@ -204,13 +204,15 @@ void ObjectPool::PrebuildDecorations() {
   while (engine::GameObject* old = TakeFirst(spareDecorations_)) engine::Destroy(old);
   spareGeneration_ = generation;
   spareTheme_ = chosen;
-  if (!DecorationPrefab) return;
-  BuildAside(kSpareDecorations, spareDecorations_, spareDecorationIds_,
-             [&] { return engine::Instantiate(*DecorationPrefab); });
+  TopUpDecorations();
 }
 
 void ObjectPool::RestockDecorations() {
   PrebuildDecorations();
+  TopUpDecorations();
+}
+
+void ObjectPool::TopUpDecorations() {
   if (!DecorationPrefab) return;
   BuildAside(kSpareDecorations, spareDecorations_, spareDecorationIds_,
              [&] { return engine::Instantiate(*DecorationPrefab); });

@@ -134,6 +134,8 @@ class ObjectPool : public engine::MonoBehaviour {
   int spareDecorationIds_ = 0;  // taken by one build
   // The theme the spares were built for: its Generation and the chosen theme the prefab reads.
   int spareGeneration_ = -1, spareTheme_ = -1;
+  // Builds spare decorations, aside, up to kSpareDecorations.
+  void TopUpDecorations();
   // The first `count` objects of the list into fetching_, with their transforms, component
   // lists and the first `componentBytes` of each component fetched.
   void FetchObjects(const List& list, size_t count, size_t componentBytes);
