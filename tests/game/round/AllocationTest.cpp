@@ -1073,6 +1073,26 @@ TEST_F(HudAllocationTest, TheFirstChestOfEachRewardIsBuiltAheadAndTakesTheIdsOfA
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2);
 }
 
+// As many chests of one reward as the path can hold at once, none opened yet, are all built ahead.
+TEST_F(HudAllocationTest, FourChestsOfOneRewardOnThePathAtOnceAreAllBuiltAhead) {
+  StartMonsterRound();
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<std::vector<RowData*>> placed(chests.RewardPrefabs.size());
+  for (int i = 0; i < 2000; ++i) {
+    RowData* row = chests.SpawnChest(tile);
+    auto& same = placed[static_cast<size_t>(row->Chest->Reward)];
+    if (same.size() < 4) same.push_back(row);
+    else engine::DestroyImmediate(row->gameObject());
+  }
+  for (size_t reward = 0; reward < placed.size(); ++reward) {
+    if (!chests.RewardPrefabs[reward] || placed[reward].empty()) continue;
+    SCOPED_TRACE(reward);
+    EXPECT_EQ(placed[reward].size(), 4u);
+    for (RowData* row : placed[reward]) EXPECT_LT(row->GetInstanceID(), 0) << "built aside";
+  }
+}
+
 class PathAllocationTest : public GameSceneTest {
  protected:
   // Every block and decoration off to the left but the ones at `kept`, moved far to the right.
