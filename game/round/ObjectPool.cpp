@@ -184,9 +184,10 @@ void ObjectPool::PrebuildEffects() {
 
 namespace {
 // Enough for the side decorations a round builds fresh: the most one of the benches' rounds held
-// at once was 120, over 9,566 extensions of the path in a row. Each round's own are destroyed with
-// its path; the next round's start builds as many again (see RestockDecorations).
-constexpr int kSpareDecorations = 128;
+// at once was 120 over 9,566 extensions of the path in a row, and 128 over 48,000 (a detour at each,
+// some ten hours of play). Each round's own are destroyed with its path; the next round's start
+// builds as many again (see RestockDecorations).
+constexpr int kSpareDecorations = 160;
 
 int ChosenTheme() {
   const LocalStats* stats = LocalStats::Instance();
