@@ -234,6 +234,7 @@ void BuildGameScene() {
   pool->MonsterHolder = pooledMonsters;
   pool->DecorationHolder = pooledDecorations;
   pool->DecorationPrefab = builder->DecorationPrefab;
+  pool->TilePrefab = builder->TilePrefab;
 }
 
 }  // namespace game

@@ -13,8 +13,9 @@
 
 namespace game {
 namespace {
-// Two of a reward can be on the path at once, the first not opened yet when the next is placed.
-constexpr int kSpareChests = 2;
+// Six monsters at the least stand between two chests (fourteen rows), and after a detour the path
+// reaches up to 56 rows ahead of the player: four of one reward can be on it at once, none opened.
+constexpr int kSpareChests = 4;
 }  // namespace
 
 void ChestSpawner::Awake() {

@@ -158,6 +158,8 @@ void GameRound::ResetStage() {
   gm->Stage->Clear();
   // The side decorations the last round took are gone with its path: the next round's are built now.
   if (gm->Pool) gm->Pool->RestockDecorations();
+  // So are the tiles the path took beyond the pool's.
+  if (gm->Pool) gm->Pool->RestockTiles();
   if (gm->Enemies) gm->Enemies->Clear();
   if (gm->Crumbler) gm->Crumbler->Reset();
   if (CharacterRoster::Instance()) CharacterRoster::Instance()->Despawn();

@@ -184,9 +184,10 @@ void ObjectPool::PrebuildEffects() {
 
 namespace {
 // Enough for the side decorations a round builds fresh: the most one of the benches' rounds held
-// at once was 120, over 9,566 extensions of the path in a row. Each round's own are destroyed with
-// its path; the next round's start builds as many again (see RestockDecorations).
-constexpr int kSpareDecorations = 128;
+// at once was 120 over 9,566 extensions of the path in a row, and 128 over 48,000 (a detour at each,
+// some ten hours of play). Each round's own are destroyed with its path; the next round's start
+// builds as many again (see RestockDecorations).
+constexpr int kSpareDecorations = 160;
 
 int ChosenTheme() {
   const LocalStats* stats = LocalStats::Instance();
@@ -257,6 +258,38 @@ engine::GameObject* ObjectPool::SpareTile(int generation) {
   return obj;
 }
 
+void ObjectPool::RestockTiles() {
+  if (!TilePrefab) return;
+  const int generation = LoadedGeneration();
+  if (generation != standInGeneration_) {
+    while (engine::GameObject* old = TakeFirst(standIns_)) engine::Destroy(old);
+    standInGeneration_ = generation;
+  }
+  int ids = 0;
+  BuildAside(kStandInTiles, standIns_, ids, [&] {
+    engine::GameObject* obj = engine::Instantiate(*TilePrefab, engine::Vector3{}, engine::Quaternion{});
+    Tile* tile = obj ? obj->GetComponent<Tile>() : nullptr;
+    if (!tile) return obj;
+    standInIds_ = IdsOf(*obj);
+    for (int parity = 0; parity < 2; ++parity) {
+      tile->SetParity(parity);
+      lookIds_[parity] = tile->Looks[parity] ? IdsOf(*tile->Looks[parity]->gameObject()) : 0;
+    }
+    tile->SetParity(-1);
+    return obj;
+  });
+}
+
+engine::GameObject* ObjectPool::StandInTile(int parity, int generation) {
+  if (parity < 0 || parity > 1 || generation != standInGeneration_) return nullptr;
+  engine::GameObject* obj = TakeFirst(standIns_);
+  if (!obj) return nullptr;
+  engine::Object::ReserveInstanceIds(standInIds_ + lookIds_[parity]);
+  if (Tile* tile = obj->GetComponent<Tile>()) tile->OweLookIds(1 - parity, lookIds_[1 - parity]);
+  obj->SetActive(true);
+  return obj;
+}
+
 engine::GameObject* ObjectPool::PlayEffect(const engine::Prefab& prefab, engine::Vector3 at, engine::Quaternion rotation,
                                            float lifetime) {
   EffectKind& kind = KindOf(prefab);
@@ -313,6 +346,7 @@ void ObjectPool::RetireSpecial(engine::GameObject* obj) {
 void ObjectPool::LateUpdate() {
   PrebuildEffects();
   PrebuildDecorations();
+  if (TilePrefab && LoadedGeneration() != standInGeneration_) RestockTiles();  // a theme loaded since
   for (const auto& ref : retiring_) {
     engine::GameObject* go = ref;
     if (!go) continue;  // destroyed meanwhile (a stage clear)

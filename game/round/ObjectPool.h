@@ -66,6 +66,20 @@ class ObjectPool : public engine::MonoBehaviour {
   // the looks of another theme than the one of `generation` (they are then all dropped).
   engine::GameObject* SpareTile(int generation);
 
+  // Tiles built ahead, aside and hidden, each with both looks of the loaded theme, to stand in for
+  // the path's fresh builds where the pool has no tile left (see StageBuilder::CreateTile).
+  const engine::Prefab* TilePrefab = nullptr;
+  // Enough for the fresh builds of a round: the most one of the benches' rounds built was 288
+  // (a detour at each extension), and a few more in steady play later on.
+  static constexpr int kStandInTiles = 320;
+  // In place of a fresh build at the origin that shows the look of `parity` (0 or 1): one built
+  // ahead, switched on and showing none, taking the ids the build and that look would have taken;
+  // the other look takes its ids when first shown, as its build would then. Null when none is
+  // left, or when theirs are the looks of another theme than the one of `generation`.
+  engine::GameObject* StandInTile(int parity, int generation);
+  // Builds stand-ins up to kStandInTiles, those of a theme left behind dropped first (taking no ids).
+  void RestockTiles();
+
   // A special takes the monster it stands on for good, and later placements build new ones in
   // its place. Cleared specials are kept with their look for the next special (Specials), and a
   // monster the pool would have lost to one waits among the spares to stand in for such a new
@@ -131,6 +145,10 @@ class ObjectPool : public engine::MonoBehaviour {
   List spareDecorations_;
   List spareTiles_;
   int spareTileIds_ = 0;  // taken by one build with its two looks
+  List standIns_;
+  int standInGeneration_ = -1;  // of the theme whose looks they have
+  int standInIds_ = 0;          // taken by one build without its looks
+  int lookIds_[2] = {};         // taken by the build of each look
   int spareDecorationIds_ = 0;  // taken by one build
   // The theme the spares were built for: its Generation and the chosen theme the prefab reads.
   int spareGeneration_ = -1, spareTheme_ = -1;

@@ -83,6 +83,7 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
   GameManager* gm = GameManager::Instance();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
   engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile(parity, theme ? theme->Generation : -1) : nullptr;
+  if (!obj && gm && gm->Pool) obj = gm->Pool->StandInTile(parity, theme ? theme->Generation : -1);
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);

@@ -1,6 +1,7 @@
 #include "game/round/Tile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/data/LocalStats.h"
 #include "game/content/LookAnimation.h"
@@ -48,6 +49,7 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
         else parts.more.push_back(r);
       }
   } else {
+    if (parts.owedIds) engine::Object::ReserveInstanceIds(std::exchange(parts.owedIds, 0));
     if (!parts.on) {
       slot->gameObject()->SetActive(true);
       parts.on = true;

@@ -42,9 +42,17 @@ class Tile : public engine::MonoBehaviour {
     SetParity(1);
     SetParity(-1);
   }
+  // For a tile built ahead with both looks in place of a fresh build that builds only the other
+  // one (ObjectPool::StandInTile): the look of `parity` takes the `ids` its build would have taken
+  // when it is first shown, and until then counts as not built.
+  void OweLookIds(int parity, int ids) {
+    if (parity >= 0 && parity <= 1) parts_[parity].owedIds = ids;
+  }
   // The parity whose look is shown; -1 with none.
   int ShownParity() const { return Visual ? shownParity_ : -1; }
-  bool HasBothLooks(int generation) const { return LooksGeneration == generation && Looks[0] && Looks[1]; }
+  bool HasBothLooks(int generation) const {
+    return LooksGeneration == generation && Looks[0] && Looks[1] && !parts_[0].owedIds && !parts_[1].owedIds;
+  }
   void SetSortingOrder(int order);
   void PlayFall();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
@@ -62,6 +70,7 @@ class Tile : public engine::MonoBehaviour {
     std::vector<engine::Ref<engine::SpriteRenderer>> more;  // any further ones, in child order
     // The look's own active flag as this tile last set it: only the tile switches its looks.
     bool on = false;
+    int owedIds = 0;  // see OweLookIds
   };
   LookParts parts_[2];
   int shownParity_ = 0;

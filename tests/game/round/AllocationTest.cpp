@@ -872,7 +872,8 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   engine::Engine::Current().ForEachObject([&](const engine::GameObject& go) {
     aside += go.GetComponent<Tile>() && go.GetInstanceID() < 0;
   });
-  EXPECT_EQ(aside, StageBuilder::kPrewarmTiles) << "the prewarm's tiles were built ahead";
+  EXPECT_EQ(aside, StageBuilder::kPrewarmTiles + ObjectPool::kStandInTiles)
+      << "the prewarm's tiles, and those that stand in for the path's fresh builds, were built ahead";
   EXPECT_EQ(pool.SpareTile(ThemeResources::Instance()->Generation), nullptr);
 
   auto freshIds = [&] {
@@ -915,6 +916,68 @@ TEST_F(HudAllocationTest, TilesBuiltAheadStandInForFreshBuildsWithBothLooksOfThe
   engine::GameObject* spare = pool.SpareTile(ThemeResources::Instance()->Generation);
   ASSERT_NE(spare, nullptr);
   EXPECT_TRUE(spare->GetComponent<Tile>()->HasBothLooks(ThemeResources::Instance()->Generation));
+}
+
+// Where the pool has no tile left, a tile built ahead stands in for the fresh build: it takes the
+// ids of the build and of the look it shows, counts as having that look only, and takes the other
+// look's ids when it first shows that one, as its build would then. A theme loaded since drops
+// them (taking no ids) and the next frame builds them with the new looks.
+TEST_F(HudAllocationTest, AStandInTileTakesTheIdsOfAFreshBuildAndEachLookWhenFirstShown) {
+  StartRound();
+  ObjectPool& pool = *gm().Pool;
+  const engine::Prefab& prefab = *stage().TilePrefab;
+  const int generation = ThemeResources::Instance()->Generation;
+  engine::GameObject* fresh = nullptr;
+  const int freshIds = IdsTakenBy([&] { fresh = engine::Instantiate(prefab); });
+  Tile* freshTile = fresh->GetComponent<Tile>();
+  const int lookIds[2] = {IdsTakenBy([&] { freshTile->SetParity(0); }), IdsTakenBy([&] { freshTile->SetParity(1); })};
+  engine::DestroyImmediate(fresh);
+  ASSERT_GT(lookIds[0], 0);
+  ASSERT_GT(lookIds[1], 0);
+
+  for (int parity = 0; parity < 2; ++parity) {
+    SCOPED_TRACE(parity);
+    engine::GameObject* obj = nullptr;
+    int taken = 0;
+    EXPECT_EQ(AllocationsOf([&] { taken = IdsTakenBy([&] { obj = pool.StandInTile(parity, generation); }); }), 0);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(taken, freshIds + lookIds[parity]);
+    EXPECT_LT(obj->GetInstanceID(), 0) << "built aside";
+    EXPECT_TRUE(obj->activeSelf());
+    Tile* tile = obj->GetComponent<Tile>();
+    EXPECT_FALSE(tile->HasBothLooks(generation)) << "as a fresh build with one look";
+    EXPECT_EQ(IdsTakenBy([&] { tile->SetParity(parity); }), 0);
+    EXPECT_EQ(tile->ShownParity(), parity);
+    EXPECT_EQ(IdsTakenBy([&] { tile->SetParity(1 - parity); }), lookIds[1 - parity]);
+    EXPECT_EQ(tile->ShownParity(), 1 - parity);
+    EXPECT_TRUE(tile->HasBothLooks(generation));
+    EXPECT_EQ(IdsTakenBy([&] { tile->SetParity(parity); }), 0) << "paid once";
+    engine::DestroyImmediate(obj);
+  }
+
+  stats().SetTheme(1);
+  stats().ResolveTheme();
+  GameRound::ApplyTheme();
+  const int now = ThemeResources::Instance()->Generation;
+  ASSERT_NE(now, generation);
+  EXPECT_EQ(IdsTakenBy([&] { EXPECT_EQ(pool.StandInTile(0, now), nullptr); }), 0);
+  Frames(1);
+  engine::GameObject* obj = pool.StandInTile(1, now);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(obj->GetComponent<Tile>()->LooksGeneration, now);
+}
+
+// With the pool emptied, the path's next rows are built of tiles that stand in for fresh builds:
+// no engine object is made.
+TEST_F(HudAllocationTest, RowsBuiltWithThePoolEmptyMakeNoObject) {
+  StartRound();
+  ObjectPool& pool = *gm().Pool;
+  while (engine::GameObject* t = pool.GetTile()) engine::Destroy(t);
+  Frames(1);
+  const size_t objects = engine::Engine::Current().objects().size(), rows = stage().Rows.size();
+  for (int i = 0; i < 20; ++i) stage().BuildRow(stage().StageRoot, gm().Direction, true, false);
+  EXPECT_EQ(engine::Engine::Current().objects().size(), objects);
+  EXPECT_EQ(stage().Rows.size(), rows + 20);
 }
 
 // The monsters the spawner builds ahead get the looks of both ordinary types, aside and hidden:
@@ -1071,6 +1134,26 @@ TEST_F(HudAllocationTest, TheFirstChestOfEachRewardIsBuiltAheadAndTakesTheIdsOfA
     EXPECT_EQ(row->transform()->parent(), chests.Holder.get());
   }
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2);
+}
+
+// As many chests of one reward as the path can hold at once, none opened yet, are all built ahead.
+TEST_F(HudAllocationTest, FourChestsOfOneRewardOnThePathAtOnceAreAllBuiltAhead) {
+  StartMonsterRound();
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  std::vector<std::vector<RowData*>> placed(chests.RewardPrefabs.size());
+  for (int i = 0; i < 2000; ++i) {
+    RowData* row = chests.SpawnChest(tile);
+    auto& same = placed[static_cast<size_t>(row->Chest->Reward)];
+    if (same.size() < 4) same.push_back(row);
+    else engine::DestroyImmediate(row->gameObject());
+  }
+  for (size_t reward = 0; reward < placed.size(); ++reward) {
+    if (!chests.RewardPrefabs[reward] || placed[reward].empty()) continue;
+    SCOPED_TRACE(reward);
+    EXPECT_EQ(placed[reward].size(), 4u);
+    for (RowData* row : placed[reward]) EXPECT_LT(row->GetInstanceID(), 0) << "built aside";
+  }
 }
 
 class PathAllocationTest : public GameSceneTest {
