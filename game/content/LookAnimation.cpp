@@ -38,18 +38,21 @@ void LookAnimation::Start() {
   // A look built ahead and restarted before its first frame keeps the phase it was given.
   if (restartFrame_ < 0) phase_ = PhaseOf(GetInstanceID());
   started_ = true;
+  restored_ = false;
   animator_ = GetComponent<engine::Animator>();
   if (animator_) {
     engine::Ref<LookAnimation> self = this;
     animator_->onTrigger = [self] {
       if (!self) return;
       self->triggered_ = true;
+      self->restored_ = false;
       self->SetEnabled(true);
     };
   }
 }
 
 void LookAnimation::Update() {
+  restored_ = false;
   if (engine::Time::frameCount() == restartFrame_) return;
   const float dt = engine::Time::deltaTime();
   age_ += dt;
@@ -208,6 +211,7 @@ void LookAnimation::Restore() {
   if (partsGathered_)
     for (const Part& p : Parts())
       if (p.renderer) p.renderer->color = p.color;
+  restored_ = started_;
 }
 
 void LookAnimation::Restart(int instanceId) {

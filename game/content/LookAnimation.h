@@ -32,6 +32,10 @@ class LookAnimation : public engine::MonoBehaviour {
   // Back to the look as it was built, for a look that is used again: no move, fall or warning
   // under way, no trigger pending, every renderer in its own colour.
   void Restore();
+  // Nothing has moved, tinted or triggered the look since it was last restored: restoring it
+  // again would change nothing. Speaks for what the look does itself; a caller that moves or
+  // tints its parts restores it outright.
+  bool Restored() const { return restored_; }
   // Restored, and playing from the start as a fresh look with that instance id would: its
   // breathing phase, its age 0, awake, and first moved on the next frame.
   void Restart(int instanceId);
@@ -60,6 +64,9 @@ class LookAnimation : public engine::MonoBehaviour {
   // told its animator to say so.
   bool triggered_ = true;
   bool started_ = false;
+  // Set by a restore once started (before, a trigger set tells no one); any frame played, any
+  // trigger or the start clears it.
+  bool restored_ = false;
   float age_ = 0;
   float phase_ = 0;
   int restartFrame_ = -1;

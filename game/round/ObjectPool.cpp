@@ -42,6 +42,11 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
   return nullptr;
 }
 
+void ObjectPool::ReturnTile(engine::GameObject* obj) {
+  Park(obj, Tiles, TileHolder);
+  if (Tile* tile = obj ? obj->GetComponent<Tile>() : nullptr) tile->Parked();
+}
+
 void ObjectPool::ReturnMonster(engine::GameObject* obj) {
   if (Monster* m = obj ? obj->GetComponent<Monster>() : nullptr)
     if (m->Type == NoType && !m->Looks[0].root && !m->Looks[1].root && !m->Looks[2].root) m->PrebuildLooks();

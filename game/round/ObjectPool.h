@@ -38,7 +38,7 @@ class ObjectPool : public engine::MonoBehaviour {
   void PrefetchMonsters(size_t count);
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
-  void ReturnTile(engine::GameObject* obj) { Park(obj, Tiles, TileHolder); }
+  void ReturnTile(engine::GameObject* obj);
   // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.
   void ReturnMonster(engine::GameObject* obj);
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }

@@ -54,8 +54,9 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
       slot->gameObject()->SetActive(true);
       parts.on = true;
     }
-    // A look that fell with its tile comes back as it was built.
-    if (content::LookAnimation* anim = parts.animation) anim->Restore();
+    // A look that fell with its tile comes back as it was built (most were put back as the
+    // tile was parked).
+    if (content::LookAnimation* anim = parts.animation; anim && !anim->Restored()) anim->Restore();
   }
   slot->SetLocalPosition({0, 0, 0});
   Visual = slot;
@@ -81,6 +82,12 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles) {
       t->parts_[k].renderer.Prefetch();
     }
   }
+}
+
+void Tile::Parked() {
+  if (!Visual) return;
+  content::LookAnimation* anim = parts_[shownParity_].animation;
+  if (anim && !anim->enabled() && !anim->Restored()) anim->Restore();
 }
 
 void Tile::PlayFall() {

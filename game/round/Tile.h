@@ -55,6 +55,10 @@ class Tile : public engine::MonoBehaviour {
   }
   void SetSortingOrder(int order);
   void PlayFall();
+  // As the pool parks the tile: a shown look that has stopped moving is put back as built now,
+  // while the tile is being handled anyway, so that taking the tile out later, cold, has only
+  // to see that it was. One still playing goes on while parked and is put back when taken out.
+  void Parked();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
   // and writes: their anchors, row, looks and the looks' parts. Tiles taken from the pool have
   // often not been touched for many frames; changes nothing.

@@ -3,12 +3,14 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/data/DifficultyConfig.h"
 #include "game/data/ThemeResources.h"
 #include "game/round/EnemySpawner.h"
 #include "game/round/FollowCamera.h"
 #include "game/round/ObjectPool.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "game/round/Tile.h"
 #include "game/round/TileCrumbler.h"
@@ -256,6 +258,86 @@ TEST_F(StageBuilderTest, ATileCycledThroughItsLooksShowsOneAtATime) {
   EXPECT_EQ(order(0), 3);
   tile->SetParity(1, theme);
   EXPECT_TRUE(!on(0) && on(1));
+}
+
+// However a tile was parked, it comes back from the pool as a fresh one is, and falls as one:
+// after its fall, mid-fall, triggered again while parked, or with the theme reloaded meanwhile.
+TEST_F(StageBuilderTest, APooledTileComesBackAsAFreshOne) {
+  ThemeResources* theme = ThemeResources::Instance();
+  ASSERT_NE(theme, nullptr);
+  ObjectPool& pool = *gm().Pool;
+  auto build = [&] {
+    Tile* t = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{})->GetComponent<Tile>();
+    t->SetParity(0, theme);
+    return t;
+  };
+  struct Look {
+    engine::Vector3 position, scale;
+    engine::Quaternion rotation;
+    std::vector<engine::Color> colours;
+    bool triggered;
+  };
+  auto look = [](Tile* t) {
+    Look l{t->Visual->localPosition(), t->Visual->localScale(), t->Visual->localRotation(), {}, false};
+    for (auto* r : t->Visual->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      l.colours.push_back(r->color);
+    if (auto* anim = t->Visual->GetComponent<engine::Animator>())
+      l.triggered = anim->IsTriggerSet(Tile::kFallTrigger) || anim->IsTriggerSet(Tile::kFallTriggerAlt);
+    return l;
+  };
+  auto same = [](const Look& got, const Look& want) {
+    EXPECT_EQ(got.position, want.position);
+    EXPECT_EQ(got.scale, want.scale);
+    EXPECT_TRUE(got.rotation.IsIdentity());
+    ASSERT_EQ(got.colours.size(), want.colours.size());
+    for (size_t i = 0; i < got.colours.size(); ++i) {
+      const engine::Color g = got.colours[i], w = want.colours[i];
+      EXPECT_TRUE(g.r == w.r && g.g == w.g && g.b == w.b && g.a == w.a) << "renderer " << i;
+    }
+    EXPECT_FALSE(got.triggered);
+  };
+  Tile* reference = build();
+  Frames(2);
+  const Look fresh = look(reference);
+
+  struct Case {
+    const char* name;
+    int fallFrames;  // from the fall to the park
+    bool triggeredWhileParked, themeReloaded;
+  };
+  for (const Case& c : {Case{"after its fall", 60, false, false}, Case{"mid-fall", 10, false, false},
+                        Case{"triggered while parked", 60, true, false}, Case{"theme reloaded", 60, false, true}}) {
+    SCOPED_TRACE(c.name);
+    Tile* t = build();
+    Frames(2);
+    t->PlayFall();
+    Frames(c.fallFrames);
+    ASSERT_NE(t->Visual->localPosition(), fresh.position) << "the look did not fall";
+    pool.ReturnTile(t->gameObject());
+    Frames(20);
+    if (c.triggeredWhileParked) t->PlayFall();
+    if (c.themeReloaded) ++theme->Generation;
+    // Taken out as the stage takes a tile.
+    for (size_t i = 0; i < pool.Tiles.size(); ++i)
+      if (pool.Tiles[i].get() == t->gameObject()) pool.Tiles.Take(i);
+    t->transform()->SetParent(stage().StageRoot, true);
+    t->SetParity(0, theme);
+    same(look(t), fresh);
+    Frames(1);
+    same(look(t), fresh);
+
+    // It falls as a fresh tile does.
+    Tile* other = build();
+    Frames(2);
+    t->PlayFall();
+    other->PlayFall();
+    Frames(12);
+    EXPECT_NEAR(t->Visual->localPosition().y, other->Visual->localPosition().y, 1e-4f);
+    EXPECT_NE(t->Visual->localPosition().y, fresh.position.y);
+    const auto* a = t->Visual->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    const auto* b = other->Visual->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    EXPECT_NEAR(a->color.a, b->color.a, 1e-4f);
+  }
 }
 
 TEST_F(StageBuilderTest, ClearDropsEverythingAndKeepsTurnState) {
