@@ -100,6 +100,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
   ClearKeeping(Gathered, kKeepMembers);
+  GatheredTop = 0;
   // Number 0, the empty name, stays.
   ClearKeeping(Names);
   ClearKeeping(NameHashes);

@@ -69,7 +69,22 @@ struct Amf3ReadContext {
   std::deque<std::string> RepairedStrings;
   // Members gather here, each object's above those of the objects it is nested in, so that its
   // member table is allocated once at its final size, its names made texts only once, in the table.
+  // The stack is the first GatheredTop entries; those above hold no container or text, and are
+  // kept for the next members.
   std::vector<Member> Gathered;
+  size_t GatheredTop = 0;
+  // Pushes a member onto the stack, taking the item's bits (a place above the top holds no
+  // container or text to let go of).
+  [[gnu::always_inline]] void Gather(uint32_t name, Value&& item) {
+    if (GatheredTop == Gathered.size()) [[unlikely]] {
+      Gathered.emplace_back(name, std::move(item));
+      ++GatheredTop;
+      return;
+    }
+    Member& m = Gathered[GatheredTop++];
+    m.Name = name;
+    Place(m.Item, std::move(item));
+  }
 
   // The distinct member names (number 0 is the empty name), each with its map hash, so that a
   // name repeated over thousands of objects is hashed and compared once; and a mark per name
@@ -94,6 +109,14 @@ struct Amf3ReadContext {
       Objects.push_back(object);
     }
   }
+  // Moves a value into a null one, or into uninitialised room for one, taking its bits.
+  [[gnu::always_inline]] static void Place(Value& null, Value&& v) {
+    null.kind_ = v.kind_;
+    null.int64_ = v.int64_;
+    v.kind_ = Value::Kind::Null;
+    v.int64_ = 0;
+  }
+  [[gnu::always_inline]] static void PlaceNew(Value* room, Value&& v) { Place(*new (room) Value, std::move(v)); }
   // A copy of a value the tables made during this read (a text or an object).
   Value Share(const Value& made) const {
     if (!Sole || made.IsScalar()) return made;
