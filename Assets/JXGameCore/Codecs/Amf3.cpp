@@ -272,6 +272,17 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   return std::bit_cast<double>(u);
 }
 
+// An array after its marker, with at least two bytes left: one that is empty and has no named part
+// (most arrays of a document) is made at once.
+[[gnu::always_inline]] inline Value Amf3::ReadArrayRoom(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* p = c.p;
+  if (p[0] == 0x01 && p[1] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
+    c.p = p + 2;
+    return Amf3ReadContext::MakeArray();
+  }
+  return ReadArrayValue(c, context);
+}
+
 // Inline into the readers of arrays and objects: most of what they hold are scalars and texts.
 [[gnu::always_inline]] inline Value Amf3::ReadNext(Amf3Cursor& c, Amf3ReadContext& context, uint64_t units) {
   c.Charge(kValueUnits + units);
@@ -291,7 +302,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
       return std::bit_cast<double>(u);
     }
     case 0x06: return ReadTextValue(c, context);
-    case 0x09: return ReadArrayValue(c, context);
+    case 0x09: return ReadArrayRoom(c, context);
     case 0x0A: return ReadObjectValue(c, context);
     default: return {};  // undefined, null, and the markers outside the subset
   }
@@ -487,7 +498,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       return 1;
     }
     case 0x06: c.p = p + 1; context.Gather(name, ReadTextValue(c, context)); return 1;
-    case 0x09: c.p = p + 1; context.Gather(name, ReadArrayValue(c, context)); return 1;
+    case 0x09: c.p = p + 1; context.Gather(name, ReadArrayRoom(c, context)); return 1;
     case 0x0A: c.p = p + 1; context.Gather(name, ReadObjectValue(c, context)); return 1;
     default: c.p = p + 1; context.Gather(name, Value()); return 1;
   }
@@ -499,7 +510,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   Value made = Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
   Amf3ReadContext::Member* const first = context.Gathered.data() + base;
-  const size_t n = context.GatheredTop - base;
+  const size_t n = context.GatheredCount() - base;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
@@ -547,7 +558,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       }
     }
   }
-  context.GatheredTop = base;  // every member was moved from, leaving its place null
+  context.GatherTop = first;  // every member was moved from, leaving its place null
   return made;
 }
 
@@ -574,7 +585,7 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
   const uint64_t before = c.budget;
   // Nested reads may add traits and move the table, but not the names a traits holds; they gather
   // their members above this object's and take them off again.
-  const size_t base = context.GatheredTop;
+  const size_t base = context.GatheredCount();
   const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
   const bool dynamic = traits.IsDynamic;
   const std::string_view className = traits.ClassName;

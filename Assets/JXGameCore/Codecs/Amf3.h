@@ -81,6 +81,7 @@ class Amf3 {
   static Value ReadNextNear(Amf3Cursor& c, Amf3ReadContext& context);
   // The values that follow their marker.
   static Value ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context);
+  static Value ReadArrayRoom(Amf3Cursor& c, Amf3ReadContext& context);
   static Value ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context);
   static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.

@@ -41,6 +41,7 @@ struct Amf3ReadContext {
   };
   // A member gathered before its object's table is built.
   struct Member {
+    Member() noexcept : Name(0) {}
     Member(uint32_t name, Value&& item) noexcept : Name(name), Item(std::move(item)) {}
     uint32_t Name;
     Value Item;
@@ -69,22 +70,21 @@ struct Amf3ReadContext {
   std::deque<std::string> RepairedStrings;
   // Members gather here, each object's above those of the objects it is nested in, so that its
   // member table is allocated once at its final size, its names made texts only once, in the table.
-  // The stack is the first GatheredTop entries; those above hold no container or text, and are
-  // kept for the next members.
+  // The stack runs from the first entry up to GatherTop; the entries above hold no container or
+  // text, and wait for the next members, up to GatherEnd (the end of the entries).
   std::vector<Member> Gathered;
-  size_t GatheredTop = 0;
-  // Pushes a member onto the stack, taking the item's bits (a place above the top holds no
-  // container or text to let go of).
+  Member* GatherTop = nullptr;
+  Member* GatherEnd = nullptr;
+  // How many members the stack holds.
+  size_t GatheredCount() const { return static_cast<size_t>(GatherTop - Gathered.data()); }
+  // Pushes a member onto the stack, taking the item's bits.
   [[gnu::always_inline]] void Gather(uint32_t name, Value&& item) {
-    if (GatheredTop == Gathered.size()) [[unlikely]] {
-      Gathered.emplace_back(name, std::move(item));
-      ++GatheredTop;
-      return;
-    }
-    Member& m = Gathered[GatheredTop++];
-    m.Name = name;
-    Place(m.Item, std::move(item));
+    if (GatherTop == GatherEnd) [[unlikely]] GrowGathered();
+    GatherTop->Name = name;
+    Place(GatherTop->Item, std::move(item));
+    ++GatherTop;
   }
+  void GrowGathered();
 
   // The distinct member names (number 0 is the empty name), each with its map hash, so that a
   // name repeated over thousands of objects is hashed and compared once; and a mark per name
