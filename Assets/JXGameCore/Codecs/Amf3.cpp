@@ -451,15 +451,15 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   return context.Traits.size() - 1;
 }
 
-// A member whose name is a reference (of one or two bytes) to a name seen before, with at least
-// kRoomForMember bytes left: the name, its charge and a scalar value read on the cursor's
-// position in a register. Gives 1 when it read the member, 0 at the end of the members, -1 (having
-// read nothing) for the general path.
-[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context) {
-  const uint8_t* p = c.p;
+// A member whose name is a reference (of one or two bytes) to a name seen before, at p with at
+// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position
+// in a register (the cursor's only around the reads of nested values). Gives 1 when it read the
+// member, 0 at the end of the members, -1 (having read nothing) for the general path.
+[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at) {
+  const uint8_t* p = at;
   uint32_t h = p[0];
   if (h == 0x01) {
-    c.p = p + 1;  // the empty name ends them
+    at = p + 1;  // the empty name ends them
     return 0;
   }
   size_t length = 1;
@@ -481,36 +481,54 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     c.OverBudget();
   }
   c.budget -= units;
+  auto nested = [&](auto read) {
+    c.p = p + 1;
+    context.Gather(name, read());
+    at = c.p;
+    return 1;
+  };
   switch (p[0]) {
-    case 0x02: c.p = p + 1; context.Gather(name, Value(false)); return 1;
-    case 0x03: c.p = p + 1; context.Gather(name, Value(true)); return 1;
+    case 0x02: at = p + 1; context.Gather(name, Value(false)); return 1;
+    case 0x03: at = p + 1; context.Gather(name, Value(true)); return 1;
     case 0x04: {
-      c.p = p + 1;
-      context.Gather(name, Value(ReadU29Room(c)));
+      const uint8_t* q = p + 1;
+      uint32_t v = q[0];
+      if (v < 0x80) {
+        at = q + 1;
+      } else if (q[1] < 0x80) {
+        v = ((v & 0x7F) << 7) | q[1];
+        at = q + 2;
+      } else if (q[2] < 0x80) {
+        v = ((v & 0x7F) << 14) | ((q[1] & 0x7Fu) << 7) | q[2];
+        at = q + 3;
+      } else {
+        v = ((v & 0x7F) << 22) | ((q[1] & 0x7Fu) << 15) | ((q[2] & 0x7Fu) << 8) | q[3];
+        at = q + 4;
+      }
+      context.Gather(name, Value(v));
       return 1;
     }
     case 0x05: {
       uint64_t u;
       std::memcpy(&u, p + 1, 8);
-      c.p = p + 9;
+      at = p + 9;
       if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
       context.Gather(name, Value(std::bit_cast<double>(u)));
       return 1;
     }
-    case 0x06: c.p = p + 1; context.Gather(name, ReadTextValue(c, context)); return 1;
-    case 0x09: c.p = p + 1; context.Gather(name, ReadArrayRoom(c, context)); return 1;
-    case 0x0A: c.p = p + 1; context.Gather(name, ReadObjectValue(c, context)); return 1;
-    default: c.p = p + 1; context.Gather(name, Value()); return 1;
+    case 0x06: return nested([&] { return ReadTextValue(c, context); });
+    case 0x09: return nested([&] { return ReadArrayRoom(c, context); });
+    case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
+    default: at = p + 1; context.Gather(name, Value()); return 1;
   }
 }
 
 // Inline: one per object.
-[[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t base,
+[[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
                                                        std::string_view className) {
   Value made = Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
-  Amf3ReadContext::Member* const first = context.Gathered.data() + base;
-  const size_t n = context.GatheredCount() - base;
+  Amf3ReadContext::Member* const first = context.GatherTop - n;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
@@ -528,14 +546,12 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     if (!context.NameTable) context.EnterNameText(first[0].Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
     context.HoldNameTable();
-    AmfObject::PendingMember* out = pending->begin();
     const std::string** const texts = context.NameTexts.data();  // entering a text does not move them
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t name = first[i].Name;
-      const std::string* text = texts[name];
-      if (!text) [[unlikely]] text = context.EnterNameText(name);
-      out[i].name = text;
-      Amf3ReadContext::PlaceNew(&out[i].item, std::move(first[i].Item));
+    AmfObject::PendingMember* out = pending->begin();
+    for (Amf3ReadContext::Member* m = first; m != context.GatherTop; ++m, ++out) {
+      const std::string* text = texts[m->Name];
+      if (!text) [[unlikely]] text = context.EnterNameText(m->Name);
+      new (out) AmfObject::PendingMember{text, Amf3ReadContext::Take(m->Item)};
     }
     object.pending_ = pending;
   } else if (distinct) {
@@ -584,33 +600,45 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
   }
   const uint64_t before = c.budget;
   // Nested reads may add traits and move the table, but not the names a traits holds; they gather
-  // their members above this object's and take them off again.
-  const size_t base = context.GatheredCount();
+  // their members above this object's and take them off again, but may move the stack.
   const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
   const bool dynamic = traits.IsDynamic;
   const std::string_view className = traits.ClassName;
   const std::span<const uint32_t> sealedNames(traits.MemberNames);
+  size_t n = sealedNames.size();
   for (uint32_t name : sealedNames) {
     context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
   }
   if (dynamic) {
+    const uint8_t* p = c.p;
+    const uint8_t* const end = c.end;
     for (;;) {
       // Nearly every member is a name seen before and a scalar, with plenty of input left.
-      if (c.end - c.p >= kRoomForMember) [[likely]] {
-        int read = ReadMemberRoom(c, context);
-        if (read > 0) continue;
+      if (end - p >= kRoomForMember) [[likely]] {
+        int read = ReadMemberRoom(c, context, p);
+        if (read > 0) {
+          ++n;
+          continue;
+        }
         if (read == 0) break;
       }
+      c.p = p;
       if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
       // What the name (and its copy, when a reference), the member and its value cost, drawn at
       // once: nothing is read between.
       uint64_t units = kMemberUnits;
       uint32_t name = ReadName<true>(c, context, units);
-      if (name == 0) break;  // the empty name ends them
+      if (name == 0) {
+        p = c.p;
+        break;  // the empty name ends them
+      }
       context.Gather(name, ReadNext(c, context, units));
+      ++n;
+      p = c.p;
     }
+    c.p = p;
   }
-  Value made = MakeGathered(context, base, className);
+  Value made = MakeGathered(context, n, className);
   context.EnterObject(made);
   context.ObjectWeights.push_back(before - c.budget + kValueUnits);
   c.Leave();

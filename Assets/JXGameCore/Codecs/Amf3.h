@@ -92,13 +92,13 @@ class Amf3 {
   template <bool kMember>
   static uint32_t ReadName(Amf3Cursor& c, Amf3ReadContext& context, uint64_t& units);
   // A member read on the fast path, where it can be.
-  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context);
+  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at);
   // The named part of an array, up to the empty name.
   static void ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at);
   // Traits read inline, entered in the table; gives their index.
   static size_t ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t header, const uint8_t* at);
-  // The object of the members gathered from base on, which it takes off the stack.
-  static Value MakeGathered(Amf3ReadContext& context, size_t base, std::string_view className);
+  // The object of the last n members gathered, which it takes off the stack.
+  static Value MakeGathered(Amf3ReadContext& context, size_t n, std::string_view className);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

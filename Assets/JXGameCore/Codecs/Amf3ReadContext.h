@@ -116,7 +116,12 @@ struct Amf3ReadContext {
     v.kind_ = Value::Kind::Null;
     v.int64_ = 0;
   }
-  [[gnu::always_inline]] static void PlaceNew(Value* room, Value&& v) { Place(*new (room) Value, std::move(v)); }
+  // The value, taken by its bits, leaving it null.
+  [[gnu::always_inline]] static Value Take(Value& v) {
+    Value taken;
+    Place(taken, std::move(v));
+    return taken;
+  }
   // A copy of a value the tables made during this read (a text or an object).
   Value Share(const Value& made) const {
     if (!Sole || made.IsScalar()) return made;
