@@ -533,28 +533,44 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
   bool distinct = true;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t& marked = marks[first[i].Name];
-    if (marked == mark) {
-      distinct = false;
-      break;
-    }
-    marked = mark;
-  }
-  if (distinct && n != 0 && n < kPendingBelow) {
-    // The pairs of name and value as gathered: no text of a name per member.
+  if (n != 0 && n < kPendingBelow) [[likely]] {
+    // The pairs of name and value as gathered: no text of a name per member. They are made while
+    // the names are marked; should one repeat, the values go back for the map to take.
     if (!context.NameTable) context.EnterNameText(first[0].Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
-    context.HoldNameTable();
     const std::string** const texts = context.NameTexts.data();  // entering a text does not move them
     AmfObject::PendingMember* out = pending->begin();
-    for (Amf3ReadContext::Member* m = first; m != context.GatherTop; ++m, ++out) {
+    Amf3ReadContext::Member* m = first;
+    for (; m != context.GatherTop; ++m, ++out) {
+      uint32_t& marked = marks[m->Name];
+      if (marked == mark) [[unlikely]] break;
+      marked = mark;
       const std::string* text = texts[m->Name];
       if (!text) [[unlikely]] text = context.EnterNameText(m->Name);
       new (out) AmfObject::PendingMember{text, Amf3ReadContext::Take(m->Item)};
     }
-    object.pending_ = pending;
-  } else if (distinct) {
+    if (m == context.GatherTop) [[likely]] {
+      context.HoldNameTable();
+      object.pending_ = pending;
+      context.GatherTop = first;
+      return made;
+    }
+    for (Amf3ReadContext::Member* back = first; back != m; ++back) {
+      Amf3ReadContext::Place(back->Item, std::move(pending->begin()[back - first].item));
+    }
+    BlockPool::Free(pending, AmfObject::PendingBytes(n));  // what is left in it is null
+    distinct = false;
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t& marked = marks[first[i].Name];
+      if (marked == mark) {
+        distinct = false;
+        break;
+      }
+      marked = mark;
+    }
+  }
+  if (distinct) {
     object.Members().AssignDistinct(n, [&](size_t i) {
       Amf3ReadContext::Member& m = first[i];
       return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
