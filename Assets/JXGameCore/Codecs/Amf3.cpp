@@ -41,6 +41,36 @@ bool IsAscii(const char* p, size_t n) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
+// A U29 at p, with at least four bytes left; p moves past it.
+[[gnu::always_inline]] inline uint32_t U29At(const uint8_t*& p) {
+  const uint8_t* q = p;
+  uint32_t b0 = q[0];
+  if (b0 < 0x80) {
+    p = q + 1;
+    return b0;
+  }
+  uint32_t b1 = q[1];
+  if (b1 < 0x80) {
+    p = q + 2;
+    return ((b0 & 0x7F) << 7) | b1;
+  }
+  uint32_t b2 = q[2];
+  if (b2 < 0x80) {
+    p = q + 3;
+    return ((b0 & 0x7F) << 14) | ((b1 & 0x7F) << 7) | b2;
+  }
+  p = q + 4;
+  return ((b0 & 0x7F) << 22) | ((b1 & 0x7F) << 15) | ((b2 & 0x7F) << 8) | q[3];
+}
+
+// The big-endian double of the eight bytes at p.
+[[gnu::always_inline]] inline double DoubleAt(const uint8_t* p) {
+  uint64_t u;
+  std::memcpy(&u, p, 8);
+  if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
+  return std::bit_cast<double>(u);
+}
+
 std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
 
 [[noreturn]] void TooDeepToWrite() {
@@ -238,36 +268,15 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
 }
 
 // With at least four bytes left.
-[[gnu::always_inline]] inline uint32_t Amf3::ReadU29Room(Amf3Cursor& c) {
-  const uint8_t* p = c.p;
-  uint32_t b0 = p[0];
-  if (b0 < 0x80) {
-    c.p = p + 1;
-    return b0;
-  }
-  uint32_t b1 = p[1];
-  if (b1 < 0x80) {
-    c.p = p + 2;
-    return ((b0 & 0x7F) << 7) | b1;
-  }
-  uint32_t b2 = p[2];
-  if (b2 < 0x80) {
-    c.p = p + 3;
-    return ((b0 & 0x7F) << 14) | ((b1 & 0x7F) << 7) | b2;
-  }
-  c.p = p + 4;
-  return ((b0 & 0x7F) << 22) | ((b1 & 0x7F) << 15) | ((b2 & 0x7F) << 8) | p[3];
-}
+[[gnu::always_inline]] inline uint32_t Amf3::ReadU29Room(Amf3Cursor& c) { return U29At(c.p); }
 
 // Big-endian; past the end the missing bytes read as zero.
 [[gnu::always_inline]] inline double Amf3::ReadDouble(Amf3Cursor& c) {
-  uint64_t u = 0;
   if (c.Remaining() >= 8) [[likely]] {
-    std::memcpy(&u, c.p, 8);
     c.p += 8;
-    if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
-    return std::bit_cast<double>(u);
+    return DoubleAt(c.p - 8);
   }
+  uint64_t u = 0;
   for (int i = 0; i < 8; ++i) u = (u << 8) | (c.p < c.end ? *c.p++ : 0);
   return std::bit_cast<double>(u);
 }
@@ -294,13 +303,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
     case 0x02: return false;
     case 0x03: return true;
     case 0x04: return ReadU29Room(c);
-    case 0x05: {
-      uint64_t u;
-      std::memcpy(&u, p + 1, 8);
-      c.p = p + 9;
-      if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
-      return std::bit_cast<double>(u);
-    }
+    case 0x05: c.p = p + 9; return DoubleAt(p + 1);
     case 0x06: return ReadTextValue(c, context);
     case 0x09: return ReadArrayRoom(c, context);
     case 0x0A: return ReadObjectValue(c, context);
@@ -491,31 +494,11 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     case 0x02: at = p + 1; context.Gather(name, Value(false)); return 1;
     case 0x03: at = p + 1; context.Gather(name, Value(true)); return 1;
     case 0x04: {
-      const uint8_t* q = p + 1;
-      uint32_t v = q[0];
-      if (v < 0x80) {
-        at = q + 1;
-      } else if (q[1] < 0x80) {
-        v = ((v & 0x7F) << 7) | q[1];
-        at = q + 2;
-      } else if (q[2] < 0x80) {
-        v = ((v & 0x7F) << 14) | ((q[1] & 0x7Fu) << 7) | q[2];
-        at = q + 3;
-      } else {
-        v = ((v & 0x7F) << 22) | ((q[1] & 0x7Fu) << 15) | ((q[2] & 0x7Fu) << 8) | q[3];
-        at = q + 4;
-      }
-      context.Gather(name, Value(v));
+      at = p + 1;
+      context.Gather(name, Value(U29At(at)));
       return 1;
     }
-    case 0x05: {
-      uint64_t u;
-      std::memcpy(&u, p + 1, 8);
-      at = p + 9;
-      if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
-      context.Gather(name, Value(std::bit_cast<double>(u)));
-      return 1;
-    }
+    case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
     case 0x06: return nested([&] { return ReadTextValue(c, context); });
     case 0x09: return nested([&] { return ReadArrayRoom(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
