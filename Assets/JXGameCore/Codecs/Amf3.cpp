@@ -1,5 +1,6 @@
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 
+#include <bit>
 #include <cstring>
 
 #include "Assets/JXGameCore/Codecs/Amf3Array.h"
@@ -25,6 +26,8 @@ constexpr size_t kPendingBelow = 64;
 constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
+// A member's name header, marker and longest scalar fit in this many bytes.
+constexpr ptrdiff_t kRoomForMember = 16;
 
 // Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
 bool IsAscii(const char* p, size_t n) {
@@ -36,6 +39,36 @@ bool IsAscii(const char* p, size_t n) {
   }
   for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
   return (any & 0x8080808080808080ull) == 0;
+}
+
+// A U29 at p, with at least four bytes left; p moves past it.
+[[gnu::always_inline]] inline uint32_t U29At(const uint8_t*& p) {
+  const uint8_t* q = p;
+  uint32_t b0 = q[0];
+  if (b0 < 0x80) {
+    p = q + 1;
+    return b0;
+  }
+  uint32_t b1 = q[1];
+  if (b1 < 0x80) {
+    p = q + 2;
+    return ((b0 & 0x7F) << 7) | b1;
+  }
+  uint32_t b2 = q[2];
+  if (b2 < 0x80) {
+    p = q + 3;
+    return ((b0 & 0x7F) << 14) | ((b1 & 0x7F) << 7) | b2;
+  }
+  p = q + 4;
+  return ((b0 & 0x7F) << 22) | ((b1 & 0x7F) << 15) | ((b2 & 0x7F) << 8) | q[3];
+}
+
+// The big-endian double of the eight bytes at p.
+[[gnu::always_inline]] inline double DoubleAt(const uint8_t* p) {
+  uint64_t u;
+  std::memcpy(&u, p, 8);
+  if constexpr (std::endian::native == std::endian::little) u = __builtin_bswap64(u);
+  return std::bit_cast<double>(u);
 }
 
 std::string At(size_t offset) { return " at offset " + std::to_string(offset); }
@@ -79,6 +112,51 @@ std::vector<uint8_t> Amf3::Serialize(const Value& value) {
   return s.TakeArray();
 }
 
+// The reader's position, end and budget, taken from the stream for one value and handed back when
+// it is read (or fails), so that they live in registers and locals rather than in the stream.
+struct Amf3Cursor {
+  explicit Amf3Cursor(ByteStream& stream)
+      : s(stream),
+        begin(stream.data_),
+        p(stream.data_ + stream.pos_),
+        end(stream.data_ + stream.size_),
+        budget(stream.budget_),
+        depth(stream.depth_) {}
+
+  // Hands the position, budget and depth back to the stream.
+  void Store() const {
+    s.pos_ = static_cast<size_t>(p - begin);
+    s.budget_ = budget;
+    s.depth_ = depth;
+  }
+  size_t Offset(const uint8_t* at) const { return static_cast<size_t>(at - begin); }
+  size_t Remaining() const { return static_cast<size_t>(end - p); }
+  void Charge(uint64_t units) {
+    if (units > budget) [[unlikely]] OverBudget();
+    budget -= units;
+  }
+  void Enter() {
+    if (++depth > ByteStream::kMaxDepth) [[unlikely]] TooDeep();
+  }
+  void Leave() { --depth; }
+
+  [[noreturn, gnu::noinline, gnu::cold]] void OverBudget() const {
+    Store();
+    s.ThrowOverBudget();
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] void TooDeep() const {
+    Store();
+    s.ThrowTooDeep();
+  }
+
+  ByteStream& s;
+  const uint8_t* const begin;
+  const uint8_t* p;
+  const uint8_t* const end;
+  uint64_t budget;
+  int depth;
+};
+
 Value Amf3::Deserialize(std::span<const uint8_t> bytes) {
   ByteStream s(bytes);
   return Read(s);
@@ -105,6 +183,60 @@ Value Amf3::Read(ByteStream& s) {
   return ReadValue(s, kept);
 }
 
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
+  Amf3Cursor c(s);
+  const int depth = c.depth;
+  try {
+    Value v = ReadNext(c, context, 0);
+    c.Store();
+    return v;
+  } catch (...) {
+    c.depth = depth;  // as the levels left would have
+    c.Store();
+    throw;
+  }
+}
+
+std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
+  Amf3Cursor c(s);
+  try {
+    std::string text(ReadStringView(c, context));
+    c.Store();
+    return text;
+  } catch (...) {
+    c.Store();
+    throw;
+  }
+}
+
+std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
+  Amf3Cursor c(s);
+  const int depth = c.depth;
+  try {
+    Value v = ReadArrayValue(c, context);
+    c.Store();
+    return v.AsAmf3Array();
+  } catch (...) {
+    c.depth = depth;
+    c.Store();
+    throw;
+  }
+}
+
+std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
+  Amf3Cursor c(s);
+  const int depth = c.depth;
+  try {
+    Value v = ReadObjectValue(c, context);
+    c.Store();
+    return v.AsObject();
+  } catch (...) {
+    c.depth = depth;
+    c.Store();
+    throw;
+  }
+}
+
 uint32_t Amf3::ReadU29Near(ByteStream& s) {
   uint32_t v = 0;
   for (int i = 0; i < 3; ++i) {
@@ -118,38 +250,96 @@ uint32_t Amf3::ReadU29Near(ByteStream& s) {
   return (v << 8) | static_cast<uint32_t>(b);
 }
 
+uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
+  auto next = [&c]() -> uint32_t { return c.p < c.end ? *c.p++ : 0xFF; };  // past the end: all bits set
+  uint32_t v = 0;
+  for (int i = 0; i < 3; ++i) {
+    uint32_t b = next();
+    if (!(b & 0x80)) return (v << 7) | b;
+    v = (v << 7) | (b & 0x7F);
+  }
+  return (v << 8) | next();
+}
+
+// Inline: every value, text and name starts with one.
+[[gnu::always_inline]] inline uint32_t Amf3::ReadU29(Amf3Cursor& c) {
+  if (c.end - c.p < 4) [[unlikely]] return ReadU29Near(c);
+  return ReadU29Room(c);
+}
+
+// With at least four bytes left.
+[[gnu::always_inline]] inline uint32_t Amf3::ReadU29Room(Amf3Cursor& c) { return U29At(c.p); }
+
+// Big-endian; past the end the missing bytes read as zero.
+[[gnu::always_inline]] inline double Amf3::ReadDouble(Amf3Cursor& c) {
+  if (c.Remaining() >= 8) [[likely]] {
+    c.p += 8;
+    return DoubleAt(c.p - 8);
+  }
+  uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u = (u << 8) | (c.p < c.end ? *c.p++ : 0);
+  return std::bit_cast<double>(u);
+}
+
+// An array after its marker, with at least two bytes left: one that is empty and has no named part
+// (most arrays of a document) is made at once.
+[[gnu::always_inline]] inline Value Amf3::ReadArrayRoom(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* p = c.p;
+  if (p[0] == 0x01 && p[1] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
+    c.p = p + 2;
+    return Amf3ReadContext::MakeArray();
+  }
+  return ReadArrayValue(c, context);
+}
+
 // Inline into the readers of arrays and objects: most of what they hold are scalars and texts.
-[[gnu::always_inline]] inline Value Amf3::ReadNext(ByteStream& s, Amf3ReadContext& context, uint64_t units) {
-  s.Charge(kValueUnits + units);
-  switch (s.ReadByte()) {
+[[gnu::always_inline]] inline Value Amf3::ReadNext(Amf3Cursor& c, Amf3ReadContext& context, uint64_t units) {
+  c.Charge(kValueUnits + units);
+  const uint8_t* p = c.p;
+  // The marker and the longest scalar fit the bytes left: no end to watch for (the common case).
+  if (c.end - p < 9) [[unlikely]] return ReadNextNear(c, context);
+  c.p = p + 1;
+  switch (p[0]) {
     case 0x02: return false;
     case 0x03: return true;
-    case 0x04: return ReadU29(s);
-    case 0x05: return AmfBinary::ReadDouble(s);
-    case 0x06: return ReadTextValue(s, context);
-    case 0x09: return ReadArrayValue(s, context);
-    case 0x0A: return ReadObjectValue(s, context);
+    case 0x04: return ReadU29Room(c);
+    case 0x05: c.p = p + 9; return DoubleAt(p + 1);
+    case 0x06: return ReadTextValue(c, context);
+    case 0x09: return ReadArrayRoom(c, context);
+    case 0x0A: return ReadObjectValue(c, context);
     default: return {};  // undefined, null, and the markers outside the subset
   }
 }
 
-Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) { return ReadNext(s, context, 0); }
+Value Amf3::ReadNextNear(Amf3Cursor& c, Amf3ReadContext& context) {
+  if (c.p == c.end) return {};  // past the end a value reads as null
+  switch (*c.p++) {
+    case 0x02: return false;
+    case 0x03: return true;
+    case 0x04: return ReadU29(c);
+    case 0x05: return ReadDouble(c);
+    case 0x06: return ReadTextValue(c, context);
+    case 0x09: return ReadArrayValue(c, context);
+    case 0x0A: return ReadObjectValue(c, context);
+    default: return {};
+  }
+}
 
-Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
-  size_t at = s.Position();
-  uint32_t h = ReadU29(s);
+Value Amf3::ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* const at = c.p;
+  uint32_t h = ReadU29(c);
   size_t index;
   if (h & 1) {
     size_t n = h >> 1;
     if (n == 0) return Value(std::string());
-    std::string_view text = ReadInline(s, context, n, at).View();
+    std::string_view text = ReadInline(c, context, n, at).View();
     if (text.size() <= kShortText) return Value(text);
     index = context.Strings.size() - 1;
   } else {
     index = h >> 1;
-    if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+    if (index >= context.Strings.size()) BadReference("string", index, c.Offset(at), context.Strings.size(), "texts");
     std::string_view text = context.Strings[index].View();
-    s.Charge(text.size());  // every reference makes another copy
+    c.Charge(text.size());  // every reference makes another copy
     if (text.size() <= kShortText) return Value(text);
   }
   // A longer text is made once and shared by the values that repeat it.
@@ -159,28 +349,25 @@ Value Amf3::ReadTextValue(ByteStream& s, Amf3ReadContext& context) {
   return context.Share(made);
 }
 
-std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
-  return std::string(ReadStringView(s, context));
-}
-
-std::string_view Amf3::ReadStringView(ByteStream& s, Amf3ReadContext& context) {
-  size_t at = s.Position();
-  uint32_t h = ReadU29(s);
+std::string_view Amf3::ReadStringView(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* const at = c.p;
+  uint32_t h = ReadU29(c);
   if (h & 1) {
     size_t n = h >> 1;
     if (n == 0) return {};
-    return ReadInline(s, context, n, at).View();
+    return ReadInline(c, context, n, at).View();
   }
   size_t index = h >> 1;
-  if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+  if (index >= context.Strings.size()) BadReference("string", index, c.Offset(at), context.Strings.size(), "texts");
   std::string_view text = context.Strings[index].View();
-  s.Charge(text.size());  // every reference makes another copy
+  c.Charge(text.size());  // every reference makes another copy
   return text;
 }
 
-Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at) {
-  if (n > s.Remaining()) Truncated("a text of ", n, " bytes", at, s.Remaining(), " remain");
-  const char* p = reinterpret_cast<const char*>(s.Take(n));
+Amf3ReadContext::Text& Amf3::ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at) {
+  if (n > c.Remaining()) Truncated("a text of ", n, " bytes", c.Offset(at), c.Remaining(), " remain");
+  const char* p = reinterpret_cast<const char*>(c.p);
+  c.p += n;
   if (!IsAscii(p, n) && Utf8::ValidLength(p, n) != n) {
     std::string& repaired = context.RepairedStrings.emplace_back();
     Utf8::AppendRepaired(repaired, p, n);
@@ -192,60 +379,55 @@ Amf3ReadContext::Text& Amf3::ReadInline(ByteStream& s, Amf3ReadContext& context,
 
 // Inline: every member starts with one.
 template <bool kMember>
-[[gnu::always_inline]] inline uint32_t Amf3::ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units) {
-  size_t at = s.Position();
-  uint32_t h = ReadU29(s);
-  if (h & 1) {
+[[gnu::always_inline]] inline uint32_t Amf3::ReadName(Amf3Cursor& c, Amf3ReadContext& context, uint64_t& units) {
+  const uint8_t* const at = c.p;
+  uint32_t h = ReadU29(c);
+  if (h & 1) [[unlikely]] {
     size_t n = h >> 1;
     if (n == 0) return 0;
-    Amf3ReadContext::Text& read = ReadInline(s, context, n, at);
+    Amf3ReadContext::Text& read = ReadInline(c, context, n, at);
     if constexpr (kMember) units += read.Size;  // as stored (a repaired text may differ in length)
     return context.NameOf(read);
   }
   size_t index = h >> 1;
-  if (index >= context.Strings.size()) BadReference("string", index, at, context.Strings.size(), "texts");
+  if (index >= context.Strings.size()) BadReference("string", index, c.Offset(at), context.Strings.size(), "texts");
   Amf3ReadContext::Text& text = context.Strings[index];
   units += text.Size;  // every reference makes another copy
   if constexpr (kMember) units += text.Size;
   return text.Name != Amf3ReadContext::kNoName ? text.Name : context.NameOf(text);  // mostly a name seen before
 }
 
-std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
-  return ReadArrayValue(s, context).AsAmf3Array();
-}
-
-std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
-  return ReadObjectValue(s, context).AsObject();
-}
-
-Value Amf3::ReadArrayValue(ByteStream& s, Amf3ReadContext& context) {
-  ByteStream::Nesting nesting(s);
-  size_t at = s.Position();
-  size_t dense = ReadU29(s) >> 1;  // always inline: arrays take no place in the object table
-  if (dense > s.Remaining()) Truncated("an array of ", dense, " elements", at, s.Remaining(), " bytes remain");
-  s.Charge(dense * kValueUnits);
+Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
+  c.Enter();
+  const uint8_t* const at = c.p;
+  size_t dense = ReadU29(c) >> 1;  // always inline: arrays take no place in the object table
+  if (dense > c.Remaining()) Truncated("an array of ", dense, " elements", c.Offset(at), c.Remaining(), " bytes remain");
+  c.Charge(dense * kValueUnits);
   Value made = Amf3ReadContext::MakeArray();
   Amf3Array& array = Amf3ReadContext::ArrayOf(made);
-  if (s.AtEnd()) EndsInside("named part of the array", at);
-  if (*s.Peek() == 0x01) {
-    s.Skip(1);  // the empty name, inline: nearly every array has no named part
+  if (c.p == c.end) EndsInside("named part of the array", c.Offset(at));
+  if (*c.p == 0x01) {
+    ++c.p;  // the empty name, inline: nearly every array has no named part
   } else {
-    ReadNamedPart(s, context, array, at);
+    ReadNamedPart(c, context, array, at);
   }
-  if (dense == 0) return made;
-  // Past the end every element reads as null.
-  array.dense_.reserve(dense);
-  for (size_t i = 0; i < dense && !s.AtEnd(); ++i) array.dense_.push_back(ReadNext(s, context, 0));
-  array.dense_.resize(dense);
+  if (dense != 0) {
+    // Past the end every element reads as null. Nothing read refers back to an array, so its
+    // elements stay where they are while the nested values are read.
+    array.dense_.resize(dense);
+    Value* out = array.dense_.data();
+    for (size_t i = 0; i < dense && c.p != c.end; ++i) Amf3ReadContext::Place(out[i], ReadNext(c, context, 0));
+  }
+  c.Leave();
   return made;
 }
 
-void Amf3::ReadNamedPart(ByteStream& s, Amf3ReadContext& context, Amf3Array& array, size_t at) {
+void Amf3::ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at) {
   for (;;) {
-    if (s.AtEnd()) EndsInside("named part of the array", at);
-    std::string_view name = ReadStringView(s, context);
+    if (c.p == c.end) EndsInside("named part of the array", c.Offset(at));
+    std::string_view name = ReadStringView(c, context);
     if (name.empty()) break;
-    Value v = ReadNext(s, context, kMemberUnits + name.size());
+    Value v = ReadNext(c, context, kMemberUnits + name.size());
     if (Value* old = array.associative_ ? array.associative_->Find(name) : nullptr) {
       // A repeated name replaces in place; what it held may still be referred to.
       context.KeepReplaced(std::move(*old));
@@ -256,93 +438,122 @@ void Amf3::ReadNamedPart(ByteStream& s, Amf3ReadContext& context, Amf3Array& arr
   }
 }
 
-size_t Amf3::ReadTraits(ByteStream& s, Amf3ReadContext& context, uint32_t f, size_t at) {
+size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, const uint8_t* at) {
   Amf3ReadContext::TraitsRead traits;
   traits.IsDynamic = (f & 8) != 0;
-  traits.ClassName = ReadStringView(s, context);
+  traits.ClassName = ReadStringView(c, context);
   size_t sealed = f >> 4;
-  if (sealed > s.Remaining()) Truncated("traits of ", sealed, " members", at, s.Remaining(), " bytes remain");
+  if (sealed > c.Remaining()) Truncated("traits of ", sealed, " members", c.Offset(at), c.Remaining(), " bytes remain");
   traits.MemberNames.reserve(sealed);
   for (size_t i = 0; i < sealed; ++i) {
     uint64_t units = 0;
-    traits.MemberNames.push_back(ReadName<false>(s, context, units));
-    s.Charge(units);
+    traits.MemberNames.push_back(ReadName<false>(c, context, units));
+    c.Charge(units);
   }
   context.Traits.push_back(std::move(traits));
   return context.Traits.size() - 1;
 }
 
-Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
-  ByteStream::Nesting nesting(s);
-  size_t at = s.Position();
-  uint32_t f = ReadU29(s);
-  if (IsReference(f)) {
-    size_t index = f >> 1;
-    if (index >= context.Objects.size()) BadReference("object", index, at, context.Objects.size(), "objects");
-    s.Charge(context.ObjectWeights[index]);
-    return context.Share(context.Objects[index]);
+// A member whose name is a reference (of one or two bytes) to a name seen before, at p with at
+// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position
+// in a register (the cursor's only around the reads of nested values). Gives 1 when it read the
+// member, 0 at the end of the members, -1 (having read nothing) for the general path.
+[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at) {
+  const uint8_t* p = at;
+  uint32_t h = p[0];
+  if (h == 0x01) {
+    at = p + 1;  // the empty name ends them
+    return 0;
   }
-  size_t traitsIndex;
-  if (f & 2) {
-    traitsIndex = ReadTraits(s, context, f, at);
-  } else {
-    traitsIndex = f >> 2;
-    if (traitsIndex >= context.Traits.size()) {
-      BadReference("traits", traitsIndex, at, context.Traits.size(), "traits");
+  size_t length = 1;
+  if (h >= 0x80) {
+    if (p[1] >= 0x80) return -1;
+    h = ((h & 0x7F) << 7) | p[1];
+    length = 2;
+  }
+  const size_t index = h >> 1;
+  if ((h & 1) || index >= context.Strings.size()) return -1;
+  const Amf3ReadContext::Text& text = context.Strings[index];
+  const uint32_t name = text.Name;
+  if (name == Amf3ReadContext::kNoName) return -1;
+  p += length;
+  // The name's copy, the member and its value, drawn at once.
+  const uint64_t units = kValueUnits + kMemberUnits + 2 * uint64_t{text.Size};
+  if (units > c.budget) [[unlikely]] {
+    c.p = p;
+    c.OverBudget();
+  }
+  c.budget -= units;
+  auto nested = [&](auto read) {
+    c.p = p + 1;
+    context.Gather(name, read());
+    at = c.p;
+    return 1;
+  };
+  switch (p[0]) {
+    case 0x02: at = p + 1; context.Gather(name, Value(false)); return 1;
+    case 0x03: at = p + 1; context.Gather(name, Value(true)); return 1;
+    case 0x04: {
+      at = p + 1;
+      context.Gather(name, Value(U29At(at)));
+      return 1;
     }
+    case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
+    case 0x06: return nested([&] { return ReadTextValue(c, context); });
+    case 0x09: return nested([&] { return ReadArrayRoom(c, context); });
+    case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
+    default: at = p + 1; context.Gather(name, Value()); return 1;
   }
-  uint64_t before = s.BudgetLeft();
-  // Nested reads may add traits and move the table, but not the names a traits holds; they gather
-  // their members above this object's and take them off again, but may move the buffer: reach
-  // this object's by index.
-  std::vector<Amf3ReadContext::Member>& gathered = context.Gathered;
-  const size_t base = gathered.size();
-  const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
-  const bool dynamic = traits.IsDynamic;
-  const std::string_view className = traits.ClassName;
-  const std::span<const uint32_t> sealedNames(traits.MemberNames);
-  for (uint32_t name : sealedNames) {
-    Value v = ReadNext(s, context, kMemberUnits + context.Names[name].size());
-    gathered.emplace_back(name, std::move(v));
-  }
-  if (dynamic) {
-    for (;;) {
-      if (s.AtEnd()) EndsInside("members of the object", at);
-      // What the name (and its copy, when a reference), the member and its value cost, drawn at
-      // once: nothing is read between.
-      uint64_t units = kMemberUnits;
-      uint32_t name = ReadName<true>(s, context, units);
-      if (name == 0) break;  // the empty name ends them
-      Value v = ReadNext(s, context, units);
-      gathered.emplace_back(name, std::move(v));
-    }
-  }
+}
+
+// Inline: one per object.
+[[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
+                                                       std::string_view className) {
   Value made = Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
-  Amf3ReadContext::Member* const first = gathered.data() + base;
-  const size_t n = gathered.size() - base;
+  Amf3ReadContext::Member* const first = context.GatherTop - n;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
+  uint32_t* const marks = context.NameMarks.data();
   bool distinct = true;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t& marked = context.NameMarks[first[i].Name];
-    if (marked == mark) {
-      distinct = false;
-      break;
-    }
-    marked = mark;
-  }
-  if (distinct && n != 0 && n < kPendingBelow) {
-    // The pairs of name and value as gathered: no text of a name per member.
+  if (n != 0 && n < kPendingBelow) [[likely]] {
+    // The pairs of name and value as gathered: no text of a name per member. They are made while
+    // the names are marked; should one repeat, the values go back for the map to take.
     if (!context.NameTable) context.EnterNameText(first[0].Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
-    context.HoldNameTable();
+    const std::string** const texts = context.NameTexts.data();  // entering a text does not move them
     AmfObject::PendingMember* out = pending->begin();
-    for (size_t i = 0; i < n; ++i) {
-      new (&out[i]) AmfObject::PendingMember{context.NameText(first[i].Name), std::move(first[i].Item)};
+    Amf3ReadContext::Member* m = first;
+    for (; m != context.GatherTop; ++m, ++out) {
+      uint32_t& marked = marks[m->Name];
+      if (marked == mark) [[unlikely]] break;
+      marked = mark;
+      const std::string* text = texts[m->Name];
+      if (!text) [[unlikely]] text = context.EnterNameText(m->Name);
+      new (out) AmfObject::PendingMember{text, Amf3ReadContext::Take(m->Item)};
     }
-    object.pending_ = pending;
-  } else if (distinct) {
+    if (m == context.GatherTop) [[likely]] {
+      context.HoldNameTable();
+      object.pending_ = pending;
+      context.GatherTop = first;
+      return made;
+    }
+    for (Amf3ReadContext::Member* back = first; back != m; ++back) {
+      Amf3ReadContext::Place(back->Item, std::move(pending->begin()[back - first].item));
+    }
+    BlockPool::Free(pending, AmfObject::PendingBytes(n));  // what is left in it is null
+    distinct = false;
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t& marked = marks[first[i].Name];
+      if (marked == mark) {
+        distinct = false;
+        break;
+      }
+      marked = mark;
+    }
+  }
+  if (distinct) {
     object.Members().AssignDistinct(n, [&](size_t i) {
       Amf3ReadContext::Member& m = first[i];
       return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
@@ -362,9 +573,74 @@ Value Amf3::ReadObjectValue(ByteStream& s, Amf3ReadContext& context) {
       }
     }
   }
-  gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(base), gathered.end());
+  context.GatherTop = first;  // every member was moved from, leaving its place null
+  return made;
+}
+
+Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
+  c.Enter();
+  const uint8_t* const at = c.p;
+  uint32_t f = ReadU29(c);
+  if (IsReference(f)) {
+    size_t index = f >> 1;
+    if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
+    c.Charge(context.ObjectWeights[index]);
+    c.Leave();
+    return context.Share(context.Objects[index]);
+  }
+  size_t traitsIndex;
+  if (f & 2) {
+    traitsIndex = ReadTraits(c, context, f, at);
+  } else {
+    traitsIndex = f >> 2;
+    if (traitsIndex >= context.Traits.size()) {
+      BadReference("traits", traitsIndex, c.Offset(at), context.Traits.size(), "traits");
+    }
+  }
+  const uint64_t before = c.budget;
+  // Nested reads may add traits and move the table, but not the names a traits holds; they gather
+  // their members above this object's and take them off again, but may move the stack.
+  const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
+  const bool dynamic = traits.IsDynamic;
+  const std::string_view className = traits.ClassName;
+  const std::span<const uint32_t> sealedNames(traits.MemberNames);
+  size_t n = sealedNames.size();
+  for (uint32_t name : sealedNames) {
+    context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
+  }
+  if (dynamic) {
+    const uint8_t* p = c.p;
+    const uint8_t* const end = c.end;
+    for (;;) {
+      // Nearly every member is a name seen before and a scalar, with plenty of input left.
+      if (end - p >= kRoomForMember) [[likely]] {
+        int read = ReadMemberRoom(c, context, p);
+        if (read > 0) {
+          ++n;
+          continue;
+        }
+        if (read == 0) break;
+      }
+      c.p = p;
+      if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
+      // What the name (and its copy, when a reference), the member and its value cost, drawn at
+      // once: nothing is read between.
+      uint64_t units = kMemberUnits;
+      uint32_t name = ReadName<true>(c, context, units);
+      if (name == 0) {
+        p = c.p;
+        break;  // the empty name ends them
+      }
+      context.Gather(name, ReadNext(c, context, units));
+      ++n;
+      p = c.p;
+    }
+    c.p = p;
+  }
+  Value made = MakeGathered(context, n, className);
   context.EnterObject(made);
-  context.ObjectWeights.push_back(before - s.BudgetLeft() + kValueUnits);
+  context.ObjectWeights.push_back(before - c.budget + kValueUnits);
+  c.Leave();
   return made;
 }
 

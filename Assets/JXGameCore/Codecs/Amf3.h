@@ -14,6 +14,7 @@ namespace jx {
 
 class AmfObject;
 class Amf3Array;
+struct Amf3Cursor;
 
 // AMF3 reader and writer for the subset the server channel speaks: undefined, null, booleans,
 // integers, doubles, strings, arrays and objects. XML, dates, byte arrays, vectors and
@@ -66,24 +67,38 @@ class Amf3 {
  private:
   // The last bytes of the input, where a U29 may run past the end.
   static uint32_t ReadU29Near(ByteStream& s);
-  static std::string_view ReadStringView(ByteStream& s, Amf3ReadContext& context);
-  // ReadValue, inline where it is called the most, drawing units more from the budget with its own.
-  static Value ReadNext(ByteStream& s, Amf3ReadContext& context, uint64_t units);
-  // As ReadArray and ReadObject, as the value that holds what was read.
-  static Value ReadArrayValue(ByteStream& s, Amf3ReadContext& context);
-  static Value ReadTextValue(ByteStream& s, Amf3ReadContext& context);
-  static Value ReadObjectValue(ByteStream& s, Amf3ReadContext& context);
+
+  // The reader proper works on a cursor taken from the stream and handed back when the value is
+  // read, so that its position and budget stay in registers rather than in the stream.
+  static uint32_t ReadU29(Amf3Cursor& c);
+  static uint32_t ReadU29Near(Amf3Cursor& c);
+  static uint32_t ReadU29Room(Amf3Cursor& c);
+  static double ReadDouble(Amf3Cursor& c);
+  static std::string_view ReadStringView(Amf3Cursor& c, Amf3ReadContext& context);
+  // One value, drawing units more from the budget with its own.
+  static Value ReadNext(Amf3Cursor& c, Amf3ReadContext& context, uint64_t units);
+  // The same, charged already, in the last bytes of the input.
+  static Value ReadNextNear(Amf3Cursor& c, Amf3ReadContext& context);
+  // The values that follow their marker.
+  static Value ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context);
+  static Value ReadArrayRoom(Amf3Cursor& c, Amf3ReadContext& context);
+  static Value ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context);
+  static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.
-  static Amf3ReadContext::Text& ReadInline(ByteStream& s, Amf3ReadContext& context, size_t n, size_t at);
+  static Amf3ReadContext::Text& ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a
   // reference costs is added to units, for the caller to draw, and for a member's name what the
   // name itself costs too.
   template <bool kMember>
-  static uint32_t ReadName(ByteStream& s, Amf3ReadContext& context, uint64_t& units);
+  static uint32_t ReadName(Amf3Cursor& c, Amf3ReadContext& context, uint64_t& units);
+  // A member read on the fast path, where it can be.
+  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at);
   // The named part of an array, up to the empty name.
-  static void ReadNamedPart(ByteStream& s, Amf3ReadContext& context, Amf3Array& array, size_t at);
+  static void ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at);
   // Traits read inline, entered in the table; gives their index.
-  static size_t ReadTraits(ByteStream& s, Amf3ReadContext& context, uint32_t header, size_t at);
+  static size_t ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t header, const uint8_t* at);
+  // The object of the last n members gathered, which it takes off the stack.
+  static Value MakeGathered(Amf3ReadContext& context, size_t n, std::string_view className);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

@@ -54,6 +54,13 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   return text.Name = n;
 }
 
+void Amf3ReadContext::GrowGathered() {
+  const size_t top = GatheredCount();
+  Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move, null or scalar
+  GatherTop = Gathered.data() + top;
+  GatherEnd = Gathered.data() + Gathered.size();
+}
+
 const std::string* Amf3ReadContext::EnterNameText(uint32_t name) {
   if (!NameTable) NameTable = new AmfNameTable;
   const std::string* text = &NameTable->names.emplace_back(Names[name]);
@@ -100,6 +107,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
   ClearKeeping(Gathered, kKeepMembers);
+  GatherTop = GatherEnd = Gathered.data();
   // Number 0, the empty name, stays.
   ClearKeeping(Names);
   ClearKeeping(NameHashes);

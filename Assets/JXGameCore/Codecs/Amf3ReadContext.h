@@ -41,6 +41,7 @@ struct Amf3ReadContext {
   };
   // A member gathered before its object's table is built.
   struct Member {
+    Member() noexcept : Name(0) {}
     Member(uint32_t name, Value&& item) noexcept : Name(name), Item(std::move(item)) {}
     uint32_t Name;
     Value Item;
@@ -69,7 +70,21 @@ struct Amf3ReadContext {
   std::deque<std::string> RepairedStrings;
   // Members gather here, each object's above those of the objects it is nested in, so that its
   // member table is allocated once at its final size, its names made texts only once, in the table.
+  // The stack runs from the first entry up to GatherTop; the entries above hold no container or
+  // text, and wait for the next members, up to GatherEnd (the end of the entries).
   std::vector<Member> Gathered;
+  Member* GatherTop = nullptr;
+  Member* GatherEnd = nullptr;
+  // How many members the stack holds.
+  size_t GatheredCount() const { return static_cast<size_t>(GatherTop - Gathered.data()); }
+  // Pushes a member onto the stack, taking the item's bits.
+  [[gnu::always_inline]] void Gather(uint32_t name, Value&& item) {
+    if (GatherTop == GatherEnd) [[unlikely]] GrowGathered();
+    GatherTop->Name = name;
+    Place(GatherTop->Item, std::move(item));
+    ++GatherTop;
+  }
+  void GrowGathered();
 
   // The distinct member names (number 0 is the empty name), each with its map hash, so that a
   // name repeated over thousands of objects is hashed and compared once; and a mark per name
@@ -93,6 +108,19 @@ struct Amf3ReadContext {
     } else {
       Objects.push_back(object);
     }
+  }
+  // Moves a value into a null one, or into uninitialised room for one, taking its bits.
+  [[gnu::always_inline]] static void Place(Value& null, Value&& v) {
+    null.kind_ = v.kind_;
+    null.int64_ = v.int64_;
+    v.kind_ = Value::Kind::Null;
+    v.int64_ = 0;
+  }
+  // The value, taken by its bits, leaving it null.
+  [[gnu::always_inline]] static Value Take(Value& v) {
+    Value taken;
+    Place(taken, std::move(v));
+    return taken;
   }
   // A copy of a value the tables made during this read (a text or an object).
   Value Share(const Value& made) const {

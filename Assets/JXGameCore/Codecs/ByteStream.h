@@ -75,6 +75,8 @@ class ByteStream {
   void Reserve(size_t n) { out_.reserve(n); }
 
  private:
+  friend struct Amf3Cursor;  // the AMF3 reader takes the position and budget while it reads
+
   [[noreturn]] void ThrowOverBudget() const;
   [[noreturn]] void ThrowTooDeep() const;
 

@@ -50,9 +50,10 @@ SharedHandle<T>* NewFused(Args&&... args) {
   return handle;
 }
 
-// Lets go of a fused handle's object and block.
+// Lets go of a fused handle's object and block. Inline into the drop of a handle: a tree drops
+// thousands.
 template <class T>
-void DeleteFused(SharedHandle<T>* handle) noexcept {
+[[gnu::always_inline]] inline void DeleteFused(SharedHandle<T>* handle) noexcept {
   handle->Object()->~T();
   handle->~SharedHandle();
   BlockPool::Free(handle, Value::FusedBytes<T>());

@@ -382,6 +382,36 @@ TEST(Amf3Test, ReadsPastTheEndAsTheStreamDefines) {
   EXPECT_TRUE(v.AsAmf3Array()->GetDense(2).IsNull());
 }
 
+TEST(Amf3Test, AValueReadsAlikeAtTheEndOfTheInputAndWithBytesAfterIt) {
+  // Values near the end are read byte by byte, others with the bytes they need taken at once.
+  // Each is {a: {a: x}}, the inner name a reference, short enough to be read near the end
+  // throughout.
+  const char* documents[] = {
+      "0a0b01" "0361" "0a01" "00" "04" "81808001" "01" "01",          // a four-byte integer
+      "0a0b01" "0361" "0a01" "00" "05" "3ff0000000000000" "01" "01",  // 1.0
+      "0a0b01" "0361" "0a01" "00" "03" "01" "01",                     // true
+      "0a0b01" "0361" "0a01" "00" "090101" "01" "01",                 // []
+      "0a0b01" "0361" "0a01" "00" "06" "056869" "01" "01",            // "hi"
+      "0a0b01" "0361" "0a01" "00" "0a0101" "01" "01",                 // {}
+      "0a0b01" "0361" "0a01" "00" "0903" "00" "0403" "01" "04" "7f" "01" "01",  // [127] with a: 3
+      "0907" "01" "04" "ffffffff" "090101" "0a0b0101",                // [an integer, [], {}]
+  };
+  for (const char* hex : documents) {
+    std::vector<uint8_t> bytes = FromHex(hex);
+    ByteStream alone(bytes);
+    Amf3ReadContext aloneContext;
+    Value read = Amf3::ReadValue(alone, aloneContext);
+    EXPECT_TRUE(alone.AtEnd()) << hex;
+    std::vector<uint8_t> padded = bytes;
+    padded.resize(bytes.size() + 24, 0x01);
+    ByteStream followed(padded);
+    Amf3ReadContext followedContext;
+    EXPECT_TRUE(Amf3::ReadValue(followed, followedContext) == read) << hex;
+    EXPECT_EQ(followed.Position(), bytes.size()) << hex;
+    EXPECT_EQ(followed.BudgetLeft() - alone.BudgetLeft(), 24u * 256) << hex;  // the same units drawn
+  }
+}
+
 TEST(Amf3Test, InvalidUtf8BecomesTheReplacementCharacter) {
   Value v = Amf3::Deserialize(FromHex("0609" "61ff62c3"));
   EXPECT_EQ(v.AsText(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
