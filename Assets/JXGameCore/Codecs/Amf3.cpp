@@ -584,9 +584,9 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
   if (IsReference(f)) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
-    c.Charge(context.ObjectWeights[index]);
+    c.Charge(context.Objects[index].Weight);
     c.Leave();
-    return context.Share(context.Objects[index]);
+    return context.ShareObject(index);
   }
   size_t traitsIndex;
   if (f & 2) {
@@ -638,8 +638,7 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     c.p = p;
   }
   Value made = MakeGathered(context, n, className);
-  context.EnterObject(made);
-  context.ObjectWeights.push_back(before - c.budget + kValueUnits);
+  context.EnterObject(made, before - c.budget + kValueUnits);
   c.Leave();
   return made;
 }
