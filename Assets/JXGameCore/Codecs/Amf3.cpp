@@ -30,14 +30,26 @@ constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length 
 constexpr ptrdiff_t kRoomForMember = 16;
 
 // Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
+// Words that overlap at the end, rather than a step per byte left over.
 bool IsAscii(const char* p, size_t n) {
   uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
+  uint64_t w;
+  if (n >= 8) {
+    const char* const last = p + n - 8;
+    for (; p < last; p += 8) {
+      std::memcpy(&w, p, 8);
+      any |= w;
+    }
+    std::memcpy(&w, last, 8);
     any |= w;
+  } else if (n >= 4) {
+    uint32_t a, b;  // the first four bytes and the last four, overlapping
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    any = a | b;
+  } else {
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
   }
-  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
   return (any & 0x8080808080808080ull) == 0;
 }
 

@@ -417,6 +417,25 @@ TEST(Amf3Test, InvalidUtf8BecomesTheReplacementCharacter) {
   EXPECT_EQ(v.AsText(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
+// A byte beyond ASCII at each place of texts of every length around the word size is found (and
+// repaired), as a text and as a member name.
+TEST(Amf3Test, AnInvalidByteAnywhereInATextIsRepaired) {
+  for (size_t n = 1; n <= 20; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      std::string text(n, 'a');
+      text[at] = '\xFF';
+      std::string expected = text.substr(0, at) + "\xEF\xBF\xBD" + text.substr(at + 1);
+      std::vector<uint8_t> bytes = {0x06, static_cast<uint8_t>(n * 2 + 1)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      EXPECT_EQ(Amf3::Deserialize(bytes).AsText(), expected) << n << " " << at;
+      std::vector<uint8_t> object = {0x0A, 0x0B, 0x01, static_cast<uint8_t>(n * 2 + 1)};
+      object.insert(object.end(), text.begin(), text.end());
+      object.insert(object.end(), {0x03, 0x01});
+      EXPECT_TRUE(Amf3::Deserialize(object).AsObjectRef().Contains(expected)) << n << " " << at;
+    }
+  }
+}
+
 struct DamagedCase {
   const char* name;
   std::string hex;
