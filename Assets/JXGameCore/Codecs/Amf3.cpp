@@ -459,7 +459,9 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   traits.MemberNames.reserve(sealed);
   for (size_t i = 0; i < sealed; ++i) {
     uint64_t units = 0;
-    traits.MemberNames.push_back(ReadName<false>(c, context, units));
+    uint32_t name = ReadName<false>(c, context, units);
+    if (name == 0) context.NameText(0);  // the empty name as a sealed member's: entered like the others
+    traits.MemberNames.push_back(name);
     c.Charge(units);
   }
   context.Traits.push_back(std::move(traits));
@@ -531,18 +533,15 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   if (n != 0 && n < kPendingBelow) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
     // the names are marked; should one repeat, the values go back for the map to take.
-    if (!context.NameTable) context.EnterNameText(first[0].Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
-    const std::string** const texts = context.NameTexts.data();  // entering a text does not move them
+    const std::string** const texts = context.NameTexts.data();  // every name's text is entered
     AmfObject::PendingMember* out = pending->begin();
     Amf3ReadContext::Member* m = first;
     for (; m != context.GatherTop; ++m, ++out) {
       uint32_t& marked = marks[m->Name];
       if (marked == mark) [[unlikely]] break;
       marked = mark;
-      const std::string* text = texts[m->Name];
-      if (!text) [[unlikely]] text = context.EnterNameText(m->Name);
-      new (out) AmfObject::PendingMember{text, Amf3ReadContext::Take(m->Item)};
+      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::Take(m->Item)};
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();

@@ -51,6 +51,7 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   NameMarks.push_back(0);
   NameTexts.push_back(nullptr);
   NameSlots[slot] = n + 1;
+  EnterNameText(n);  // at once, so that the objects made need not look for it per member
   return text.Name = n;
 }
 

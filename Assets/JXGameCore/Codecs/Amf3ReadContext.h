@@ -100,8 +100,8 @@ struct Amf3ReadContext {
   std::vector<uint32_t> NameMarks{0};
   std::vector<uint32_t> NameSlots;  // name number + 1, 0 = free; a power of two long
   uint32_t Mark = 0;
-  // The names as texts in the name table the objects read share, entered when first used (by name
-  // number; null until then).
+  // The names as texts in the name table the objects read share, by name number: entered as each
+  // name is first read (the empty name only once a sealed member has it; null until then).
   std::vector<const std::string*> NameTexts{nullptr};
   AmfNameTable* NameTable = nullptr;  // one of its holders, made when first needed
 
