@@ -350,14 +350,16 @@ Value Amf3::ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context) {
   } else {
     index = h >> 1;
     if (index >= context.Strings.size()) BadReference("string", index, c.Offset(at), context.Strings.size(), "texts");
-    std::string_view text = context.Strings[index].View();
-    c.Charge(text.size());  // every reference makes another copy
-    if (text.size() <= kShortText) return Value(text);
+    c.Charge(context.Strings[index].Size);  // every reference makes another copy
   }
-  // A longer text is made once and shared by the values that repeat it.
+  // A text repeated by reference, or a longer one, is made once and shared by the values that
+  // repeat it.
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
-  if (made.IsNull()) made = Amf3ReadContext::MakeText(context.Strings[index].View());
+  if (made.IsNull()) {
+    std::string_view text = context.Strings[index].View();
+    made = text.size() <= kShortText ? Value(text) : Amf3ReadContext::MakeText(text);
+  }
   return context.Share(made);
 }
 

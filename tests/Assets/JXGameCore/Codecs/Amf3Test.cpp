@@ -283,6 +283,25 @@ TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
   EXPECT_EQ(last.AsText(), text);
 }
 
+// A short text read once and then by reference, as an element and as a member, gives the same text
+// in each place, and each keeps it when the others and the tree are gone.
+TEST(Amf3Test, AShortTextRepeatedByReferenceOutlivesItsTree) {
+  // [ "short", "short", {a: "short"}, "short" ] with the repeats by reference
+  const std::vector<uint8_t> bytes = FromHex("0909" "01" "060b" "73686f7274" "0600" "0a0b01" "0361" "0600" "01" "0600");
+  Value element, member;
+  {
+    Value tree = Amf3::Deserialize(bytes);
+    const Amf3Array& a = *tree.AsAmf3Array();
+    for (size_t i : {0, 1, 3}) EXPECT_EQ(a.GetDense(i).AsText(), "short") << i;
+    EXPECT_EQ(a.GetDense(2).AsObjectRef().Get("a").AsText(), "short");
+    element = a.GetDense(1);
+    member = a.GetDense(2).AsObjectRef().Get("a");
+  }
+  std::thread other([moved = std::move(element)] { EXPECT_EQ(moved.AsText(), "short"); });
+  other.join();
+  EXPECT_EQ(member.AsText(), "short");
+}
+
 // A decoded longer text gives one and the same std::string to every caller, however many threads
 // ask for it first at once, and compares and writes as the text it is.
 TEST(Amf3Test, ALongTextAskedForOnSeveralThreadsAtOnceIsOneText) {
