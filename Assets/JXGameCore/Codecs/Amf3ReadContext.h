@@ -108,8 +108,8 @@ struct Amf3ReadContext {
   // Enters an object just read in the table.
   void EnterObject(const Value& object, uint64_t weight) {
     SharedHandle<AmfObject>* handle = object.object_;
-    if (!Sole) handle->holders.fetch_add(1, std::memory_order_relaxed);
     Objects.push_back(ObjectRead{handle, weight});
+    if (!Sole) handle->holders.fetch_add(1, std::memory_order_relaxed);  // once it is entered
   }
   // A copy of an object in the table.
   Value ShareObject(size_t index) const {
