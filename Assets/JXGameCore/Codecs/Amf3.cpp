@@ -30,14 +30,26 @@ constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length 
 constexpr ptrdiff_t kRoomForMember = 16;
 
 // Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
+// Words that overlap at the end, rather than a step per byte left over.
 bool IsAscii(const char* p, size_t n) {
   uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
+  uint64_t w;
+  if (n >= 8) {
+    const char* const last = p + n - 8;
+    for (; p < last; p += 8) {
+      std::memcpy(&w, p, 8);
+      any |= w;
+    }
+    std::memcpy(&w, last, 8);
     any |= w;
+  } else if (n >= 4) {
+    uint32_t a, b;  // the first four bytes and the last four, overlapping
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    any = a | b;
+  } else {
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
   }
-  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
   return (any & 0x8080808080808080ull) == 0;
 }
 
@@ -338,14 +350,16 @@ Value Amf3::ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context) {
   } else {
     index = h >> 1;
     if (index >= context.Strings.size()) BadReference("string", index, c.Offset(at), context.Strings.size(), "texts");
-    std::string_view text = context.Strings[index].View();
-    c.Charge(text.size());  // every reference makes another copy
-    if (text.size() <= kShortText) return Value(text);
+    c.Charge(context.Strings[index].Size);  // every reference makes another copy
   }
-  // A longer text is made once and shared by the values that repeat it.
+  // A text repeated by reference, or a longer one, is made once and shared by the values that
+  // repeat it.
   if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
   Value& made = context.TextValues[index];
-  if (made.IsNull()) made = Amf3ReadContext::MakeText(context.Strings[index].View());
+  if (made.IsNull()) {
+    std::string_view text = context.Strings[index].View();
+    made = text.size() <= kShortText ? Value(text) : Amf3ReadContext::MakeText(text);
+  }
   return context.Share(made);
 }
 
@@ -447,7 +461,9 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   traits.MemberNames.reserve(sealed);
   for (size_t i = 0; i < sealed; ++i) {
     uint64_t units = 0;
-    traits.MemberNames.push_back(ReadName<false>(c, context, units));
+    uint32_t name = ReadName<false>(c, context, units);
+    if (name == 0) context.NameText(0);  // the empty name as a sealed member's: entered like the others
+    traits.MemberNames.push_back(name);
     c.Charge(units);
   }
   context.Traits.push_back(std::move(traits));
@@ -519,18 +535,15 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   if (n != 0 && n < kPendingBelow) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
     // the names are marked; should one repeat, the values go back for the map to take.
-    if (!context.NameTable) context.EnterNameText(first[0].Name);
     AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
-    const std::string** const texts = context.NameTexts.data();  // entering a text does not move them
+    const std::string** const texts = context.NameTexts.data();  // every name's text is entered
     AmfObject::PendingMember* out = pending->begin();
     Amf3ReadContext::Member* m = first;
     for (; m != context.GatherTop; ++m, ++out) {
       uint32_t& marked = marks[m->Name];
       if (marked == mark) [[unlikely]] break;
       marked = mark;
-      const std::string* text = texts[m->Name];
-      if (!text) [[unlikely]] text = context.EnterNameText(m->Name);
-      new (out) AmfObject::PendingMember{text, Amf3ReadContext::Take(m->Item)};
+      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::Take(m->Item)};
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
@@ -584,9 +597,9 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
   if (IsReference(f)) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
-    c.Charge(context.ObjectWeights[index]);
+    c.Charge(context.Objects[index].Weight);
     c.Leave();
-    return context.Share(context.Objects[index]);
+    return context.ShareObject(index);
   }
   size_t traitsIndex;
   if (f & 2) {
@@ -638,8 +651,7 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     c.p = p;
   }
   Value made = MakeGathered(context, n, className);
-  context.EnterObject(made);
-  context.ObjectWeights.push_back(before - c.budget + kValueUnits);
+  context.EnterObject(made, before - c.budget + kValueUnits);
   c.Leave();
   return made;
 }

@@ -51,6 +51,7 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   NameMarks.push_back(0);
   NameTexts.push_back(nullptr);
   NameSlots[slot] = n + 1;
+  EnterNameText(n);  // at once, so that the objects made need not look for it per member
   return text.Name = n;
 }
 
@@ -75,11 +76,6 @@ void Amf3ReadContext::ReleaseNameTable() noexcept {
 }
 
 void Amf3ReadContext::ReleaseSole() noexcept {
-  // The objects' holds were never counted.
-  for (Value& v : Objects) {
-    v.kind_ = Value::Kind::Null;
-    v.int64_ = 0;
-  }
   // Nobody else has seen the texts yet: their counts need no atomic step.
   for (Value& v : TextValues) {
     if (v.IsScalar()) continue;
@@ -92,18 +88,25 @@ void Amf3ReadContext::ReleaseSole() noexcept {
   }
 }
 
-void Amf3ReadContext::Clear() {
-  ClearKeeping(Strings);
-  if (Sole) {
-    ReleaseSole();
-  } else {
-    // The objects lie far apart in a big tree: let go of them with the next ones fetched ahead.
-    Value::ReleaseAll(Objects);
+void Amf3ReadContext::ReleaseObjects() noexcept {
+  if (!Sole) {
+    // The objects lie far apart in a big tree: fetch the next ones ahead while letting go.
+    constexpr size_t kAhead = 8;
+    const size_t n = Objects.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(Objects[i + kAhead].Handle);
+      Value::Release(Objects[i].Handle);
+    }
   }
   ClearKeeping(Objects);
+}
+
+void Amf3ReadContext::Clear() {
+  ClearKeeping(Strings);
+  if (Sole) ReleaseSole();
+  ReleaseObjects();
   ClearKeeping(TextValues);
   ClearKeeping(Replaced);
-  ClearKeeping(ObjectWeights);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
   ClearKeeping(Gathered, kKeepMembers);

@@ -23,7 +23,10 @@ struct Amf3ReadContext {
   Amf3ReadContext() = default;
   Amf3ReadContext(const Amf3ReadContext&) = delete;
   Amf3ReadContext& operator=(const Amf3ReadContext&) = delete;
-  ~Amf3ReadContext() { ReleaseNameTable(); }
+  ~Amf3ReadContext() {
+    ReleaseObjects();
+    ReleaseNameTable();
+  }
 
   // A text read inline. It views the input bytes, or a repaired copy kept below, so the input must
   // outlive the context. Name is its number among the distinct member names, once it served as one.
@@ -57,15 +60,18 @@ struct Amf3ReadContext {
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
+  // An object read, and what it cost to build (charged again whenever a reference repeats it).
+  struct ObjectRead {
+    SharedHandle<AmfObject>* Handle;
+    uint64_t Weight;
+  };
   // Objects in order of completion: a nested object takes a lower index than its container. A sole
-  // read holds them uncounted: the tree holds them, and what it lets go of during the read waits
-  // in Replaced.
-  ValueList Objects;
+  // read holds them uncounted (the tree holds them, and what it lets go of during the read waits in
+  // Replaced), so that the table is let go of at once; any other holds one count of each.
+  std::vector<ObjectRead> Objects;
   ValueList Replaced;
   std::vector<TraitsRead> Traits;
 
-  // What each object cost to build, charged again whenever a reference repeats it.
-  std::vector<uint64_t> ObjectWeights;
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
   // Members gather here, each object's above those of the objects it is nested in, so that its
@@ -94,20 +100,29 @@ struct Amf3ReadContext {
   std::vector<uint32_t> NameMarks{0};
   std::vector<uint32_t> NameSlots;  // name number + 1, 0 = free; a power of two long
   uint32_t Mark = 0;
-  // The names as texts in the name table the objects read share, entered when first used (by name
-  // number; null until then).
+  // The names as texts in the name table the objects read share, by name number: entered as each
+  // name is first read (the empty name only once a sealed member has it; null until then).
   std::vector<const std::string*> NameTexts{nullptr};
   AmfNameTable* NameTable = nullptr;  // one of its holders, made when first needed
 
   // Enters an object just read in the table.
-  void EnterObject(const Value& object) {
+  void EnterObject(const Value& object, uint64_t weight) {
+    SharedHandle<AmfObject>* handle = object.object_;
+    Objects.push_back(ObjectRead{handle, weight});
+    if (!Sole) handle->holders.fetch_add(1, std::memory_order_relaxed);  // once it is entered
+  }
+  // A copy of an object in the table.
+  Value ShareObject(size_t index) const {
+    SharedHandle<AmfObject>* handle = Objects[index].Handle;
     if (Sole) {
-      Value& held = Objects.emplace_back();
-      held.kind_ = object.kind_;
-      held.int64_ = object.int64_;
+      Hold(handle->holders);
     } else {
-      Objects.push_back(object);
+      handle->holders.fetch_add(1, std::memory_order_relaxed);
     }
+    Value copy;
+    copy.kind_ = Value::Kind::Object;
+    copy.object_ = handle;
+    return copy;
   }
   // Moves a value into a null one, or into uninitialised room for one, taking its bits.
   [[gnu::always_inline]] static void Place(Value& null, Value&& v) {
@@ -194,6 +209,8 @@ struct Amf3ReadContext {
   }
   // Lets go of the tables' holds on a sole read's values.
   void ReleaseSole() noexcept;
+  // Lets go of the holds the table of objects has (none for a sole read) and empties it.
+  void ReleaseObjects() noexcept;
 
  public:
   // Empties the tables for another read, keeping their storage.

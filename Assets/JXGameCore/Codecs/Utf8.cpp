@@ -43,11 +43,15 @@ size_t Utf8::ValidLength(const char* text, size_t n) {
   auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + n;
   while (p < end) {
-    // Eight ASCII bytes at a time: the common case.
+    // Eight ASCII bytes at a time: the common case. A word that holds more goes on at its first
+    // byte beyond ASCII, without a step per byte before it.
     while (end - p >= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ull) break;
+      if (uint64_t high = word & 0x8080808080808080ull) {
+        p += (std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high)) / 8;
+        break;
+      }
       p += 8;
     }
     if (p == end) break;

@@ -283,6 +283,25 @@ TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
   EXPECT_EQ(last.AsText(), text);
 }
 
+// A short text read once and then by reference, as an element and as a member, gives the same text
+// in each place, and each keeps it when the others and the tree are gone.
+TEST(Amf3Test, AShortTextRepeatedByReferenceOutlivesItsTree) {
+  // [ "short", "short", {a: "short"}, "short" ] with the repeats by reference
+  const std::vector<uint8_t> bytes = FromHex("0909" "01" "060b" "73686f7274" "0600" "0a0b01" "0361" "0600" "01" "0600");
+  Value element, member;
+  {
+    Value tree = Amf3::Deserialize(bytes);
+    const Amf3Array& a = *tree.AsAmf3Array();
+    for (size_t i : {0, 1, 3}) EXPECT_EQ(a.GetDense(i).AsText(), "short") << i;
+    EXPECT_EQ(a.GetDense(2).AsObjectRef().Get("a").AsText(), "short");
+    element = a.GetDense(1);
+    member = a.GetDense(2).AsObjectRef().Get("a");
+  }
+  std::thread other([moved = std::move(element)] { EXPECT_EQ(moved.AsText(), "short"); });
+  other.join();
+  EXPECT_EQ(member.AsText(), "short");
+}
+
 // A decoded longer text gives one and the same std::string to every caller, however many threads
 // ask for it first at once, and compares and writes as the text it is.
 TEST(Amf3Test, ALongTextAskedForOnSeveralThreadsAtOnceIsOneText) {
@@ -415,6 +434,25 @@ TEST(Amf3Test, AValueReadsAlikeAtTheEndOfTheInputAndWithBytesAfterIt) {
 TEST(Amf3Test, InvalidUtf8BecomesTheReplacementCharacter) {
   Value v = Amf3::Deserialize(FromHex("0609" "61ff62c3"));
   EXPECT_EQ(v.AsText(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+// A byte beyond ASCII at each place of texts of every length around the word size is found (and
+// repaired), as a text and as a member name.
+TEST(Amf3Test, AnInvalidByteAnywhereInATextIsRepaired) {
+  for (size_t n = 1; n <= 20; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      std::string text(n, 'a');
+      text[at] = '\xFF';
+      std::string expected = text.substr(0, at) + "\xEF\xBF\xBD" + text.substr(at + 1);
+      std::vector<uint8_t> bytes = {0x06, static_cast<uint8_t>(n * 2 + 1)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      EXPECT_EQ(Amf3::Deserialize(bytes).AsText(), expected) << n << " " << at;
+      std::vector<uint8_t> object = {0x0A, 0x0B, 0x01, static_cast<uint8_t>(n * 2 + 1)};
+      object.insert(object.end(), text.begin(), text.end());
+      object.insert(object.end(), {0x03, 0x01});
+      EXPECT_TRUE(Amf3::Deserialize(object).AsObjectRef().Contains(expected)) << n << " " << at;
+    }
+  }
 }
 
 struct DamagedCase {
