@@ -195,58 +195,44 @@ Value Amf3::Read(ByteStream& s) {
   return ReadValue(s, kept);
 }
 
-Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
+namespace {
+
+// Runs one read on a cursor taken from the stream and hands the cursor back, also when the read
+// fails; a failed read leaves the stream's depth where the read found it, as the levels it left
+// would have.
+template <class Read>
+auto OnCursor(ByteStream& s, Read read) {
   Amf3Cursor c(s);
   const int depth = c.depth;
   try {
-    Value v = ReadNext(c, context, 0);
+    auto result = read(c);
     c.Store();
-    return v;
+    return result;
   } catch (...) {
-    c.depth = depth;  // as the levels left would have
+    c.depth = depth;
     c.Store();
     throw;
   }
+}
+
+}  // namespace
+
+Value Amf3::ReadValue(ByteStream& s, Amf3ReadContext& context) {
+  return OnCursor(s, [&](Amf3Cursor& c) { return ReadNext(c, context, 0); });
 }
 
 std::string Amf3::ReadString(ByteStream& s, Amf3ReadContext& context) {
-  Amf3Cursor c(s);
-  try {
-    std::string text(ReadStringView(c, context));
-    c.Store();
-    return text;
-  } catch (...) {
-    c.Store();
-    throw;
-  }
+  return OnCursor(s, [&](Amf3Cursor& c) { return std::string(ReadStringView(c, context)); });
 }
 
 std::shared_ptr<Amf3Array> Amf3::ReadArray(ByteStream& s, Amf3ReadContext& context) {
-  Amf3Cursor c(s);
-  const int depth = c.depth;
-  try {
-    Value v = ReadArrayValue(c, context);
-    c.Store();
-    return v.AsAmf3Array();
-  } catch (...) {
-    c.depth = depth;
-    c.Store();
-    throw;
-  }
+  Value v = OnCursor(s, [&](Amf3Cursor& c) { return ReadArrayValue(c, context); });
+  return v.AsAmf3Array();
 }
 
 std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& context) {
-  Amf3Cursor c(s);
-  const int depth = c.depth;
-  try {
-    Value v = ReadObjectValue(c, context);
-    c.Store();
-    return v.AsObject();
-  } catch (...) {
-    c.depth = depth;
-    c.Store();
-    throw;
-  }
+  Value v = OnCursor(s, [&](Amf3Cursor& c) { return ReadObjectValue(c, context); });
+  return v.AsObject();
 }
 
 uint32_t Amf3::ReadU29Near(ByteStream& s) {
