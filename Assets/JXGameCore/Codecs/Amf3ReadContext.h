@@ -152,28 +152,19 @@ struct Amf3ReadContext {
   }
   // A text of the bytes given (a longer one, for the values that repeat it to share).
   static Value MakeText(std::string_view bytes) { return Value::MakeTextOf(bytes); }
-  // An empty container with its handle in one block, made here, inline: a document holds
-  // thousands.
-  template <class T>
-  static SharedHandle<T>* NewFusedHere() {
-    auto* handle = new (BlockPool::Allocate(Value::FusedBytes<T>())) SharedHandle<T>;
-    handle->fused = true;
-    new (handle + 1) T();
-    return handle;
-  }
   // An object for the reader to fill: anonymous ones (nearly all) pass no text.
   static Value MakeObject(std::string_view className) {
     if (!className.empty()) return Value::MakeObject(std::string(className));
     Value v;
     v.kind_ = Value::Kind::Object;
-    v.object_ = NewFusedHere<AmfObject>();
+    v.object_ = Value::NewFused<AmfObject>();
     return v;
   }
   // An empty array for the reader to fill.
   static Value MakeArray() {
     Value v;
     v.kind_ = Value::Kind::Amf3Array;
-    v.amf3Array_ = NewFusedHere<Amf3Array>();
+    v.amf3Array_ = Value::NewFused<Amf3Array>();
     return v;
   }
   // What a value the reader made holds.

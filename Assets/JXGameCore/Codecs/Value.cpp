@@ -36,20 +36,6 @@ struct HeldHandle : SharedHandle<T> {
   std::shared_ptr<T> held;
 };
 
-template <class T, class... Args>
-SharedHandle<T>* NewFused(Args&&... args) {
-  void* memory = BlockPool::Allocate(Value::FusedBytes<T>());
-  auto* handle = new (memory) SharedHandle<T>;
-  handle->fused = true;
-  try {
-    new (handle + 1) T(std::forward<Args>(args)...);
-  } catch (...) {
-    BlockPool::Free(memory, Value::FusedBytes<T>());
-    throw;
-  }
-  return handle;
-}
-
 // Lets go of a fused handle's object and block. Inline into the drop of a handle: a tree drops
 // thousands.
 template <class T>
@@ -241,21 +227,21 @@ Value Value::MakeBytes(std::vector<uint8_t> bytes) {
 
 Value Value::MakeObject(std::string className) {
   Value v;
-  v.object_ = NewFused<AmfObject>(std::move(className));
+  v.object_ = Value::NewFused<AmfObject>(std::move(className));
   v.kind_ = Kind::Object;
   return v;
 }
 
 Value Value::MakeAnonymousObject() {
   Value v;
-  v.object_ = NewFused<AmfObject>();
+  v.object_ = Value::NewFused<AmfObject>();
   v.kind_ = Kind::Object;
   return v;
 }
 
 Value Value::MakeAmf3Array() {
   Value v;
-  v.amf3Array_ = NewFused<Amf3Array>();
+  v.amf3Array_ = Value::NewFused<Amf3Array>();
   v.kind_ = Kind::Amf3Array;
   return v;
 }

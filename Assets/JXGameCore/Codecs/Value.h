@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Assets/JXGameCore/Codecs/BlockPool.h"
@@ -226,6 +227,22 @@ class Value {
   static const char* KindName(Kind kind);
 
  private:
+  // A fused handle with its object made of `args`, in one block. Inline: a decoded document makes
+  // thousands.
+  template <class T, class... Args>
+  static SharedHandle<T>* NewFused(Args&&... args) {
+    void* memory = BlockPool::Allocate(FusedBytes<T>());
+    auto* handle = new (memory) SharedHandle<T>;
+    handle->fused = true;
+    try {
+      new (handle + 1) T(std::forward<Args>(args)...);
+    } catch (...) {
+      BlockPool::Free(memory, FusedBytes<T>());
+      throw;
+    }
+    return handle;
+  }
+
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
   bool IsScalar() const { return kind_ <= Kind::Char; }
   // An object without a class name: what a reader makes by the thousand, without a text to pass.
