@@ -235,17 +235,11 @@ std::shared_ptr<AmfObject> Amf3::ReadObject(ByteStream& s, Amf3ReadContext& cont
   return v.AsObject();
 }
 
-uint32_t Amf3::ReadU29Near(ByteStream& s) {
-  uint32_t v = 0;
-  for (int i = 0; i < 3; ++i) {
-    int b = s.ReadByte();
-    if (b < 0) b = 0xFF;  // past the end a byte reads with all bits set
-    if (!(b & 0x80)) return (v << 7) | static_cast<uint32_t>(b);
-    v = (v << 7) | static_cast<uint32_t>(b & 0x7F);
-  }
-  int b = s.ReadByte();
-  if (b < 0) b = 0xFF;
-  return (v << 8) | static_cast<uint32_t>(b);
+uint32_t Amf3::ReadU29(ByteStream& s) {
+  Amf3Cursor c(s);
+  const uint32_t v = ReadU29(c);
+  c.Store();
+  return v;
 }
 
 uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {

@@ -36,25 +36,7 @@ class Amf3 {
   static std::string ReadString(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<Amf3Array> ReadArray(ByteStream& s, Amf3ReadContext& context);
   static std::shared_ptr<AmfObject> ReadObject(ByteStream& s, Amf3ReadContext& context);
-  // Inline: every value, text and name starts with one.
-  [[gnu::always_inline]] static uint32_t ReadU29(ByteStream& s) {
-    if (s.Remaining() < 4) return ReadU29Near(s);
-    const uint8_t* p = s.Peek();  // no end to watch for: the common case
-    if (p[0] < 0x80) {
-      s.Skip(1);
-      return p[0];
-    }
-    if (p[1] < 0x80) {
-      s.Skip(2);
-      return (uint32_t{p[0] & 0x7Fu} << 7) | p[1];
-    }
-    if (p[2] < 0x80) {
-      s.Skip(3);
-      return (uint32_t{p[0] & 0x7Fu} << 14) | (uint32_t{p[1] & 0x7Fu} << 7) | p[2];
-    }
-    s.Skip(4);
-    return (uint32_t{p[0] & 0x7Fu} << 22) | (uint32_t{p[1] & 0x7Fu} << 15) | (uint32_t{p[2] & 0x7Fu} << 8) | p[3];
-  }
+  static uint32_t ReadU29(ByteStream& s);
 
   static void Write(ByteStream& s, const Value& value) { WriteValue(s, value); }
   static void WriteValue(ByteStream& s, const Value& value);
@@ -65,13 +47,10 @@ class Amf3 {
   static bool IsReference(uint32_t header) { return (header & 1) == 0; }
 
  private:
-  // The last bytes of the input, where a U29 may run past the end.
-  static uint32_t ReadU29Near(ByteStream& s);
-
   // The reader proper works on a cursor taken from the stream and handed back when the value is
   // read, so that its position and budget stay in registers rather than in the stream.
   static uint32_t ReadU29(Amf3Cursor& c);
-  static uint32_t ReadU29Near(Amf3Cursor& c);
+  static uint32_t ReadU29Near(Amf3Cursor& c);  // the last bytes, where a U29 may run past the end
   static uint32_t ReadU29Room(Amf3Cursor& c);
   static double ReadDouble(Amf3Cursor& c);
   static std::string_view ReadStringView(Amf3Cursor& c, Amf3ReadContext& context);
