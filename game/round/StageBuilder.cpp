@@ -1,5 +1,6 @@
 #include "game/round/StageBuilder.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "game/data/CharacterRoster.h"
@@ -61,6 +62,7 @@ void StageBuilder::Init() {
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();
+  blocksCheckedAt_ = kBlocksChecked;
   Decorations.clear();
   PendingRows.clear();
   TurnCount = 0;
@@ -384,7 +386,9 @@ void StageBuilder::TrimBehind(int q) {
 }
 
 void StageBuilder::TrimBlocks() {
-  if (Blocks.empty() || Blocks.size() % 10 != 0) return;
+  // Checked at each multiple of ten, and where the count passed over one: a detour adds two blocks
+  // at once, and the blocks left behind would otherwise stay until the count next met one.
+  if (Blocks.empty() || (Blocks.size() % kBlocksChecked != 0 && Blocks.size() < blocksCheckedAt_)) return;
   GameManager* gm = GameManager::Instance();
   // In place and in order, as the crumbling tiles are: the blocks kept close up.
   size_t kept = 0;
@@ -416,6 +420,7 @@ void StageBuilder::TrimBlocks() {
     }
   }
   Blocks.resize(kept);
+  blocksCheckedAt_ = std::max<size_t>(kBlocksChecked, (kept + kBlocksChecked - 1) / kBlocksChecked * kBlocksChecked);
 }
 
 void StageBuilder::TrimDecorations() {
@@ -438,6 +443,7 @@ void StageBuilder::Clear() {
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();
+  blocksCheckedAt_ = kBlocksChecked;
   blockDecorations_.clear();
   Decorations.clear();
   PendingRows.clear();
