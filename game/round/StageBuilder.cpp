@@ -55,6 +55,16 @@ bool OffScreenLeft(engine::Vector3 world) {
   return cam->WorldToScreenPoint(world, engine::Screen::width(), engine::Screen::height()).x < -300;
 }
 
+// Off the screen on the side the path left behind: a path going right leaves it to the left, one
+// going left to the right, as far beyond the edge. The path ahead reaches off the other side.
+bool OffScreenBehind(engine::Vector3 world, int direction) {
+  if (direction != Direction::Left) return OffScreenLeft(world);
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return false;
+  const int width = engine::Screen::width();
+  return cam->WorldToScreenPoint(world, width, engine::Screen::height()).x > static_cast<float>(width + 300);
+}
+
 }  // namespace
 
 void StageBuilder::Init() {
@@ -396,7 +406,7 @@ void StageBuilder::TrimBlocks() {
     engine::GameObject* b = Blocks[k];
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
-    if (first && OffScreenLeft(first->position())) {
+    if (first && OffScreenBehind(first->position(), gm ? gm->Direction : Direction::Right)) {
       // Its tiles go back to the pool for the next rows, and so do the block and its
       // decoration; anything else goes with the block.
       if (gm && gm->Pool) {

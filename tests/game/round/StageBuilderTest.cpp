@@ -483,4 +483,8 @@ class LongRoundTest : public GameSceneTest {
 // they leave it at the side: how far behind they are kept is not checked.
 TEST_F(LongRoundTest, DetoursOnly) { PlayLongRound(100, Direction::Right, 0); }
 
+// A path climbing to the north-west leaves its blocks behind off the right of the screen, and
+// reaches ahead off its left. Ten blocks are some 130 rows of its path.
+TEST_F(LongRoundTest, ClimbingLeft) { PlayLongRound(10, Direction::Left, 200); }
+
 }  // namespace
