@@ -1,5 +1,6 @@
 #include "GameSceneFixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <string>
@@ -460,12 +461,13 @@ class LongRoundTest : public GameSceneTest {
     const int q = player()->RowIndex;
     EXPECT_GT(q - start, 500);  // some forty extensions
     EXPECT_LE(most, 21u);  // checked on reaching ten, with at most ten or so still on the screen
-    int oldest = q;
-    for (const auto& b : stage().Blocks) {
-      const Tile* first = b && b->transform()->childCount() ? b->transform()->GetChild(0)->GetComponent<Tile>() : nullptr;
-      if (first && first->Row) oldest = std::min(oldest, first->Row->Index);
-    }
     if (keptWithin > 0) {
+      int oldest = q;
+      for (const auto& b : stage().Blocks) {
+        const engine::Transform* bt = b ? b->transform() : nullptr;
+        const Tile* first = bt && bt->childCount() ? bt->GetChild(0)->GetComponent<Tile>() : nullptr;
+        if (first && first->Row) oldest = std::min(oldest, first->Row->Index);
+      }
       EXPECT_GT(oldest, q - keptWithin) << "the player at row " << q;
     }
     EXPECT_EQ(TileObjects(), built);  // no tile built fresh
