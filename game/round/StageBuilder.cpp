@@ -1,5 +1,6 @@
 #include "game/round/StageBuilder.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "game/data/CharacterRoster.h"
@@ -54,6 +55,16 @@ bool OffScreenLeft(engine::Vector3 world) {
   return cam->WorldToScreenPoint(world, engine::Screen::width(), engine::Screen::height()).x < -300;
 }
 
+// Off the screen on the side the path left behind: a path going right leaves it to the left, one
+// going left to the right, as far beyond the edge. The path ahead reaches off the other side.
+bool OffScreenBehind(engine::Vector3 world, int direction) {
+  if (direction != Direction::Left) return OffScreenLeft(world);
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return false;
+  const int width = engine::Screen::width();
+  return cam->WorldToScreenPoint(world, width, engine::Screen::height()).x > static_cast<float>(width + 300);
+}
+
 }  // namespace
 
 void StageBuilder::Init() {
@@ -61,6 +72,7 @@ void StageBuilder::Init() {
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();
+  blocksCheckedAt_ = kBlocksChecked;
   Decorations.clear();
   PendingRows.clear();
   TurnCount = 0;
@@ -384,7 +396,9 @@ void StageBuilder::TrimBehind(int q) {
 }
 
 void StageBuilder::TrimBlocks() {
-  if (Blocks.empty() || Blocks.size() % 10 != 0) return;
+  // Checked at each multiple of ten, and where the count passed over one: a detour adds two blocks
+  // at once, and the blocks left behind would otherwise stay until the count next met one.
+  if (Blocks.empty() || (Blocks.size() % kBlocksChecked != 0 && Blocks.size() < blocksCheckedAt_)) return;
   GameManager* gm = GameManager::Instance();
   // In place and in order, as the crumbling tiles are: the blocks kept close up.
   size_t kept = 0;
@@ -392,7 +406,7 @@ void StageBuilder::TrimBlocks() {
     engine::GameObject* b = Blocks[k];
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
-    if (first && OffScreenLeft(first->position())) {
+    if (first && OffScreenBehind(first->position(), gm ? gm->Direction : Direction::Right)) {
       // Its tiles go back to the pool for the next rows, and so do the block and its
       // decoration; anything else goes with the block.
       if (gm && gm->Pool) {
@@ -416,6 +430,7 @@ void StageBuilder::TrimBlocks() {
     }
   }
   Blocks.resize(kept);
+  blocksCheckedAt_ = std::max<size_t>(kBlocksChecked, (kept + kBlocksChecked - 1) / kBlocksChecked * kBlocksChecked);
 }
 
 void StageBuilder::TrimDecorations() {
@@ -438,6 +453,7 @@ void StageBuilder::Clear() {
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();
+  blocksCheckedAt_ = kBlocksChecked;
   blockDecorations_.clear();
   Decorations.clear();
   PendingRows.clear();

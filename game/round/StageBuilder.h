@@ -75,6 +75,10 @@ class StageBuilder : public engine::MonoBehaviour {
   engine::IEnumerator Prewarm();
 
   engine::Coroutine activation_;
+  // Blocks are checked for those left behind at each ten (see TrimBlocks): the count at which they
+  // next are, the first multiple of ten at or above the count kept at the last check.
+  static constexpr size_t kBlocksChecked = 10;
+  size_t blocksCheckedAt_ = kBlocksChecked;
   // The row of each of CrumbleTiles, beside it: trimming reads these, not the tiles, which may
   // not have been touched for many frames.
   std::vector<int> crumbleRows_;

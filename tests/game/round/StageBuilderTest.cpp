@@ -1,5 +1,6 @@
 #include "GameSceneFixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <string>
@@ -417,5 +418,75 @@ TEST_F(GameSceneTest, BlocksOffScreenLeftAreTrimmedAtMultiplesOfTen) {
   stage().TrimBlocks();
   EXPECT_EQ(blocks.size(), 10u);
 }
+
+}  // namespace
+
+namespace {
+
+using testing_support::GameSceneTest;
+using namespace game;
+
+// A long round, played as a quick player plays it (a correct tap every eighth frame, the player
+// never running out of hearts): the blocks the player has left behind go back to the pool at each
+// ten, however the path grows and whichever way it climbs, and none ahead of the player goes.
+class LongRoundTest : public GameSceneTest {
+ protected:
+  // `keptWithin`: how many rows behind the player the oldest block kept may be (0: not checked).
+  void PlayLongRound(int turnChance, int direction, int keptWithin) {
+    gm().Config->TurnChance = turnChance;
+    gm().Config->PathRightWeight = direction == Direction::Right;
+    gm().Config->PathLeftWeight = direction == Direction::Left;
+    round().ResetStage();  // the idle stage again, on a path of that direction
+    StartRound();
+    ASSERT_EQ(gm().Direction, direction);
+    const int built = TileObjects();
+    const int start = player()->RowIndex;
+    size_t most = 0;
+    for (int f = 1; f <= 4000; ++f) {
+      player()->Health = 1000000;
+      if (f % 8 == 0 && (gm().State == Ready || gm().State == Playing))
+        if (const int side = Wanted(); side >= 0) Tap(side);
+      Frames(1);
+      most = std::max(most, stage().Blocks.size());
+      // Every row ahead still has its own tile on the path: none parked, none placed again further
+      // on (a turn's tiles all take the index of the row before the turn).
+      const auto& rows = stage().Rows;
+      for (size_t i = static_cast<size_t>(player()->RowIndex) + 1; i < rows.size(); ++i) {
+        const Tile* t = rows[i];
+        ASSERT_TRUE(t && t->Row && t->Row->Index <= static_cast<int>(i) &&
+                    t->transform()->parent() != gm().Pool->TileHolder.get())
+            << "row " << i << " of " << rows.size() << ", frame " << f;
+      }
+    }
+    const int q = player()->RowIndex;
+    EXPECT_GT(q - start, 500);  // some forty extensions
+    EXPECT_LE(most, 21u);  // checked on reaching ten, with at most ten or so still on the screen
+    if (keptWithin > 0) {
+      int oldest = q;
+      for (const auto& b : stage().Blocks) {
+        const engine::Transform* bt = b ? b->transform() : nullptr;
+        const Tile* first = bt && bt->childCount() ? bt->GetChild(0)->GetComponent<Tile>() : nullptr;
+        if (first && first->Row) oldest = std::min(oldest, first->Row->Index);
+      }
+      EXPECT_GT(oldest, q - keptWithin) << "the player at row " << q;
+    }
+    EXPECT_EQ(TileObjects(), built);  // no tile built fresh
+  }
+
+  int TileObjects() {
+    int n = 0;
+    for (const auto& go : eng().objects()) n += go->GetComponent<Tile>() != nullptr;
+    return n;
+  }
+};
+
+// Each detour adds two blocks: their count, odd from the first chunk on, is never a multiple of ten.
+// Such a path climbs almost straight up, and its blocks leave the screen at the bottom long before
+// they leave it at the side: how far behind they are kept is not checked.
+TEST_F(LongRoundTest, DetoursOnly) { PlayLongRound(100, Direction::Right, 0); }
+
+// A path climbing to the north-west leaves its blocks behind off the right of the screen, and
+// reaches ahead off its left. Ten blocks are some 130 rows of its path.
+TEST_F(LongRoundTest, ClimbingLeft) { PlayLongRound(10, Direction::Left, 200); }
 
 }  // namespace
