@@ -440,7 +440,7 @@ void StageBuilder::TrimDecorations() {
   for (size_t k = 0; k < Decorations.size(); ++k) {
     engine::GameObject* d = Decorations[k];
     if (!d) continue;
-    if (OffScreenLeft(d->transform()->position()) && gm->Pool) gm->Pool->ReturnDecoration(d);
+    if (OffScreenBehind(d->transform()->position(), gm->Direction) && gm->Pool) gm->Pool->ReturnDecoration(d);
     else Decorations[kept++] = Decorations[k];
   }
   Decorations.resize(kept);

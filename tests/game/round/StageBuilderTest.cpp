@@ -4,6 +4,7 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/DifficultyConfig.h"
@@ -428,7 +429,8 @@ using namespace game;
 
 // A long round, played as a quick player plays it (a correct tap every eighth frame, the player
 // never running out of hearts): the blocks the player has left behind go back to the pool at each
-// ten, however the path grows and whichever way it climbs, and none ahead of the player goes.
+// ten, however the path grows and whichever way it climbs, and none ahead of the player goes; nor
+// does a side decoration ahead of the player.
 class LongRoundTest : public GameSceneTest {
  protected:
   // `keptWithin`: how many rows behind the player the oldest block kept may be (0: not checked).
@@ -441,13 +443,30 @@ class LongRoundTest : public GameSceneTest {
     ASSERT_EQ(gm().Direction, direction);
     const int built = TileObjects();
     const int start = player()->RowIndex;
-    size_t most = 0;
+    size_t most = 0, mostDecorations = 0;
+    // The side decorations as they stood a frame ago, and the player's height then.
+    std::vector<std::pair<const engine::GameObject*, engine::Vector3>> decorations;
+    float playerY = player()->transform()->position().y;
     for (int f = 1; f <= 4000; ++f) {
       player()->Health = 1000000;
       if (f % 8 == 0 && (gm().State == Ready || gm().State == Playing))
         if (const int side = Wanted(); side >= 0) Tap(side);
       Frames(1);
       most = std::max(most, stage().Blocks.size());
+      mostDecorations = std::max(mostDecorations, stage().Decorations.size());
+      // A side decoration goes back to the pool only once the player has climbed past it: one that
+      // left the list, or stands elsewhere now (handed back and placed again), was below the player.
+      for (const auto& [d, at] : decorations) {
+        bool stayed = false;
+        for (const auto& now : stage().Decorations)
+          stayed = stayed || (now.get() == d && now->transform()->position() == at);
+        ASSERT_TRUE(stayed || at.y < playerY) << "a decoration at y " << at.y << " went back with the player at y "
+                                              << playerY << ", frame " << f;
+      }
+      decorations.clear();
+      for (const auto& d : stage().Decorations)
+        if (d) decorations.emplace_back(d.get(), d->transform()->position());
+      playerY = player()->transform()->position().y;
       // Every row ahead still has its own tile on the path: none parked, none placed again further
       // on (a turn's tiles all take the index of the row before the turn).
       const auto& rows = stage().Rows;
@@ -461,6 +480,9 @@ class LongRoundTest : public GameSceneTest {
     const int q = player()->RowIndex;
     EXPECT_GT(q - start, 500);  // some forty extensions
     EXPECT_LE(most, 21u);  // checked on reaching ten, with at most ten or so still on the screen
+    // Checked only at each ten; a path of detours keeps those that left the screen at the bottom
+    // (some 70 in this round), not growing further.
+    EXPECT_LE(mostDecorations, 80u);
     if (keptWithin > 0) {
       int oldest = q;
       for (const auto& b : stage().Blocks) {
