@@ -115,6 +115,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
     if (!b || b->IsDestroyed()) continue;
     Touch(*b);
     if (nowActive) {
+      NoteReadied(*b);
       if (!b->awoken_) {
         if (awakeBatch_ > 0)
           pendingAwake_.push_back(b);
@@ -136,6 +137,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
 
 void Engine::EnableChanged(MonoBehaviour& b, bool on) {
   ++enableChanges_;
+  if (on) NoteReadied(b);
   Touch(b);
   if (!b.awoken_ || !b.gameObject()->activeInHierarchy()) return;
   if (on && !b.enableCalled_) {
@@ -192,6 +194,8 @@ std::uint32_t& Engine::SlotIn(MonoBehaviour& b, unsigned hook) {
 }
 
 void Engine::ForgetBehaviour(MonoBehaviour& b) {
+  // One destroyed while waiting for its Start is looked at once more, and so leaves that list.
+  NoteReadied(b);
   // A dropped entry may be freed before the next pass: its pass makes its list again instead of
   // reading what was touched.
   for (unsigned hook : {MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate}) {
@@ -454,19 +458,62 @@ void Engine::RunStarts() {
   // Taken before any Start runs: whatever those do makes the next frame look again.
   const std::uint64_t sceneVersion = sceneVersion_, enableChanges = enableChanges_;
   bool settled = false;
-  // The two lists keep their storage from one frame to the next; a nested call (a Start that
-  // loads a scene) finds the spares taken and only allocates its own.
+  // A nested pass (a Start that loads a scene) looks at each of its own list, and leaves the
+  // behaviours noted as readied to the pass it runs in.
+  const bool nested = startsDepth_ > 0;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{++startsDepth_};
+  // The lists keep their storage from one frame to the next; a nested call finds the spares
+  // taken and only allocates its own.
   static thread_local std::vector<Ref<MonoBehaviour>> sparePending, spareLater;
+  static thread_local std::vector<const MonoBehaviour*> spareReadied;
   std::vector<Ref<MonoBehaviour>> pending, later;
+  std::vector<const MonoBehaviour*> readiedBefore;  // noted before the round under way
   pending.swap(sparePending);
   later.swap(spareLater);
+  if (!nested) readiedBefore.swap(spareReadied);
   // Starts may create behaviours whose Start also belongs before this frame's updates.
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
     pending.clear();
     pending.swap(pendingStart_);
     later.clear();
-    for (auto& r : pending) {
-      MonoBehaviour* b = r.get();
+    // The run found waiting by the last round, still where it was (only appends happened since).
+    // Of it, only those readied since (before this round, or by a Start of this round before
+    // they are reached) are looked at again; the rest are moved on unread.
+    size_t skipFrom = pending.size(), skipTo = pending.size();
+    if (!nested) {
+      if (waitingCount_ > 0 && waitingFrom_ + waitingCount_ <= pending.size() && !readiedOverflow_) {
+        skipFrom = waitingFrom_;
+        skipTo = waitingFrom_ + waitingCount_;
+      }
+      readiedBefore.clear();
+      readiedBefore.swap(readied_);
+      readiedOverflow_ = false;
+      for (auto& w : readiedBits_) w = 0;
+      for (const MonoBehaviour* b : readiedBefore) {
+        const size_t bit = ReadiedBit(b);
+        readiedBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      }
+    }
+    waitingCount_ = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+      if (i >= skipFrom && i < skipTo && !readiedOverflow_) {
+        // Up to the next one noted, each is still waiting: moved on together, in their places.
+        size_t k = i;
+        if (readiedBefore.empty() && readied_.empty()) k = skipTo;
+        else
+          while (k < skipTo && !Readied(pending[k].address(), readiedBefore)) ++k;
+        later.insert(later.end(), pending.begin() + static_cast<std::ptrdiff_t>(i),
+                     pending.begin() + static_cast<std::ptrdiff_t>(k));
+        i = k;
+        if (i == skipTo) {
+          --i;
+          continue;
+        }
+      }
+      MonoBehaviour* b = pending[i].get();
       if (!b || b->started_) continue;
       if (!b->isActiveAndEnabled()) {
         later.push_back(b);
@@ -478,6 +525,9 @@ void Engine::RunStarts() {
       b->Start();
     }
     bool more = !pendingStart_.empty();
+    // Those readied in this round stay noted for the next: some were passed by before it.
+    waitingFrom_ = pendingStart_.size();
+    waitingCount_ = nested ? 0 : later.size();
     pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
     if (!more) {
       settled = true;
@@ -489,8 +539,30 @@ void Engine::RunStarts() {
   startsEnableChanges_ = enableChanges;
   pending.clear();
   later.clear();
+  readiedBefore.clear();
   sparePending.swap(pending);
   spareLater.swap(later);
+  if (!nested) spareReadied.swap(readiedBefore);
+}
+
+void Engine::NoteReadied(const MonoBehaviour& b) {
+  if (!b.pendingStart_ || b.started_) return;
+  if (readied_.size() >= kMostReadied) {
+    readiedOverflow_ = true;
+    return;
+  }
+  if (readied_.capacity() < kMostReadied) readied_.reserve(kMostReadied);
+  readied_.push_back(&b);
+  const size_t bit = ReadiedBit(&b);
+  readiedBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool Engine::ReadiedExactly(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const {
+  for (const MonoBehaviour* x : before)
+    if (x == b) return true;
+  for (const MonoBehaviour* x : readied_)
+    if (x == b) return true;
+  return false;
 }
 
 Engine::PassList& Engine::PassOf(unsigned hook) {

@@ -182,6 +182,27 @@ class Engine {
   size_t startsLeft_ = kNoStarts;
   std::uint64_t startsSceneVersion_ = 0, startsEnableChanges_ = 0;
   std::uint64_t enableChanges_ = 0;
+  // A run of pendingStart_ that the last pass found waiting for their Start (spare objects built
+  // ahead and kept inactive wait there for many frames). A waiting behaviour becomes ready only
+  // as its object becomes active or it is enabled, and each such one is noted in readied_, as is
+  // one destroyed: a pass looks again only at those of the run, and moves the rest on unread.
+  size_t waitingFrom_ = 0, waitingCount_ = 0;
+  static constexpr size_t kMostReadied = 64;  // beyond, the whole run is looked at again
+  std::vector<const MonoBehaviour*> readied_;
+  bool readiedOverflow_ = false;
+  int startsDepth_ = 0;  // RunStarts calls under way (a Start that loads a scene runs one inside)
+  void NoteReadied(const MonoBehaviour& b);
+  bool Readied(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const {
+    const size_t bit = ReadiedBit(b);
+    return (readiedBits_[bit / 64] >> (bit % 64) & 1) != 0 && ReadiedExactly(b, before);
+  }
+  bool ReadiedExactly(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const;
+  // A filter over those noted (readied_ and the round's earlier ones): a clear bit says "not
+  // noted" without a search.
+  static size_t ReadiedBit(const MonoBehaviour* b) {
+    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
+  }
+  std::uint64_t readiedBits_[64] = {};
   std::vector<Ref<MonoBehaviour>> pendingAwake_;
   std::vector<Ref<MonoBehaviour>> spareAwake_;  // buffer kept for the next batch
   std::vector<Ref<Object>> destroyQueue_;

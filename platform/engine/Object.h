@@ -98,6 +98,9 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  // The address the handle was made from, whether or not the object still lives: tells handles
+  // apart without reading the object or its slot.
+  const T* address() const { return ptr_; }
   // Fetches the handle's slot and its object ahead of a read (see engine::Prefetch).
   void Prefetch() const {
     if (!ptr_) return;

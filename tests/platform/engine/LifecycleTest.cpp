@@ -143,6 +143,64 @@ TEST_F(LifecycleTest, AParkedBehaviourStartsOnTheFrameAfterItBecomesReady) {
   EXPECT_EQ(Take(), (Log{"late.Start", "pooled.Update", "grouped.Update", "off.Update", "late.Update"}));
 }
 
+// Activates another object from its own Start.
+class Activator : public MonoBehaviour {
+ public:
+  GameObject* target = nullptr;
+  void Start() override { target->SetActive(true); }
+};
+
+// Makes, in its own Start, an Activator of the target: a Start of the next round of the pass.
+class ActivatorMaker : public MonoBehaviour {
+ public:
+  GameObject* target = nullptr;
+  void Start() override { GameObject::Create("activator")->AddComponent<Activator>()->target = target; }
+};
+
+// Passes that find a parked behaviour still waiting leave it be; one made ready by a Start that
+// runs before it in the same pass starts in that frame.
+TEST_F(LifecycleTest, AParkedBehaviourMadeReadyEarlierInThePassStartsThatFrame) {
+  GameObject* pooled = GameObject::Create("pooled");
+  pooled->AddComponent<Recorder>();
+  pooled->SetActive(false);
+  GameObject* other = GameObject::Create("other");
+  other->AddComponent<Recorder>();
+  other->SetActive(false);
+  for (int i = 0; i < 3; ++i) {
+    GameObject::Create("busy")->AddComponent<Counter>();  // each frame's pass has something to start
+    Frames(1);
+  }
+  Take();
+  GameObject::Create("maker")->AddComponent<ActivatorMaker>()->target = pooled;
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"pooled.OnEnable", "pooled.Start", "pooled.Update"}));
+  GameObject::Create("busy")->AddComponent<Counter>();
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"pooled.Update"}));
+  other->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"other.OnEnable", "other.Start", "pooled.Update", "other.Update"}));
+}
+
+// More readied at once than are noted one by one: all start, in the order they were made.
+TEST_F(LifecycleTest, ManyParkedBehavioursReadiedAtOnceAllStartInOrder) {
+  std::vector<GameObject*> pooled;
+  for (int i = 0; i < 100; ++i) {
+    pooled.push_back(GameObject::Create("p" + std::to_string(i)));
+    pooled.back()->AddComponent<Recorder>();
+    pooled.back()->SetActive(false);
+  }
+  GameObject::Create("busy")->AddComponent<Counter>();
+  Frames(2);
+  Take();
+  for (size_t i = pooled.size(); i-- > 0;) pooled[i]->SetActive(true);
+  Take();
+  Frames(1);
+  const Log log = Take();
+  ASSERT_EQ(log.size(), 200u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(log[static_cast<size_t>(i)], "p" + std::to_string(i) + ".Start");
+}
+
 TEST_F(LifecycleTest, FindObjectOfTypeSeesTheComponentDuringItsOwnAwake) {
   auto* f = GameObject::Create("F")->AddComponent<SelfFinder>();
   EXPECT_EQ(f->foundInAwake, f);
