@@ -20,6 +20,10 @@ struct Slots {
   static bool Alive(std::uint32_t slot, std::uint32_t gen) {
     return slot < gens.size() && gens[slot] == gen && (gen & 1u);
   }
+  // For a handle made from an object: its slot was taken (the table never shrinks) and its
+  // generation is odd (an object holds the one its slot had while taken), so that matching the
+  // generation alone tells whether the object lives.
+  static bool Holds(std::uint32_t slot, std::uint32_t gen) { return gens.data()[slot] == gen; }
   static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
   static void Prefetch(std::uint32_t slot) {
     if (slot < gens.size()) __builtin_prefetch(gens.data() + slot);
@@ -93,7 +97,7 @@ class Ref {
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) { Reset(o.get()); }
 
-  T* get() const { return ptr_ && detail::Slots::Alive(slot_, gen_) ? ptr_ : nullptr; }
+  T* get() const { return ptr_ && detail::Slots::Holds(slot_, gen_) ? ptr_ : nullptr; }
   operator T*() const { return get(); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
