@@ -109,6 +109,7 @@ void Engine::EndAwakeBatch() {
 }
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
+  if (!go.behaviours_) return;
   // Index loop: handlers may add components to this very object.
   for (size_t i = 0; i < go.components_.size(); ++i) {
     auto* b = AsBehaviour(go.components_[i].get());
@@ -412,6 +413,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         auto c = src.components_[i]->clone_(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
+        if (c->behaviour_) dst->behaviours_ = true;
         dst->components_.push_back(std::move(c));
       }
       for (Transform* child : src.transform_->children())

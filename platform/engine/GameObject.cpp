@@ -28,6 +28,7 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  if (behaviour) behaviours_ = true;
   Engine::SceneChanged();
   components_.push_back(std::move(c));
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
@@ -40,9 +41,8 @@ void GameObject::SetActive(bool on) {
   RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
 }
 
-void GameObject::RefreshActive(bool parentActive) {
-  bool now = activeSelf_ && parentActive;
-  if (now == activeInHierarchy_) return;
+void GameObject::ChangeActive() {
+  const bool now = !activeInHierarchy_;
   activeInHierarchy_ = now;
   Engine::SceneChanged();
   Engine& e = Engine::Current();

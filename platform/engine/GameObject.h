@@ -107,8 +107,16 @@ class GameObject : public Object {
       if (!c->IsDestroyed()) f(c.get());
     for (Transform* child : t->children()) Collect(child, includeInactive, f);
   }
-  void RefreshActive(bool parentActive);
+  // Brings activeInHierarchy up to date under a parent that is (or is not) active in the
+  // hierarchy; most calls find it already so.
+  void RefreshActive(bool parentActive) {
+    if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
+  }
+  void ChangeActive();
 
+  // Whether a MonoBehaviour was ever attached: an object without one has no lifecycle to run when
+  // it is activated or deactivated. First, so that it sits in the room the base leaves.
+  bool behaviours_ = false;
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
