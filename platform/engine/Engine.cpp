@@ -398,8 +398,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       dst->activeInHierarchy_ = false;  // set properly once placed
       Transform* t = dst->transform_;
       t->localPosition_ = src.transform_->localPosition_;
-      t->localRotation_ = src.transform_->localRotation_;
-      t->localScale_ = src.transform_->localScale_;
+      t->SetLocalRotation(src.transform_->localRotation_);
+      t->SetLocalScale(src.transform_->localScale_);
       if (parent) {
         t->parent_ = parent;
         parent->AddChild(t);
@@ -424,8 +424,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
   GameObject* root = Copier{*this}.Copy(original, nullptr, original.name_ + "(Clone)");
   // Place at the original's world pose, then under the parent.
   root->transform_->localPosition_ = original.transform_->position();
-  root->transform_->localRotation_ = original.transform_->rotation();
-  root->transform_->localScale_ = original.transform_->lossyScale();
+  root->transform_->SetLocalRotation(original.transform_->rotation());
+  root->transform_->SetLocalScale(original.transform_->lossyScale());
   if (parent) root->transform_->SetParent(parent, true);
   root->activeInHierarchy_ = false;
   root->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
