@@ -16,18 +16,13 @@ namespace detail {
 struct Slots {
   static std::uint32_t Acquire(Object* obj);
   static void Release(std::uint32_t slot);
-  // Inline: every handle read comes through here.
-  static bool Alive(std::uint32_t slot, std::uint32_t gen) {
-    return slot < gens.size() && gens[slot] == gen && (gen & 1u);
-  }
-  // For a handle made from an object: its slot was taken (the table never shrinks) and its
-  // generation is odd (an object holds the one its slot had while taken), so that matching the
-  // generation alone tells whether the object lives.
+  // Inline: every handle read comes through here. For a handle made from an object: its slot
+  // was taken (the table never shrinks) and its generation is odd (an object holds the one its
+  // slot had while taken), so that matching the generation alone tells whether the object lives.
   static bool Holds(std::uint32_t slot, std::uint32_t gen) { return gens.data()[slot] == gen; }
   static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
-  static void Prefetch(std::uint32_t slot) {
-    if (slot < gens.size()) __builtin_prefetch(gens.data() + slot);
-  }
+  // Of a handle's slot (see Holds).
+  static void Prefetch(std::uint32_t slot) { __builtin_prefetch(gens.data() + slot); }
 
   static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
   static inline std::vector<std::uint32_t> free;
@@ -37,12 +32,23 @@ struct Slots {
 // Asks the processor to start fetching the `bytes` at `p` and reads nothing. Objects not touched
 // for many frames each cost a wait on memory when read one after another; fetched first, a stage
 // at a time across all of them, they cost about one wait per stage.
+//
+// Every line the bytes touch is fetched: each holds one of the bytes a line's length apart from
+// the first, or else the last byte. Four at a time while they last, so that most fetches cost no
+// loop test of their own.
 inline void Prefetch(const void* p, std::size_t bytes) {
   if (!p || bytes == 0) return;
-  constexpr std::uintptr_t kLine = 64;
-  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
-  for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1); at < end; at += kLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  constexpr std::size_t kLine = 64;
+  const char* at = static_cast<const char*>(p);
+  const char* const last = at + (bytes - 1);
+  for (; last - at >= static_cast<std::ptrdiff_t>(4 * kLine); at += 4 * kLine) {
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + kLine);
+    __builtin_prefetch(at + 2 * kLine);
+    __builtin_prefetch(at + 3 * kLine);
+  }
+  for (; at < last; at += kLine) __builtin_prefetch(at);
+  __builtin_prefetch(last);
 }
 
 class Object {
