@@ -114,18 +114,21 @@ class GameObject : public Object {
   }
   void ChangeActive();
 
+  // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
+  // so that an object not touched for a while costs one line for them; the names come last.
+  //
   // Whether a MonoBehaviour was ever attached: an object without one has no lifecycle to run when
-  // it is activated or deactivated. First, so that it sits in the room the base leaves.
+  // it is activated or deactivated.
   bool behaviours_ = false;
-  std::string name_;
-  std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
-  std::uint32_t index_ = 0;  // its place in the engine's list of objects (beside the flags: no growth)
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
