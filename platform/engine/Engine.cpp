@@ -246,6 +246,7 @@ void Engine::DestroyNow(GameObject& root) {
       for (auto& h : destroyHooks_) h(*c);
       if (auto* b = AsBehaviour(c.get())) ForgetBehaviour(*b);
       c->MarkDestroyed();
+      go->Retag(0);
     }
   }
   root.transform_->DetachFromParent();
@@ -284,6 +285,7 @@ void Engine::DestroyComponentNow(Component& c) {
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == &c) {
       comps.erase(comps.begin() + static_cast<long>(i));
+      go->Retag(i);
       break;
     }
 }
@@ -415,6 +417,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         c->gameObject_ = dst;
         if (c->behaviour_) dst->behaviours_ = true;
         dst->components_.push_back(std::move(c));
+        dst->Retag(dst->components_.size() - 1);
       }
       for (Transform* child : src.transform_->children())
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);

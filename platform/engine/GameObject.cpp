@@ -31,7 +31,13 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   if (behaviour) behaviours_ = true;
   Engine::SceneChanged();
   components_.push_back(std::move(c));
+  Retag(components_.size() - 1);
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
+}
+
+void GameObject::Retag(std::size_t from) {
+  for (std::size_t i = from; i < kTagged; ++i)
+    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->typeTag_ : nullptr;
 }
 
 void GameObject::SetActive(bool on) {

@@ -44,9 +44,13 @@ class GameObject : public Object {
   }
 
   template <class T> T* GetComponent() const {
-    // Most lookups ask for the exact type: find it without a cast first.
-    for (auto& c : components_)
-      if (c->typeTag_ == TypeTag<T>() && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    // Most lookups ask for the exact type: find it without a cast first, the first few from the
+    // tags kept here without reading the components.
+    const void* const tag = TypeTag<T>();
+    for (std::size_t i = 0; i < kTagged; ++i)
+      if (tags_[i] == tag) return static_cast<T*>(components_[i].get());
+    for (std::size_t i = kTagged; i < components_.size(); ++i)
+      if (const auto& c = components_[i]; c->typeTag_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
@@ -113,6 +117,8 @@ class GameObject : public Object {
     if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
   }
   void ChangeActive();
+  // Brings tags_ up to date from components_[from] on.
+  void Retag(std::size_t from);
 
   // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
   // so that an object not touched for a while costs one line for them; the names come last.
@@ -127,6 +133,9 @@ class GameObject : public Object {
   std::uint32_t index_ = 0;  // its place in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The exact type of each of the first components, null for one destroyed and past the end.
+  static constexpr std::size_t kTagged = 4;
+  const void* tags_[kTagged] = {};
   std::string name_;
   std::string tag_ = "Untagged";
 };
