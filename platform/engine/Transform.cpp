@@ -90,8 +90,15 @@ Transform* Transform::GetChild(int index) const {
   return children_[first_ + static_cast<size_t>(index)];
 }
 
+// Apart, so that adding to a list with room costs no more than the store: the list's growth
+// stays out of the common path.
 void Transform::AddChild(Transform* child) {
-  if (first_ > 0 && children_.size() == children_.capacity()) {
+  if (children_.size() == children_.capacity()) return AddChildToFullList(child);
+  children_.push_back(child);
+}
+
+void Transform::AddChildToFullList(Transform* child) {
+  if (first_ > 0) {
     children_.erase(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(first_));
     first_ = 0;
   }

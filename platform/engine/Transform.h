@@ -93,6 +93,7 @@ class Transform : public Component {
   // SetParent for any line: every level's rotation and scale.
   void SetParentGeneral(Transform* parent, bool worldPositionStays);
   void AddChild(Transform* child);
+  [[gnu::noinline]] void AddChildToFullList(Transform* child);
   void RemoveChild(Transform* child);
   bool Plain() const { return unrotated_ && unscaled_; }
   Vector3 Place(Vector3 p) const;
