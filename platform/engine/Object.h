@@ -16,16 +16,23 @@ namespace detail {
 struct Slots {
   static std::uint32_t Acquire(Object* obj);
   static void Release(std::uint32_t slot);
-  // Inline: every handle read comes through here. For a handle made from an object: its slot
-  // was taken (the table never shrinks) and its generation is odd (an object holds the one its
-  // slot had while taken), so that matching the generation alone tells whether the object lives.
-  static bool Holds(std::uint32_t slot, std::uint32_t gen) { return gens.data()[slot] == gen; }
+  // Inline: every handle read comes through here. A handle made from an object holds a slot that
+  // was taken (the table never shrinks) and an odd generation (an object holds the one its slot
+  // had while taken); one made from nothing holds slot 0 and generation 0, and slot 0 is never
+  // taken, its generation even. Matching the generation alone tells whether the object lives.
+  static bool Holds(std::uint32_t slot, std::uint32_t gen) { return table[slot] == gen; }
   static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
   // Of a handle's slot (see Holds).
-  static void Prefetch(std::uint32_t slot) { __builtin_prefetch(gens.data() + slot); }
+  static void Prefetch(std::uint32_t slot) { __builtin_prefetch(table + slot); }
+  // How many objects hold a slot.
+  static std::size_t Taken() { return gens.empty() ? 0 : gens.size() - 1 - free.size(); }
 
+  static constexpr std::uint32_t kNever = 2;  // slot 0's generation
   static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
   static inline std::vector<std::uint32_t> free;
+  // gens.data(); before the first slot is taken, a table of slot 0 alone.
+  static constexpr std::uint32_t none[1] = {kNever};
+  static inline const std::uint32_t* table = none;
 };
 }  // namespace detail
 
@@ -103,7 +110,7 @@ class Ref {
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) { Reset(o.get()); }
 
-  T* get() const { return ptr_ && detail::Slots::Holds(slot_, gen_) ? ptr_ : nullptr; }
+  T* get() const { return detail::Slots::Holds(slot_, gen_) ? ptr_ : nullptr; }
   operator T*() const { return get(); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
