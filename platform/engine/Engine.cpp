@@ -109,6 +109,7 @@ void Engine::EndAwakeBatch() {
 }
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
+  if (!go.behaviours_) return;
   // Index loop: handlers may add components to this very object.
   for (size_t i = 0; i < go.components_.size(); ++i) {
     auto* b = AsBehaviour(go.components_[i].get());
@@ -249,6 +250,7 @@ void Engine::DestroyNow(GameObject& root) {
       for (auto& h : destroyHooks_) h(*c);
       if (auto* b = AsBehaviour(c.get())) ForgetBehaviour(*b);
       c->MarkDestroyed();
+      go->Retag(0);
     }
   }
   root.transform_->DetachFromParent();
@@ -287,6 +289,7 @@ void Engine::DestroyComponentNow(Component& c) {
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == &c) {
       comps.erase(comps.begin() + static_cast<long>(i));
+      go->Retag(i);
       break;
     }
 }
@@ -401,8 +404,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       dst->activeInHierarchy_ = false;  // set properly once placed
       Transform* t = dst->transform_;
       t->localPosition_ = src.transform_->localPosition_;
-      t->localRotation_ = src.transform_->localRotation_;
-      t->localScale_ = src.transform_->localScale_;
+      t->SetLocalRotation(src.transform_->localRotation_);
+      t->SetLocalScale(src.transform_->localScale_);
       if (parent) {
         t->parent_ = parent;
         parent->AddChild(t);
@@ -416,7 +419,9 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         auto c = src.components_[i]->clone_(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
+        if (c->behaviour_) dst->behaviours_ = true;
         dst->components_.push_back(std::move(c));
+        dst->Retag(dst->components_.size() - 1);
       }
       for (Transform* child : src.transform_->children())
         if (!child->gameObject()->IsDestroyed()) Copy(*child->gameObject(), t, child->gameObject()->name_);
@@ -426,8 +431,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
   GameObject* root = Copier{*this}.Copy(original, nullptr, original.name_ + "(Clone)");
   // Place at the original's world pose, then under the parent.
   root->transform_->localPosition_ = original.transform_->position();
-  root->transform_->localRotation_ = original.transform_->rotation();
-  root->transform_->localScale_ = original.transform_->lossyScale();
+  root->transform_->SetLocalRotation(original.transform_->rotation());
+  root->transform_->SetLocalScale(original.transform_->lossyScale());
   if (parent) root->transform_->SetParent(parent, true);
   root->activeInHierarchy_ = false;
   root->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);

@@ -28,9 +28,16 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  if (behaviour) behaviours_ = true;
   Engine::SceneChanged();
   components_.push_back(std::move(c));
+  Retag(components_.size() - 1);
   if (behaviour) Engine::Current().ComponentAdded(*static_cast<MonoBehaviour*>(raw));
+}
+
+void GameObject::Retag(std::size_t from) {
+  for (std::size_t i = from; i < kTagged; ++i)
+    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->typeTag_ : nullptr;
 }
 
 void GameObject::SetActive(bool on) {
@@ -40,9 +47,8 @@ void GameObject::SetActive(bool on) {
   RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
 }
 
-void GameObject::RefreshActive(bool parentActive) {
-  bool now = activeSelf_ && parentActive;
-  if (now == activeInHierarchy_) return;
+void GameObject::ChangeActive() {
+  const bool now = !activeInHierarchy_;
   activeInHierarchy_ = now;
   Engine::SceneChanged();
   Engine& e = Engine::Current();

@@ -44,9 +44,13 @@ class GameObject : public Object {
   }
 
   template <class T> T* GetComponent() const {
-    // Most lookups ask for the exact type: find it without a cast first.
-    for (auto& c : components_)
-      if (c->typeTag_ == TypeTag<T>() && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    // Most lookups ask for the exact type: find it without a cast first, the first few from the
+    // tags kept here without reading the components.
+    const void* const tag = TypeTag<T>();
+    for (std::size_t i = 0; i < kTagged; ++i)
+      if (tags_[i] == tag) return static_cast<T*>(components_[i].get());
+    for (std::size_t i = kTagged; i < components_.size(); ++i)
+      if (const auto& c = components_[i]; c->typeTag_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
@@ -107,17 +111,33 @@ class GameObject : public Object {
       if (!c->IsDestroyed()) f(c.get());
     for (Transform* child : t->children()) Collect(child, includeInactive, f);
   }
-  void RefreshActive(bool parentActive);
+  // Brings activeInHierarchy up to date under a parent that is (or is not) active in the
+  // hierarchy; most calls find it already so.
+  void RefreshActive(bool parentActive) {
+    if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
+  }
+  void ChangeActive();
+  // Brings tags_ up to date from components_[from] on.
+  void Retag(std::size_t from);
 
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
+  // so that an object not touched for a while costs one line for them; the names come last.
+  //
+  // Whether a MonoBehaviour was ever attached: an object without one has no lifecycle to run when
+  // it is activated or deactivated.
+  bool behaviours_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
-  std::uint32_t index_ = 0;  // its place in the engine's list of objects (beside the flags: no growth)
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The exact type of each of the first components, null for one destroyed and past the end.
+  static constexpr std::size_t kTagged = 4;
+  const void* tags_[kTagged] = {};
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

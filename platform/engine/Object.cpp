@@ -10,8 +10,10 @@ std::uint32_t Slots::Acquire(Object*) {
     slot = free.back();
     free.pop_back();
   } else {
+    if (gens.empty()) gens.push_back(kNever);  // slot 0, for handles of nothing
     slot = static_cast<std::uint32_t>(gens.size());
     gens.push_back(0);
+    table = gens.data();
     // Every slot can come back at once: the free list grows with the table, so that releasing
     // (destroying in a frame of play) never allocates.
     if (free.capacity() < gens.capacity()) free.reserve(gens.capacity());
@@ -47,7 +49,7 @@ int Object::ReserveInstanceIds(int count) {
 }
 
 bool Object::RestartInstanceIds() {
-  if (detail::Slots::gens.size() != detail::Slots::free.size() || g_asideScopes > 0) return false;
+  if (detail::Slots::Taken() != 0 || g_asideScopes > 0) return false;
   g_nextInstanceId = 1;
   g_nextAsideId = -1'000'000'000;
   return true;

@@ -16,29 +16,46 @@ namespace detail {
 struct Slots {
   static std::uint32_t Acquire(Object* obj);
   static void Release(std::uint32_t slot);
-  // Inline: every handle read comes through here.
-  static bool Alive(std::uint32_t slot, std::uint32_t gen) {
-    return slot < gens.size() && gens[slot] == gen && (gen & 1u);
-  }
+  // Inline: every handle read comes through here. A handle made from an object holds a slot that
+  // was taken (the table never shrinks) and an odd generation (an object holds the one its slot
+  // had while taken); one made from nothing holds slot 0 and generation 0, and slot 0 is never
+  // taken, its generation even. Matching the generation alone tells whether the object lives.
+  static bool Holds(std::uint32_t slot, std::uint32_t gen) { return table[slot] == gen; }
   static std::uint32_t Generation(std::uint32_t slot) { return gens[slot]; }
-  static void Prefetch(std::uint32_t slot) {
-    if (slot < gens.size()) __builtin_prefetch(gens.data() + slot);
-  }
+  // Of a handle's slot (see Holds).
+  static void Prefetch(std::uint32_t slot) { __builtin_prefetch(table + slot); }
+  // How many objects hold a slot.
+  static std::size_t Taken() { return gens.empty() ? 0 : gens.size() - 1 - free.size(); }
 
+  static constexpr std::uint32_t kNever = 2;  // slot 0's generation
   static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
   static inline std::vector<std::uint32_t> free;
+  // gens.data(); before the first slot is taken, a table of slot 0 alone.
+  static constexpr std::uint32_t none[1] = {kNever};
+  static inline const std::uint32_t* table = none;
 };
 }  // namespace detail
 
 // Asks the processor to start fetching the `bytes` at `p` and reads nothing. Objects not touched
 // for many frames each cost a wait on memory when read one after another; fetched first, a stage
 // at a time across all of them, they cost about one wait per stage.
+//
+// Every line the bytes touch is fetched: each holds one of the bytes a line's length apart from
+// the first, or else the last byte. Four at a time while they last, so that most fetches cost no
+// loop test of their own.
 inline void Prefetch(const void* p, std::size_t bytes) {
   if (!p || bytes == 0) return;
-  constexpr std::uintptr_t kLine = 64;
-  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
-  for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1); at < end; at += kLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  constexpr std::size_t kLine = 64;
+  const char* at = static_cast<const char*>(p);
+  const char* const last = at + (bytes - 1);
+  for (; last - at >= static_cast<std::ptrdiff_t>(4 * kLine); at += 4 * kLine) {
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + kLine);
+    __builtin_prefetch(at + 2 * kLine);
+    __builtin_prefetch(at + 3 * kLine);
+  }
+  for (; at < last; at += kLine) __builtin_prefetch(at);
+  __builtin_prefetch(last);
 }
 
 class Object {
@@ -93,7 +110,7 @@ class Ref {
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) { Reset(o.get()); }
 
-  T* get() const { return ptr_ && detail::Slots::Alive(slot_, gen_) ? ptr_ : nullptr; }
+  T* get() const { return detail::Slots::Holds(slot_, gen_) ? ptr_ : nullptr; }
   operator T*() const { return get(); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

@@ -11,36 +11,21 @@ namespace engine {
 
 namespace {
 
-// Most transforms are unrotated and unscaled, and placing a point through one only adds its
-// position: the rotation by the identity and the products and quotients by a scale of 1 that
-// the general form does leave every bit as it was. The tests read the bits: x == 0 holds for
-// both zeros, and 1 has a single encoding, so they answer exactly as those comparisons do, for
-// a few instructions rather than a compare and branch per component.
-constexpr std::uint32_t kOne = 0x3f800000u;
-constexpr std::uint64_t kOnes = (std::uint64_t{kOne} << 32) | kOne;
-inline bool Unrotated(const Quaternion& q) {
-  std::uint64_t u[2];  // x and y, z and w
-  static_assert(sizeof(q) == sizeof(u));
-  std::memcpy(u, &q, sizeof(u));
-  return (u[0] & 0x7fffffff7fffffffull) == 0 && (u[1] & 0xffffffff7fffffffull) == (std::uint64_t{kOne} << 32);
-}
-inline bool Unscaled(const Vector3& s) {
-  std::uint64_t xy;
-  std::uint32_t z;
-  static_assert(sizeof(s) == sizeof(xy) + sizeof(z));
-  std::memcpy(&xy, &s, sizeof(xy));
-  std::memcpy(&z, reinterpret_cast<const char*>(&s) + sizeof(xy), sizeof(z));
-  return xy == kOnes && z == kOne;
-}
+using detail::Unrotated;
+using detail::Unscaled;
+
 // The product as operator* gives it, identities first.
 inline Quaternion Mul(const Quaternion& a, const Quaternion& b) {
   if (Unrotated(b)) return a;
   if (Unrotated(a)) return b;
   return a * b;
 }
-// Vector3::Scale(s, v) and Vector3::Scale(v, s), in the operand order the general form uses.
-inline Vector3 ScaleBy(Vector3 s, Vector3 v) { return Unscaled(s) ? v : Vector3::Scale(s, v); }
-inline Vector3 Times(Vector3 v, Vector3 s) { return Unscaled(s) ? v : Vector3::Scale(v, s); }
+// Mul(a, b) for a b whose test is known already.
+inline Quaternion MulBy(const Quaternion& a, bool unrotatedB, const Quaternion& b) {
+  if (unrotatedB) return a;
+  if (Unrotated(a)) return b;
+  return a * b;
+}
 inline float Div(float v, float s) { return s != 0 ? v / s : 0.0f; }
 inline Vector3 DivBy(Vector3 v, Vector3 s) {
   return Unscaled(s) ? v : Vector3{Div(v.x, s.x), Div(v.y, s.y), Div(v.z, s.z)};
@@ -48,21 +33,21 @@ inline Vector3 DivBy(Vector3 v, Vector3 s) {
 
 }  // namespace
 
-inline bool Transform::Plain() const { return Unrotated(localRotation_) && Unscaled(localScale_); }
-
 // A point of this transform's space in its parent's, and back.
 inline Vector3 Transform::Place(Vector3 p) const {
-  if (Unrotated(localRotation_)) return localPosition_ + ScaleBy(localScale_, p);
-  return localPosition_ + localRotation_ * ScaleBy(localScale_, p);
+  const Vector3 s = unscaled_ ? p : Vector3::Scale(localScale_, p);
+  if (unrotated_) return localPosition_ + s;
+  return localPosition_ + localRotation_ * s;
 }
 inline Vector3 Transform::Unplace(Vector3 p) const {
   const Vector3 d = p - localPosition_;
-  return DivBy(Unrotated(localRotation_) ? d : localRotation_.Inverse() * d, localScale_);
+  const Vector3 r = unrotated_ ? d : localRotation_.Inverse() * d;
+  return unscaled_ ? r : Vector3{Div(r.x, localScale_.x), Div(r.y, localScale_.y), Div(r.z, localScale_.z)};
 }
 
 Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_),
-      localScale_(o.localScale_) {}
+    : Component(o), unrotated_(o.unrotated_), unscaled_(o.unscaled_), localPosition_(o.localPosition_),
+      localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
 Transform::~Transform() = default;
 
@@ -97,7 +82,7 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
+  SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -105,8 +90,15 @@ Transform* Transform::GetChild(int index) const {
   return children_[first_ + static_cast<size_t>(index)];
 }
 
+// Apart, so that adding to a list with room costs no more than the store: the list's growth
+// stays out of the common path.
 void Transform::AddChild(Transform* child) {
-  if (first_ > 0 && children_.size() == children_.capacity()) {
+  if (children_.size() == children_.capacity()) return AddChildToFullList(child);
+  children_.push_back(child);
+}
+
+void Transform::AddChildToFullList(Transform* child) {
+  if (first_ > 0) {
     children_.erase(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(first_));
     first_ = 0;
   }
@@ -153,6 +145,53 @@ struct Chain {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
+  if (!worldPositionStays) {
+    for (const Transform* t = parent; t; t = t->parent_)
+      if (t == this) return;
+    Reparent(parent);
+    return;
+  }
+  // Most lines are plain at every level (unrotated and unscaled). The world position is then the
+  // sum of the positions up the line, the new local one what is left after taking off the new
+  // line's from its root down, as the general form computes them; its rotation and scale
+  // products all drop out, leaving the scale as it is and the rotation as it is, or, when
+  // unrotated, the line's root's rotation (its inverse, under a parent).
+  Vector3 pos = localPosition_;
+  const Transform* oldRoot = nullptr;
+  int depth = 0;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    if (!t->Plain() || ++depth > Chain::kMost) return SetParentGeneral(parent, true);
+    pos = t->localPosition_ + pos;
+    oldRoot = t;
+  }
+  const Transform* line[Chain::kMost];
+  int n = 0;
+  for (const Transform* t = parent; t; t = t->parent_) {
+    if (t == this) return;
+    if (n == Chain::kMost || !t->Plain()) return SetParentGeneral(parent, true);
+    line[n++] = t;
+  }
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) {
+    parent->AddChild(this);
+    for (int i = n - 1; i >= 0; --i) pos = pos - line[i]->localPosition_;
+    if (unrotated_) localRotation_ = line[n - 1]->localRotation_.Inverse();
+  } else if (unrotated_ && oldRoot) {
+    localRotation_ = oldRoot->localRotation_;
+  }
+  localPosition_ = pos;
+  gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::Reparent(Transform* parent) {
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) parent->AddChild(this);
+  gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::SetParentGeneral(Transform* parent, bool worldPositionStays) {
   // One walk up the new parent's line: it refuses a descendant of this one and gives the new
   // parent's pose.
   Chain up;
@@ -174,7 +213,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         pos = t->localPosition_ + pos;
       } else {
         pos = t->Place(pos);
-        scale = Times(scale, t->localScale_);
+        if (!t->unscaled_) scale = Vector3::Scale(scale, t->localScale_);
       }
       if (own.n == Chain::kMost) {
         own.complete = false;
@@ -186,8 +225,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (own.complete) {
       rot = own.n ? own.t[own.n - 1]->localRotation_ : localRotation_;
       for (int i = own.n - 2; i >= 0; --i)
-        if (!(own.plain >> i & 1u)) rot = Mul(rot, own.t[i]->localRotation_);
-      if (own.n) rot = Mul(rot, localRotation_);
+        if (!(own.plain >> i & 1u)) rot = MulBy(rot, own.t[i]->unrotated_, own.t[i]->localRotation_);
+      if (own.n) rot = MulBy(rot, unrotated_, localRotation_);
     } else {
       rot = rotation();
     }
@@ -198,13 +237,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     if (!parent) {
       localPosition_ = pos;
-      localRotation_ = rot;
-      localScale_ = scale;
+      SetLocalRotation(rot);
+      SetLocalScale(scale);
     } else if (!up.complete) {
       SetPosition(pos);
       SetRotation(rot);
       Vector3 ps = parent->lossyScale();
-      localScale_ = {Div(scale.x, ps.x), Div(scale.y, ps.y), Div(scale.z, ps.z)};
+      SetLocalScale({Div(scale.x, ps.x), Div(scale.y, ps.y), Div(scale.z, ps.z)});
     } else {
       // From the root down: the inverse of each level's placement, and the parent's rotation.
       Vector3 p = pos;
@@ -217,14 +256,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
           continue;
         }
         p = t->Unplace(p);
-        if (i < up.n - 1) pr = Mul(pr, t->localRotation_);
+        if (i < up.n - 1) pr = MulBy(pr, t->unrotated_, t->localRotation_);
       }
       localPosition_ = p;
-      localRotation_ = Mul(pr.Inverse(), rot);
+      SetLocalRotation(Mul(pr.Inverse(), rot));
       Vector3 ps = parent->localScale_;
       for (int i = 1; i < up.n; ++i)
-        if (!(up.plain >> i & 1u)) ps = Times(ps, up.t[i]->localScale_);
-      localScale_ = DivBy(scale, ps);
+        if (!(up.plain >> i & 1u) && !up.t[i]->unscaled_) ps = Vector3::Scale(ps, up.t[i]->localScale_);
+      SetLocalScale(DivBy(scale, ps));
     }
   }
   gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,28 @@
 #include "platform/engine/Math.h"
 
 namespace engine {
+
+namespace detail {
+constexpr std::uint32_t kOne = 0x3f800000u;  // the bits of 1.0f
+// Most transforms are unrotated and unscaled, and placing a point through one only adds its
+// position: the rotation by the identity and the products and quotients by a scale of 1 that
+// the general form does leave every bit as it was. The tests read the bits: x == 0 holds for
+// both zeros, and 1 has a single encoding, so they answer exactly as those comparisons do.
+inline bool Unrotated(const Quaternion& q) {
+  std::uint64_t u[2];  // x and y, z and w
+  static_assert(sizeof(q) == sizeof(u));
+  std::memcpy(u, &q, sizeof(u));
+  return (u[0] & 0x7fffffff7fffffffull) == 0 && (u[1] & 0xffffffff7fffffffull) == (std::uint64_t{kOne} << 32);
+}
+inline bool Unscaled(const Vector3& s) {
+  std::uint64_t xy;
+  std::uint32_t z;
+  static_assert(sizeof(s) == sizeof(xy) + sizeof(z));
+  std::memcpy(&xy, &s, sizeof(xy));
+  std::memcpy(&z, reinterpret_cast<const char*>(&s) + sizeof(xy), sizeof(z));
+  return xy == ((std::uint64_t{kOne} << 32) | kOne) && z == kOne;
+}
+}  // namespace detail
 
 // Position, rotation and scale of an object relative to its parent, and the hierarchy itself.
 class Transform : public Component {
@@ -19,11 +43,17 @@ class Transform : public Component {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    unrotated_ = detail::Unrotated(q);
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    unscaled_ = detail::Unscaled(s);
+  }
 
   Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
   void SetPosition(Vector3 world);
@@ -58,11 +88,21 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void DetachFromParent();
+  // Under the new parent, its local pose as it is.
+  void Reparent(Transform* parent);
+  // SetParent for any line: every level's rotation and scale.
+  void SetParentGeneral(Transform* parent, bool worldPositionStays);
   void AddChild(Transform* child);
+  [[gnu::noinline]] void AddChildToFullList(Transform* child);
   void RemoveChild(Transform* child);
-  bool Plain() const;
+  bool Plain() const { return unrotated_ && unscaled_; }
   Vector3 Place(Vector3 p) const;
   Vector3 Unplace(Vector3 p) const;
+
+  // Unrotated(localRotation_) and Unscaled(localScale_), kept with every write of them: the
+  // placements read them at every level. First, so that they sit in the room the base leaves.
+  bool unrotated_ = true;
+  bool unscaled_ = true;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 using namespace engine;
@@ -50,6 +51,12 @@ TEST_F(EngineTest, ComponentLookupsFollowAddsRemovalsAndCopies) {
   EXPECT_EQ(copy->GetComponent<Part<2>>()->gameObject(), copy);
   EXPECT_EQ(copy->GetComponent<Part<6>>()->gameObject(), copy);
   EXPECT_EQ(copy->GetComponent<Part<1>>(), nullptr);
+
+  // Destroyed with their object, its components are found no more while its memory stays.
+  Engine::ReapHold hold(Engine::Current());
+  DestroyImmediate(copy);
+  EXPECT_EQ(copy->GetComponent<Part<2>>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<Transform>(), nullptr);
 }
 
 }  // namespace

@@ -297,6 +297,22 @@ TEST_F(LifecycleTest, InstantiateCopiesAnObjectWithItsChildren) {
   EXPECT_EQ(copiedKid->transform()->position(), (Vector3{1, 3, 0}));
 }
 
+// A copy's behaviours, the source's and its children's, live their own lives: woken and enabled
+// as the copy comes to life, disabled and enabled again with it.
+TEST_F(LifecycleTest, ACopysBehavioursRunTheirLifecycleWithTheCopy) {
+  GameObject* src = GameObject::Create("S");
+  src->AddComponent<Recorder>();
+  GameObject::Create("K", src->transform())->AddComponent<Recorder>();
+  Frames(1);
+  Take();
+  GameObject* copy = Instantiate(*src);
+  EXPECT_EQ(Take(), (Log{"S(Clone).Awake", "S(Clone).OnEnable", "K.Awake", "K.OnEnable"}));
+  copy->SetActive(false);
+  EXPECT_EQ(Take(), (Log{"S(Clone).OnDisable", "K.OnDisable"}));
+  copy->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"S(Clone).OnEnable", "K.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, GetComponentsInChildrenIsInHierarchyOrderAndSkipsInactiveUnlessAsked) {
   GameObject* root = GameObject::Create("root");
   GameObject* a = GameObject::Create("a", root->transform());

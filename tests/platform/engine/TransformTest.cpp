@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 using namespace engine;
@@ -117,6 +118,37 @@ TEST_F(EngineTest, PointsMapToAndFromWorldExactlyAsLevelByLevel) {
       ASSERT_EQ(bits(t->position()), bits(t->parent() ? ToWorldByLevels(*t->parent(), t->localPosition()) : t->localPosition()));
     }
   }
+}
+
+// A copy placed at its original's world pose and its copied children map points as the
+// originals do, to the bit, whether rotated and scaled or plain.
+TEST_F(EngineTest, CopiesMapPointsAsTheirOriginals) {
+  Transform* holder = GameObject::Create("holder")->transform();
+  holder->SetLocalEulerAngles({0, 0, 30});
+  holder->SetLocalScale({2, 2, 1});
+  Transform* src = GameObject::Create("src", holder)->transform();
+  src->SetLocalPosition({1, 2, 0});
+  src->SetLocalEulerAngles({10, 0, 45});
+  src->SetLocalScale({0.5f, -3, 1});
+  Transform* kid = GameObject::Create("kid", src)->transform();
+  kid->SetLocalPosition({0, 1, 0});
+  kid->SetLocalEulerAngles({0, 0, -20});
+  kid->SetLocalScale({1.5f, 1.5f, 1});
+  Transform* plain = GameObject::Create("plain", kid)->transform();
+  plain->SetLocalPosition({3, 0, 0});
+  Transform* copy = Instantiate(*src->gameObject())->transform();
+  ASSERT_EQ(copy->childCount(), 1);
+  Transform* copiedKid = copy->GetChild(0);
+  ASSERT_EQ(copiedKid->childCount(), 1);
+  auto bits = [](Vector3 v) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  const Vector3 p{0.25f, -1.5f, 2};
+  EXPECT_EQ(bits(copy->TransformPoint(p)), bits(ToWorldByLevels(*copy, p)));
+  EXPECT_EQ(bits(copiedKid->TransformPoint(p)), bits(ToWorldByLevels(*copiedKid, p)));
+  EXPECT_EQ(bits(copiedKid->GetChild(0)->position()), bits(ToWorldByLevels(*copiedKid, plain->localPosition())));
+  EXPECT_EQ(bits(copiedKid->InverseTransformPoint(p)), bits(FromWorldByLevels(*copiedKid, p)));
 }
 
 TEST_F(EngineTest, ReparentingUnderItselfOrADescendantIsRefused) {
