@@ -1,6 +1,5 @@
 #include "game/round/StageBuilder.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "game/data/CharacterRoster.h"
@@ -49,20 +48,15 @@ constexpr size_t kDetourTiles = 2 * (9 + 3) + 19 * 3;
 constexpr size_t kStraightPieces = 13 / 2 + 1;
 constexpr size_t kDetourPieces = (2 * (1 + 3) + 19) / 2 + 1;
 
-bool OffScreenLeft(engine::Vector3 world) {
-  engine::Camera* cam = engine::Camera::main();
-  if (!cam) return false;
-  return cam->WorldToScreenPoint(world, engine::Screen::width(), engine::Screen::height()).x < -300;
-}
-
-// Off the screen on the side the path left behind: a path going right leaves it to the left, one
-// going left to the right, as far beyond the edge. The path ahead reaches off the other side.
+// Off the screen, as far as 300 pixels beyond its edge, on the side the path left behind: a path
+// going right leaves it to the left, one going left to the right. The path ahead reaches off the
+// other side.
 bool OffScreenBehind(engine::Vector3 world, int direction) {
-  if (direction != Direction::Left) return OffScreenLeft(world);
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return false;
   const int width = engine::Screen::width();
-  return cam->WorldToScreenPoint(world, width, engine::Screen::height()).x > static_cast<float>(width + 300);
+  const float x = cam->WorldToScreenPoint(world, width, engine::Screen::height()).x;
+  return direction == Direction::Left ? x > static_cast<float>(width + 300) : x < -300;
 }
 
 }  // namespace
@@ -430,7 +424,7 @@ void StageBuilder::TrimBlocks() {
     }
   }
   Blocks.resize(kept);
-  blocksCheckedAt_ = std::max<size_t>(kBlocksChecked, (kept + kBlocksChecked - 1) / kBlocksChecked * kBlocksChecked);
+  blocksCheckedAt_ = (kept / kBlocksChecked + 1) * kBlocksChecked;
 }
 
 void StageBuilder::TrimDecorations() {

@@ -76,7 +76,7 @@ class StageBuilder : public engine::MonoBehaviour {
 
   engine::Coroutine activation_;
   // Blocks are checked for those left behind at each ten (see TrimBlocks): the count at which they
-  // next are, the first multiple of ten at or above the count kept at the last check.
+  // next are, the first multiple of ten above the count kept at the last check.
   static constexpr size_t kBlocksChecked = 10;
   size_t blocksCheckedAt_ = kBlocksChecked;
   // The row of each of CrumbleTiles, beside it: trimming reads these, not the tiles, which may
