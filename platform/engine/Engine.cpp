@@ -496,11 +496,6 @@ void Engine::RunStarts() {
       readiedBefore.clear();
       readiedBefore.swap(readied_);
       readiedOverflow_ = false;
-      for (auto& w : readiedBits_) w = 0;
-      for (const MonoBehaviour* b : readiedBefore) {
-        const size_t bit = ReadiedBit(b);
-        readiedBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-      }
     }
     waitingCount_ = 0;
     for (size_t i = 0; i < pending.size(); ++i) {
@@ -558,11 +553,9 @@ void Engine::NoteReadied(const MonoBehaviour& b) {
   }
   if (readied_.capacity() < kMostReadied) readied_.reserve(kMostReadied);
   readied_.push_back(&b);
-  const size_t bit = ReadiedBit(&b);
-  readiedBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
-bool Engine::ReadiedExactly(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const {
+bool Engine::Readied(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const {
   for (const MonoBehaviour* x : before)
     if (x == b) return true;
   for (const MonoBehaviour* x : readied_)

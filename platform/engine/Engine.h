@@ -192,17 +192,8 @@ class Engine {
   bool readiedOverflow_ = false;
   int startsDepth_ = 0;  // RunStarts calls under way (a Start that loads a scene runs one inside)
   void NoteReadied(const MonoBehaviour& b);
-  bool Readied(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const {
-    const size_t bit = ReadiedBit(b);
-    return (readiedBits_[bit / 64] >> (bit % 64) & 1) != 0 && ReadiedExactly(b, before);
-  }
-  bool ReadiedExactly(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const;
-  // A filter over those noted (readied_ and the round's earlier ones): a clear bit says "not
-  // noted" without a search.
-  static size_t ReadiedBit(const MonoBehaviour* b) {
-    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
-  }
-  std::uint64_t readiedBits_[64] = {};
+  // Whether b is noted, before the round under way or in it.
+  bool Readied(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const;
   std::vector<Ref<MonoBehaviour>> pendingAwake_;
   std::vector<Ref<MonoBehaviour>> spareAwake_;  // buffer kept for the next batch
   std::vector<Ref<Object>> destroyQueue_;
