@@ -523,18 +523,17 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       uint32_t& marked = marks[m->Name];
       if (marked == mark) [[unlikely]] break;
       marked = mark;
-      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::Take(m->Item)};
+      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::ValueOf(*m)};
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
       object.pending_ = pending;
-      context.GatherTop = first;
+      context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
-    for (Amf3ReadContext::Member* back = first; back != m; ++back) {
-      Amf3ReadContext::Place(back->Item, std::move(pending->begin()[back - first].item));
-    }
-    BlockPool::Free(pending, AmfObject::PendingBytes(n));  // what is left in it is null
+    // The stack holds the values still: the pairs made so far are copies of their bits, let go of
+    // without a word.
+    BlockPool::Free(pending, AmfObject::PendingBytes(n));
     distinct = false;
   } else {
     for (size_t i = 0; i < n; ++i) {
@@ -546,27 +545,32 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       marked = mark;
     }
   }
+  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
+  // the stack's to let go of).
   if (distinct) {
+    Value item;
     object.Members().AssignDistinct(n, [&](size_t i) {
       Amf3ReadContext::Member& m = first[i];
-      return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
+      item = Amf3ReadContext::TakeGathered(m);
+      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
     });
   } else {
     ValueMap& members = object.Members();
     members.Reserve(n);
     for (size_t i = 0; i < n; ++i) {
       Amf3ReadContext::Member& m = first[i];
+      Value item = Amf3ReadContext::TakeGathered(m);
       std::string_view name = context.Names[m.Name];
       if (Value* old = members.Find(name)) {
         // A repeated name replaces in place; what it held may still be referred to.
         context.KeepReplaced(std::move(*old));
-        *old = std::move(m.Item);
+        *old = std::move(item);
       } else {
-        members.Set(std::string(name), std::move(m.Item));
+        members.Set(std::string(name), std::move(item));
       }
     }
   }
-  context.GatherTop = first;  // every member was moved from, leaving its place null
+  context.GatherTop = first;  // every member was taken
   return made;
 }
 

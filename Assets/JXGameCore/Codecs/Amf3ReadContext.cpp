@@ -57,9 +57,14 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
 
 void Amf3ReadContext::GrowGathered() {
   const size_t top = GatheredCount();
-  Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move, null or scalar
+  Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move as bits
   GatherTop = Gathered.data() + top;
   GatherEnd = Gathered.data() + Gathered.size();
+}
+
+void Amf3ReadContext::ReleaseGathered() noexcept {
+  for (Member* m = Gathered.data(); m != GatherTop; ++m) TakeGathered(*m);
+  GatherTop = Gathered.data();
 }
 
 const std::string* Amf3ReadContext::EnterNameText(uint32_t name) {
@@ -109,6 +114,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Replaced);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
+  ReleaseGathered();
   ClearKeeping(Gathered, kKeepMembers);
   GatherTop = GatherEnd = Gathered.data();
   // Number 0, the empty name, stays.
