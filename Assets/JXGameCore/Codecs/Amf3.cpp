@@ -505,17 +505,24 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
 // Inline: one per object.
 [[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
                                                        std::string_view className) {
-  Value made = Amf3ReadContext::MakeObject(className);
+  const bool inPairs = n != 0 && n < kPendingBelow;
+  // An anonymous object (nearly every one) keeps its pairs in its own block.
+  const bool inRoom = inPairs && className.empty();
+  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
+                      : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
+  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
   bool distinct = true;
-  if (n != 0 && n < kPendingBelow) [[likely]] {
+  if (inPairs) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
-    // the names are marked; should one repeat, the values go back for the map to take.
-    AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
+    // the names are marked; should one repeat, the stack keeps the values for the map to take.
+    AmfObject::PendingMembers* pending =
+        inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
+               : AmfObject::NewPending(context.NameTable, n);
     const std::string** const texts = context.NameTexts.data();  // every name's text is entered
     AmfObject::PendingMember* out = pending->begin();
     Amf3ReadContext::Member* m = first;
@@ -528,12 +535,13 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
       object.pending_ = pending;
+      object.inline_ = inRoom;
       context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
     // The stack holds the values still: the pairs made so far are copies of their bits, let go of
-    // without a word.
-    BlockPool::Free(pending, AmfObject::PendingBytes(n));
+    // without a word (the room, with the object's block).
+    if (!inRoom) BlockPool::Free(pending, AmfObject::PendingBytes(n));
     distinct = false;
   } else {
     for (size_t i = 0; i < n; ++i) {

@@ -175,8 +175,20 @@ struct Amf3ReadContext {
     v.object_ = Value::NewFused<AmfObject>();
     return v;
   }
+  // An anonymous object with room after it, in its block, for the reader to put its members in
+  // (the reader notes the room in the object).
+  [[gnu::always_inline]] static Value MakeObjectWithRoom(size_t room) {
+    void* memory = BlockPool::Allocate(Value::FusedBytes<AmfObject>() + room);
+    auto* handle = new (memory) SharedHandle<AmfObject>;
+    handle->fused = true;
+    new (handle + 1) AmfObject;
+    Value v;
+    v.kind_ = Value::Kind::Object;
+    v.object_ = handle;
+    return v;
+  }
   // An empty array for the reader to fill.
-  static Value MakeArray() {
+  [[gnu::always_inline]] static Value MakeArray() {
     Value v;
     v.kind_ = Value::Kind::Amf3Array;
     v.amf3Array_ = Value::NewFused<Amf3Array>();

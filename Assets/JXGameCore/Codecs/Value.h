@@ -122,11 +122,14 @@ class Value {
   // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
   // from them: what a decoder builds from its stack, with its buffer just after its block.
   static Value MakeSequence(Kind kind, Value* first, size_t n);
-  // The room a fused handle takes with its object (see SharedHandle).
+  // The room a fused handle takes with its object (see SharedHandle), and what the block holds
+  // after them (a reader's object may keep its members there).
   template <class T>
   static constexpr size_t FusedBytes() {
     return sizeof(SharedHandle<T>) + sizeof(T);
   }
+  static size_t RoomAfter(const AmfObject& object);
+  static size_t RoomAfter(const Amf3Array&) { return 0; }
 
   // Scalars copy as plain bits; only texts and containers take the slow path.
   Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
@@ -230,7 +233,7 @@ class Value {
   // A fused handle with its object made of `args`, in one block. Inline: a decoded document makes
   // thousands.
   template <class T, class... Args>
-  static SharedHandle<T>* NewFused(Args&&... args) {
+  [[gnu::always_inline]] static SharedHandle<T>* NewFused(Args&&... args) {
     void* memory = BlockPool::Allocate(FusedBytes<T>());
     auto* handle = new (memory) SharedHandle<T>;
     handle->fused = true;

@@ -261,6 +261,34 @@ TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
   EXPECT_EQ(taken->Members().At(3).first, "new");
 }
 
+// A decoded object moved or assigned from holds its members wherever it went, when the tree it came
+// from is gone; one assigned to lets go of its own.
+TEST(Amf3Test, ADecodedObjectMovedOrAssignedKeepsItsMembers) {
+  AmfObject inner;
+  inner.Set("x", Value(uint32_t{7}));
+  AmfObject made;
+  made.Set("o", Value(std::make_shared<AmfObject>(inner)));
+  made.Set("t", Value("a text longer than a short one"));
+  const std::vector<uint8_t> bytes = Amf3::Serialize(Value(std::make_shared<AmfObject>(made)));
+
+  Value tree = Amf3::Deserialize(bytes);
+  AmfObject taken = std::move(tree.AsObjectRef());
+  EXPECT_EQ(tree.AsObjectRef().Count(), 0u);
+  tree = Value();
+  EXPECT_TRUE(taken == made);
+  EXPECT_EQ(taken.GetObject("o")->GetInt("x"), 7);
+
+  Value to = Amf3::Deserialize(bytes);
+  Value from = Amf3::Deserialize(Amf3::Serialize(Value(std::make_shared<AmfObject>(inner))));
+  to.AsObjectRef() = std::move(from.AsObjectRef());
+  from = Value();
+  EXPECT_TRUE(to.AsObjectRef() == inner);
+  to.AsObjectRef() = std::move(taken);  // and back into a decoded one
+  EXPECT_TRUE(to.AsObjectRef() == made);
+  to.AsObjectRef() = AmfObject();
+  EXPECT_EQ(to.AsObjectRef().Count(), 0u);
+}
+
 // A long text read once and then by reference gives the same text in each place, and each keeps
 // it when the others and the tree are gone, on whichever thread lets go last.
 TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
