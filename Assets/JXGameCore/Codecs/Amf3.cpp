@@ -334,7 +334,7 @@ Value Amf3::ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context) {
   }
   // A text repeated by reference, or a longer one, is made once and shared by the values that
   // repeat it.
-  if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
+  if (context.TextValues.size() <= index) [[unlikely]] context.GrowTextValues();
   Value& made = context.TextValues[index];
   if (made.IsNull()) {
     std::string_view text = context.Strings[index].View();

@@ -55,6 +55,10 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   return text.Name = n;
 }
 
+void Amf3ReadContext::GrowTextValues() {
+  TextValues.resize(std::max(Strings.size(), TextValues.size() * 2));  // the new entries are null
+}
+
 void Amf3ReadContext::GrowGathered() {
   const size_t top = GatheredCount();
   Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move as bits

@@ -62,6 +62,9 @@ struct Amf3ReadContext {
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
+  // Makes room in TextValues for every text read so far, and as many again, so that a document of
+  // many texts grows the table a few times rather than at each text.
+  void GrowTextValues();
   // An object read, and what it cost to build (charged again whenever a reference repeats it).
   struct ObjectRead {
     SharedHandle<AmfObject>* Handle;
