@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -93,16 +94,16 @@ class Value {
 
   Value() noexcept : kind_(Kind::Null), int64_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}
-  Value(bool v) noexcept : kind_(Kind::Boolean), int64_(0) { bool_ = v; }
-  Value(uint8_t v) noexcept : kind_(Kind::Byte), int64_(0) { byte_ = v; }
-  Value(int16_t v) noexcept : kind_(Kind::Int16), int64_(0) { int16_ = v; }
-  Value(int32_t v) noexcept : kind_(Kind::Int32), int64_(0) { int32_ = v; }
-  Value(uint32_t v) noexcept : kind_(Kind::UInt32), int64_(0) { uint32_ = v; }
+  Value(bool v) noexcept : kind_(Kind::Boolean), int64_(WordOf(v)) {}
+  Value(uint8_t v) noexcept : kind_(Kind::Byte), int64_(WordOf(v)) {}
+  Value(int16_t v) noexcept : kind_(Kind::Int16), int64_(WordOf(v)) {}
+  Value(int32_t v) noexcept : kind_(Kind::Int32), int64_(WordOf(v)) {}
+  Value(uint32_t v) noexcept : kind_(Kind::UInt32), int64_(WordOf(v)) {}
   Value(long v) noexcept : kind_(Kind::Int64), int64_(v) {}
   Value(long long v) noexcept : kind_(Kind::Int64), int64_(v) {}
-  Value(float v) noexcept : kind_(Kind::Single), int64_(0) { single_ = v; }
+  Value(float v) noexcept : kind_(Kind::Single), int64_(WordOf(v)) {}
   Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
-  Value(char16_t v) noexcept : kind_(Kind::Char), int64_(0) { char_ = v; }
+  Value(char16_t v) noexcept : kind_(Kind::Char), int64_(WordOf(v)) {}
   Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
   Value(const char* text) : Value(std::string(text)) {}
   Value(std::string_view text) : kind_(Kind::Text), text_(NewText(text)) {}
@@ -244,6 +245,16 @@ class Value {
       throw;
     }
     return handle;
+  }
+
+  // The word of a scalar narrower than it, as its member written over a zeroed word leaves it (the
+  // member's bytes first, the rest zero), made at once rather than through memory.
+  template <class T>
+  static int64_t WordOf(T v) noexcept {
+    static_assert(sizeof(T) < sizeof(int64_t));
+    uint64_t word = 0;
+    std::memcpy(&word, &v, sizeof v);
+    return static_cast<int64_t>(word);
   }
 
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
