@@ -334,7 +334,7 @@ Value Amf3::ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context) {
   }
   // A text repeated by reference, or a longer one, is made once and shared by the values that
   // repeat it.
-  if (context.TextValues.size() <= index) context.TextValues.resize(context.Strings.size());
+  if (context.TextValues.size() <= index) [[unlikely]] context.GrowTextValues();
   Value& made = context.TextValues[index];
   if (made.IsNull()) {
     std::string_view text = context.Strings[index].View();
@@ -505,17 +505,24 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
 // Inline: one per object.
 [[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
                                                        std::string_view className) {
-  Value made = Amf3ReadContext::MakeObject(className);
+  const bool inPairs = n != 0 && n < kPendingBelow;
+  // An anonymous object (nearly every one) keeps its pairs in its own block.
+  const bool inRoom = inPairs && className.empty();
+  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
+                      : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
+  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
   bool distinct = true;
-  if (n != 0 && n < kPendingBelow) [[likely]] {
+  if (inPairs) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
-    // the names are marked; should one repeat, the values go back for the map to take.
-    AmfObject::PendingMembers* pending = AmfObject::NewPending(context.NameTable, n);
+    // the names are marked; should one repeat, the stack keeps the values for the map to take.
+    AmfObject::PendingMembers* pending =
+        inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
+               : AmfObject::NewPending(context.NameTable, n);
     const std::string** const texts = context.NameTexts.data();  // every name's text is entered
     AmfObject::PendingMember* out = pending->begin();
     Amf3ReadContext::Member* m = first;
@@ -523,18 +530,18 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       uint32_t& marked = marks[m->Name];
       if (marked == mark) [[unlikely]] break;
       marked = mark;
-      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::Take(m->Item)};
+      new (out) AmfObject::PendingMember{texts[m->Name], Amf3ReadContext::ValueOf(*m)};
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
       object.pending_ = pending;
-      context.GatherTop = first;
+      object.inline_ = inRoom;
+      context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
-    for (Amf3ReadContext::Member* back = first; back != m; ++back) {
-      Amf3ReadContext::Place(back->Item, std::move(pending->begin()[back - first].item));
-    }
-    BlockPool::Free(pending, AmfObject::PendingBytes(n));  // what is left in it is null
+    // The stack holds the values still: the pairs made so far are copies of their bits, let go of
+    // without a word (the room, with the object's block).
+    if (!inRoom) BlockPool::Free(pending, AmfObject::PendingBytes(n));
     distinct = false;
   } else {
     for (size_t i = 0; i < n; ++i) {
@@ -546,27 +553,32 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       marked = mark;
     }
   }
+  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
+  // the stack's to let go of).
   if (distinct) {
+    Value item;
     object.Members().AssignDistinct(n, [&](size_t i) {
       Amf3ReadContext::Member& m = first[i];
-      return ValueMap::Distinct{context.Names[m.Name], m.Item, context.NameHashes[m.Name]};
+      item = Amf3ReadContext::TakeGathered(m);
+      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
     });
   } else {
     ValueMap& members = object.Members();
     members.Reserve(n);
     for (size_t i = 0; i < n; ++i) {
       Amf3ReadContext::Member& m = first[i];
+      Value item = Amf3ReadContext::TakeGathered(m);
       std::string_view name = context.Names[m.Name];
       if (Value* old = members.Find(name)) {
         // A repeated name replaces in place; what it held may still be referred to.
         context.KeepReplaced(std::move(*old));
-        *old = std::move(m.Item);
+        *old = std::move(item);
       } else {
-        members.Set(std::string(name), std::move(m.Item));
+        members.Set(std::string(name), std::move(item));
       }
     }
   }
-  context.GatherTop = first;  // every member was moved from, leaving its place null
+  context.GatherTop = first;  // every member was taken
   return made;
 }
 

@@ -55,11 +55,20 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   return text.Name = n;
 }
 
+void Amf3ReadContext::GrowTextValues() {
+  TextValues.resize(std::max(Strings.size(), TextValues.size() * 2));  // the new entries are null
+}
+
 void Amf3ReadContext::GrowGathered() {
   const size_t top = GatheredCount();
-  Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move, null or scalar
+  Gathered.resize(Gathered.empty() ? 64 : Gathered.size() * 2);  // the entries move as bits
   GatherTop = Gathered.data() + top;
   GatherEnd = Gathered.data() + Gathered.size();
+}
+
+void Amf3ReadContext::ReleaseGathered() noexcept {
+  for (Member* m = Gathered.data(); m != GatherTop; ++m) TakeGathered(*m);
+  GatherTop = Gathered.data();
 }
 
 const std::string* Amf3ReadContext::EnterNameText(uint32_t name) {
@@ -109,6 +118,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Replaced);
   ClearKeeping(Traits, kKeepMembers);
   RepairedStrings.clear();
+  ReleaseGathered();
   ClearKeeping(Gathered, kKeepMembers);
   GatherTop = GatherEnd = Gathered.data();
   // Number 0, the empty name, stays.

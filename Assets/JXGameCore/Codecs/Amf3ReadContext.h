@@ -24,6 +24,7 @@ struct Amf3ReadContext {
   Amf3ReadContext(const Amf3ReadContext&) = delete;
   Amf3ReadContext& operator=(const Amf3ReadContext&) = delete;
   ~Amf3ReadContext() {
+    ReleaseGathered();
     ReleaseObjects();
     ReleaseNameTable();
   }
@@ -42,12 +43,13 @@ struct Amf3ReadContext {
     std::string_view ClassName;
     std::vector<uint32_t> MemberNames;
   };
-  // A member gathered before its object's table is built.
+  // A member gathered before its object's table is built: its name and the bits of its value, which
+  // it holds while it is on the stack (below GatherTop) and no longer once taken off, so that
+  // moving it to its object is a copy of the bits with nothing left behind to clear.
   struct Member {
-    Member() noexcept : Name(0) {}
-    Member(uint32_t name, Value&& item) noexcept : Name(name), Item(std::move(item)) {}
     uint32_t Name;
-    Value Item;
+    Value::Kind Kind;
+    uint64_t Bits;
   };
 
   // Whether nothing the read makes can reach another thread before Clear (a read of
@@ -60,6 +62,9 @@ struct Amf3ReadContext {
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
+  // Makes room in TextValues for every text read so far, and as many again, so that a document of
+  // many texts grows the table a few times rather than at each text.
+  void GrowTextValues();
   // An object read, and what it cost to build (charged again whenever a reference repeats it).
   struct ObjectRead {
     SharedHandle<AmfObject>* Handle;
@@ -76,8 +81,8 @@ struct Amf3ReadContext {
   std::deque<std::string> RepairedStrings;
   // Members gather here, each object's above those of the objects it is nested in, so that its
   // member table is allocated once at its final size, its names made texts only once, in the table.
-  // The stack runs from the first entry up to GatherTop; the entries above hold no container or
-  // text, and wait for the next members, up to GatherEnd (the end of the entries).
+  // The stack runs from the first entry up to GatherTop; the entries above hold nothing, whatever
+  // their bits, and wait for the next members, up to GatherEnd (the end of the entries).
   std::vector<Member> Gathered;
   Member* GatherTop = nullptr;
   Member* GatherEnd = nullptr;
@@ -87,10 +92,29 @@ struct Amf3ReadContext {
   [[gnu::always_inline]] void Gather(uint32_t name, Value&& item) {
     if (GatherTop == GatherEnd) [[unlikely]] GrowGathered();
     GatherTop->Name = name;
-    Place(GatherTop->Item, std::move(item));
+    GatherTop->Kind = item.kind_;
+    GatherTop->Bits = item.int64_;
+    item.kind_ = Value::Kind::Null;
+    item.int64_ = 0;
     ++GatherTop;
   }
   void GrowGathered();
+  // The value a gathered member holds, for its new place to own: the member's entry is then to be
+  // taken off the stack (or cleared) without another word.
+  [[gnu::always_inline]] static Value ValueOf(const Member& m) {
+    Value v;
+    v.kind_ = m.Kind;
+    v.int64_ = m.Bits;
+    return v;
+  }
+  // The value of a gathered member, which no longer holds it.
+  [[gnu::always_inline]] static Value TakeGathered(Member& m) {
+    Value v = ValueOf(m);
+    m.Kind = Value::Kind::Null;
+    return v;
+  }
+  // Lets go of the members still on the stack (those of a read that failed) and empties it.
+  void ReleaseGathered() noexcept;
 
   // The distinct member names (number 0 is the empty name), each with its map hash, so that a
   // name repeated over thousands of objects is hashed and compared once; and a mark per name
@@ -131,12 +155,6 @@ struct Amf3ReadContext {
     v.kind_ = Value::Kind::Null;
     v.int64_ = 0;
   }
-  // The value, taken by its bits, leaving it null.
-  [[gnu::always_inline]] static Value Take(Value& v) {
-    Value taken;
-    Place(taken, std::move(v));
-    return taken;
-  }
   // A copy of a value the tables made during this read (a text or an object).
   Value Share(const Value& made) const {
     if (!Sole || made.IsScalar()) return made;
@@ -160,8 +178,20 @@ struct Amf3ReadContext {
     v.object_ = Value::NewFused<AmfObject>();
     return v;
   }
+  // An anonymous object with room after it, in its block, for the reader to put its members in
+  // (the reader notes the room in the object).
+  [[gnu::always_inline]] static Value MakeObjectWithRoom(size_t room) {
+    void* memory = BlockPool::Allocate(Value::FusedBytes<AmfObject>() + room);
+    auto* handle = new (memory) SharedHandle<AmfObject>;
+    handle->fused = true;
+    new (handle + 1) AmfObject;
+    Value v;
+    v.kind_ = Value::Kind::Object;
+    v.object_ = handle;
+    return v;
+  }
   // An empty array for the reader to fill.
-  static Value MakeArray() {
+  [[gnu::always_inline]] static Value MakeArray() {
     Value v;
     v.kind_ = Value::Kind::Amf3Array;
     v.amf3Array_ = Value::NewFused<Amf3Array>();

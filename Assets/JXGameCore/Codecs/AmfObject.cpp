@@ -4,6 +4,7 @@
 #include "Assets/JXGameCore/Codecs/CodecError.h"
 #include "Assets/JXGameCore/Codecs/Convert.h"
 
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -28,6 +29,27 @@ void AmfObject::DropPending(PendingMembers* pending) noexcept {
   BlockPool::Free(pending, PendingBytes(pending->count));
 }
 
+void AmfObject::LetGoOfPending() noexcept {
+  PendingMembers* pending = std::exchange(pending_, nullptr);
+  if (!std::exchange(inline_, false)) {
+    DropPending(pending);
+    return;
+  }
+  // The room stays the block's, let go of with it.
+  PendingMember* m = pending->begin();
+  for (size_t i = 0; i < pending->count; ++i) m[i].~PendingMember();
+  AmfNameTable* table = pending->table;
+  if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table;
+}
+
+AmfObject::PendingMembers* AmfObject::MoveOut(const PendingMembers* pending) {
+  // The items move as their bits, and the hold on the table with them.
+  const size_t bytes = PendingBytes(pending->count);
+  void* moved = BlockPool::Allocate(bytes);
+  std::memcpy(moved, static_cast<const void*>(pending), bytes);
+  return static_cast<PendingMembers*>(moved);
+}
+
 void AmfObject::Build() const {
   std::lock_guard lock(BuildMutex());
   if (built_.load(std::memory_order_relaxed)) return;
@@ -43,9 +65,8 @@ void AmfObject::Build() const {
 
 void AmfObject::Settle() {
   Build();  // from copies, so that a failure loses nothing
-  PendingMembers* pending = std::exchange(pending_, nullptr);
   built_.store(false, std::memory_order_relaxed);
-  DropPending(pending);
+  LetGoOfPending();
 }
 
 const Value* AmfObject::FindPending(std::string_view name) const {

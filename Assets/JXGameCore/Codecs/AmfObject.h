@@ -27,6 +27,10 @@ struct AmfNameTable {
 // pairs as they stand. Building the map on a const access is guarded, so that const accesses stay
 // safe on several threads at once; a change (Set, Members() not const) lets the pairs go and is,
 // as for any object, not to be made while another thread reads.
+//
+// The reader makes such an object in one block with its handle and its pairs. Moving the object
+// moves its pairs to a block of their own (the one allocation a move may make, so that a move may
+// throw where it makes it, leaving the object as it was).
 class AmfObject {
  public:
   explicit AmfObject(std::string className = {})
@@ -40,15 +44,21 @@ class AmfObject {
       throw;
     }
   }
-  AmfObject(AmfObject&& other) noexcept
-      : className_(std::exchange(other.className_, nullptr)),
-        map_(std::exchange(other.map_, nullptr)),
-        pending_(std::exchange(other.pending_, nullptr)),
-        built_(other.built_.load(std::memory_order_relaxed)) {}
+  AmfObject(AmfObject&& other)
+      : className_(nullptr), pending_(other.inline_ ? MoveOut(other.pending_) : other.pending_) {
+    className_ = std::exchange(other.className_, nullptr);
+    map_ = std::exchange(other.map_, nullptr);
+    other.pending_ = nullptr;
+    other.inline_ = false;
+    built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
+  // other is made by one of the constructors, so that its pairs (if any) have a block of their own.
   AmfObject& operator=(AmfObject other) noexcept {
     std::swap(className_, other.className_);
     std::swap(map_, other.map_);
-    std::swap(pending_, other.pending_);
+    if (pending_) LetGoOfPending();  // in place: they may lie in the room after this object
+    pending_ = std::exchange(other.pending_, nullptr);
+    inline_ = false;
     bool built = built_.load(std::memory_order_relaxed);
     built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other.built_.store(built, std::memory_order_relaxed);
@@ -57,7 +67,7 @@ class AmfObject {
   ~AmfObject() {
     if (className_) DeleteName(className_);
     if (map_) DeleteMap(map_);
-    if (pending_) DropPending(pending_);
+    if (pending_) LetGoOfPending();
   }
 
   const std::string& ClassName() const { return className_ ? *className_ : NoName(); }
@@ -102,7 +112,8 @@ class AmfObject {
   }
 
  private:
-  friend class Amf3;  // the reader hands an object its members as pairs
+  friend class Amf3;   // the reader hands an object its members as pairs
+  friend class Value;  // and lets go of the block it made the object in
 
   struct PendingMember {
     const std::string* name;
@@ -135,6 +146,16 @@ class AmfObject {
     return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
   }
   static void DropPending(PendingMembers* pending) noexcept;
+  // The pairs' items and hold on the table let go of, and the pairs' room with them: a block of
+  // their own, or the room after the object they were made with.
+  void LetGoOfPending() noexcept;
+  // The room right after an object made in one block with its pairs.
+  PendingMembers* RoomAfter() const {
+    return reinterpret_cast<PendingMembers*>(const_cast<AmfObject*>(this) + 1);
+  }
+  // Pairs in the room after their object moved, as they stand, to a block of their own; the room
+  // is left holding nothing.
+  static PendingMembers* MoveOut(const PendingMembers* pending);
 
   // Most objects are anonymous: a class name costs them one word, and a pooled block only when
   // they have one.
@@ -164,6 +185,11 @@ class AmfObject {
   mutable ValueMap* map_ = nullptr;
   PendingMembers* pending_ = nullptr;
   mutable std::atomic<bool> built_{false};
+  bool inline_ = false;     // whether pending_ is the room after this object
+  uint32_t roomAfter_ = 0;  // the bytes after this object in its block (made with room for pairs)
 };
+static_assert(sizeof(AmfObject) == 4 * sizeof(void*), "an object takes four words");
+
+inline size_t Value::RoomAfter(const AmfObject& object) { return object.roomAfter_; }
 
 }  // namespace jx

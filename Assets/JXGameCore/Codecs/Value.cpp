@@ -40,9 +40,10 @@ struct HeldHandle : SharedHandle<T> {
 // thousands.
 template <class T>
 [[gnu::always_inline]] inline void DeleteFused(SharedHandle<T>* handle) noexcept {
+  const size_t bytes = Value::FusedBytes<T>() + Value::RoomAfter(*handle->Object());
   handle->Object()->~T();
   handle->~SharedHandle();
-  BlockPool::Free(handle, Value::FusedBytes<T>());
+  BlockPool::Free(handle, bytes);
 }
 
 // What a fused handle's shared_ptr owns: when its last copy goes (by then no value holds the

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -93,16 +94,16 @@ class Value {
 
   Value() noexcept : kind_(Kind::Null), int64_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}
-  Value(bool v) noexcept : kind_(Kind::Boolean), int64_(0) { bool_ = v; }
-  Value(uint8_t v) noexcept : kind_(Kind::Byte), int64_(0) { byte_ = v; }
-  Value(int16_t v) noexcept : kind_(Kind::Int16), int64_(0) { int16_ = v; }
-  Value(int32_t v) noexcept : kind_(Kind::Int32), int64_(0) { int32_ = v; }
-  Value(uint32_t v) noexcept : kind_(Kind::UInt32), int64_(0) { uint32_ = v; }
+  Value(bool v) noexcept : kind_(Kind::Boolean), int64_(WordOf(v)) {}
+  Value(uint8_t v) noexcept : kind_(Kind::Byte), int64_(WordOf(v)) {}
+  Value(int16_t v) noexcept : kind_(Kind::Int16), int64_(WordOf(v)) {}
+  Value(int32_t v) noexcept : kind_(Kind::Int32), int64_(WordOf(v)) {}
+  Value(uint32_t v) noexcept : kind_(Kind::UInt32), int64_(WordOf(v)) {}
   Value(long v) noexcept : kind_(Kind::Int64), int64_(v) {}
   Value(long long v) noexcept : kind_(Kind::Int64), int64_(v) {}
-  Value(float v) noexcept : kind_(Kind::Single), int64_(0) { single_ = v; }
+  Value(float v) noexcept : kind_(Kind::Single), int64_(WordOf(v)) {}
   Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
-  Value(char16_t v) noexcept : kind_(Kind::Char), int64_(0) { char_ = v; }
+  Value(char16_t v) noexcept : kind_(Kind::Char), int64_(WordOf(v)) {}
   Value(char) = delete;  // ambiguous: a character or a small integer? Say which.
   Value(const char* text) : Value(std::string(text)) {}
   Value(std::string_view text) : kind_(Kind::Text), text_(NewText(text)) {}
@@ -122,11 +123,14 @@ class Value {
   // A sequence of the given kind (Array, List or ArrayList) of the n values from first on, moved
   // from them: what a decoder builds from its stack, with its buffer just after its block.
   static Value MakeSequence(Kind kind, Value* first, size_t n);
-  // The room a fused handle takes with its object (see SharedHandle).
+  // The room a fused handle takes with its object (see SharedHandle), and what the block holds
+  // after them (a reader's object may keep its members there).
   template <class T>
   static constexpr size_t FusedBytes() {
     return sizeof(SharedHandle<T>) + sizeof(T);
   }
+  static size_t RoomAfter(const AmfObject& object);
+  static size_t RoomAfter(const Amf3Array&) { return 0; }
 
   // Scalars copy as plain bits; only texts and containers take the slow path.
   Value(const Value& other) : kind_(other.kind_), int64_(other.int64_) {
@@ -230,7 +234,7 @@ class Value {
   // A fused handle with its object made of `args`, in one block. Inline: a decoded document makes
   // thousands.
   template <class T, class... Args>
-  static SharedHandle<T>* NewFused(Args&&... args) {
+  [[gnu::always_inline]] static SharedHandle<T>* NewFused(Args&&... args) {
     void* memory = BlockPool::Allocate(FusedBytes<T>());
     auto* handle = new (memory) SharedHandle<T>;
     handle->fused = true;
@@ -241,6 +245,16 @@ class Value {
       throw;
     }
     return handle;
+  }
+
+  // The word of a scalar narrower than it, as its member written over a zeroed word leaves it (the
+  // member's bytes first, the rest zero), made at once rather than through memory.
+  template <class T>
+  static int64_t WordOf(T v) noexcept {
+    static_assert(sizeof(T) < sizeof(int64_t));
+    uint64_t word = 0;
+    std::memcpy(&word, &v, sizeof v);
+    return static_cast<int64_t>(word);
   }
 
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go

@@ -261,6 +261,34 @@ TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
   EXPECT_EQ(taken->Members().At(3).first, "new");
 }
 
+// A decoded object moved or assigned from holds its members wherever it went, when the tree it came
+// from is gone; one assigned to lets go of its own.
+TEST(Amf3Test, ADecodedObjectMovedOrAssignedKeepsItsMembers) {
+  AmfObject inner;
+  inner.Set("x", Value(uint32_t{7}));
+  AmfObject made;
+  made.Set("o", Value(std::make_shared<AmfObject>(inner)));
+  made.Set("t", Value("a text longer than a short one"));
+  const std::vector<uint8_t> bytes = Amf3::Serialize(Value(std::make_shared<AmfObject>(made)));
+
+  Value tree = Amf3::Deserialize(bytes);
+  AmfObject taken = std::move(tree.AsObjectRef());
+  EXPECT_EQ(tree.AsObjectRef().Count(), 0u);
+  tree = Value();
+  EXPECT_TRUE(taken == made);
+  EXPECT_EQ(taken.GetObject("o")->GetInt("x"), 7);
+
+  Value to = Amf3::Deserialize(bytes);
+  Value from = Amf3::Deserialize(Amf3::Serialize(Value(std::make_shared<AmfObject>(inner))));
+  to.AsObjectRef() = std::move(from.AsObjectRef());
+  from = Value();
+  EXPECT_TRUE(to.AsObjectRef() == inner);
+  to.AsObjectRef() = std::move(taken);  // and back into a decoded one
+  EXPECT_TRUE(to.AsObjectRef() == made);
+  to.AsObjectRef() = AmfObject();
+  EXPECT_EQ(to.AsObjectRef().Count(), 0u);
+}
+
 // A long text read once and then by reference gives the same text in each place, and each keeps
 // it when the others and the tree are gone, on whichever thread lets go last.
 TEST(Amf3Test, ALongTextRepeatedByReferenceOutlivesItsTree) {
@@ -493,6 +521,52 @@ TEST(Amf3Test, DamagedInputGetsAClearError) {
       EXPECT_EQ(e.GetKind(), c.kind) << c.name << ": " << e.what();
     }
   }
+}
+
+// A read that fails holds members of the objects it was inside of: it lets go of each once, on the
+// thread's own tables and on a context of the caller's.
+TEST(Amf3Test, AFailedReadLetsGoOfWhatItGathered) {
+  const std::string longText = "0621" "30313233343536373839616263646566";  // sixteen bytes
+  const struct {
+    const char* name;
+    std::string hex;
+  } cases[] = {
+      {"objects within objects", "0a0b01" "0361" "0a0b01" "0362" "0a0b01" "0363" "0401"},
+      {"a text and an array", "0a0b01" "0361" + longText + "0362" "0903010401" "0363"},
+      {"an object of many members", [] {
+         std::string hex = "0a0b01";
+         for (int i = 0; i < 70; ++i) {
+           char name[8];
+           std::snprintf(name, sizeof name, "05%02x%02x", 0x61 + i / 26, 0x61 + i % 26);
+           hex += std::string(name) + "0a0b01" "0378" "0401" "01";
+         }
+         return hex + "0379";
+       }()},
+      {"a repeated name", "0a0b01" "0361" "0a0b01" "0378" "0401" "01" "0000" "0a0b01" "0379" "0402" "01" "0362"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = FromHex(c.hex);
+    EXPECT_THROW(Amf3::Deserialize(bytes), CodecError);
+    Amf3ReadContext context;
+    ByteStream s(bytes);
+    EXPECT_THROW(Amf3::ReadValue(s, context), CodecError);
+  }
+
+  // The object read whole before the failure is the table's, and a later read's, until both let go.
+  std::weak_ptr<AmfObject> inner;
+  {
+    Amf3ReadContext context;
+    const std::vector<uint8_t> cut = FromHex("0a0b01" "0361" "0a0b01" "0362" "0405" "01" "0363");
+    ByteStream s(cut);
+    EXPECT_THROW(Amf3::ReadValue(s, context), CodecError);
+    const std::vector<uint8_t> reference = FromHex("0a00");
+    ByteStream again(reference);
+    Value v = Amf3::ReadValue(again, context);
+    EXPECT_EQ(v.AsObject()->GetInt("b"), 5);
+    inner = v.AsObject();
+  }
+  EXPECT_TRUE(inner.expired());
 }
 
 TEST(Amf3Test, ValueModelGettersAndErrors) {
