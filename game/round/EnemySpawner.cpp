@@ -58,8 +58,7 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   } else {
     ++SinceSpecial;
   }
-  monster->SetType(type);
-  monster->SetHits(hits);
+  monster->SetTypeAndHits(type, hits);
   monster->ResetHits();
   if (d == Direction::Right) monster->SetFacing(1);
   else if (d == Direction::Left) monster->SetFacing(-1);

@@ -66,6 +66,7 @@ void Monster::SetType(int type) {
     else if (type == Special) prefab = theme->SpecialMonsterLook;
   }
   Anim = nullptr;
+  shown_ = -1;
   const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : 2;
   HideLooks(shown);
   if (type == Special) {
@@ -76,8 +77,24 @@ void Monster::SetType(int type) {
     for (Look& l : Looks)
       if (l.root.get() != keep) l = Look{};
   }
-  if (shown >= 0) ShowLook(Looks[shown], *prefab, theme->Generation);
+  if (shown >= 0) {
+    ShowLook(Looks[shown], *prefab, theme->Generation);
+    shown_ = shown;
+  }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+}
+
+void Monster::SetTypeAndHits(int type, int hits) {
+  hitsAhead_ = hits;
+  SetType(type);
+  hitsAhead_ = 0;
+  SetHits(hits);
+}
+
+void Monster::ShowMarker(Look& look, bool on) {
+  if (look.markerOn == on) return;
+  look.markerOn = on;
+  if (engine::GameObject* marker = look.marker) marker->SetActive(on);
 }
 
 void Monster::HideLooks(int except) {
@@ -99,12 +116,18 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
+    if (look.markerAtAnim) {
+      // Set before the look is switched on, which then takes it along, and where SetTypeAndHits
+      // sets the hits next, to what they show (see OnHitsChanged).
+      const bool hitsShow = Type != Special && (hitsAhead_ == 1 || hitsAhead_ == 2) && look.anim;
+      ShowMarker(look, hitsShow ? hitsAhead_ == 2 : look.markerShown);
+    }
     if (!look.on) {
       look.root->gameObject()->SetActive(true);
       look.on = true;
     }
     look.root->SetLocalPosition({0, 0, 0});
-    if (look.marker) look.marker->SetActive(look.markerShown);
+    if (look.marker && !look.markerAtAnim) look.marker->SetActive(look.markerShown);
     if (content::LookAnimation* anim = look.animation) anim->Restart(first + look.lookIdAt);
     for (auto& r : look.renderers)
       if (r) r->sortingOrder += look.offset - offset;
@@ -129,6 +152,11 @@ void Monster::Build(Look& look, const engine::Prefab& prefab, int generation, in
     if (c->gameObject()->name() == kTwoHitMarker) {
       look.marker = c->gameObject();
       look.markerShown = c->gameObject()->activeSelf();
+      look.markerOn = look.markerShown;
+      // The last child: switched before the look is switched on, it then comes last in the
+      // look's walk, where it came when switched after.
+      look.markerAtAnim = look.anim && look.anim->transform() == v->transform() &&
+                          c == v->transform()->GetChild(v->transform()->childCount() - 1);
       break;
     }
   std::vector<engine::SpriteRenderer*> renderers;
@@ -209,6 +237,11 @@ void Monster::OnHit(int direction) {
 
 void Monster::OnHitsChanged() {
   if (Type == Special || (Hits != 2 && Hits != 1) || !Anim) return;
+  if (shown_ >= 0)
+    if (Look& look = Looks[shown_]; look.markerAtAnim && look.marker && look.anim.get() == Anim.get()) {
+      ShowMarker(look, Hits == 2);
+      return;
+    }
   engine::Transform* marker = nullptr;
   for (engine::Transform* c : Anim->transform()->children())
     if (c->gameObject()->name() == kTwoHitMarker) { marker = c; break; }

@@ -34,6 +34,10 @@ class Monster : public RowPiece {
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::GameObject> marker;  // the two-hit marker, if it has one
     bool markerShown = true;                 // the marker as built
+    // The marker is a child of the animator's own object, the one OnHitsChanged switches; its
+    // active flag is then kept in markerOn as the monster last set it (only it does).
+    bool markerAtAnim = false;
+    bool markerOn = true;
     std::vector<engine::Ref<engine::SpriteRenderer>> renderers;
     int offset = 0;    // sorting offset its renderers carry
     int ids = 0;       // instance ids its build took
@@ -45,6 +49,9 @@ class Monster : public RowPiece {
 
   int get_Type() const { return Type; }
   void SetType(int type);
+  // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
+  // those hits.
+  void SetTypeAndHits(int type, int hits);
   int get_Facing() const { return Facing; }
   void SetFacing(int facing);
   engine::Animator* get_Anim() const { return Anim; }
@@ -67,9 +74,12 @@ class Monster : public RowPiece {
 
  private:
   void HideLooks(int except);
+  static void ShowMarker(Look& look, bool on);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
+  int shown_ = -1;      // the look Anim is from, -1 for none
+  int hitsAhead_ = 0;   // the hits SetTypeAndHits sets next, 0 outside it
 };
 
 }  // namespace game

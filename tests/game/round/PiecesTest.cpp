@@ -212,6 +212,28 @@ TEST_F(PiecesTest, AReusedMonsterLookStartsAsAFreshOne) {
   EXPECT_NE(m->Looks[0].root.get(), right);
 }
 
+// A kept look placed again with its hits shows the marker those hits show, switched once,
+// whatever the look last showed; more hits than two leave it as built.
+TEST_F(PiecesTest, AKeptLookPlacedWithItsHitsShowsTheirMarker) {
+  StartMonsterRound();
+  gm().State = Playing;
+  Monster* m = SetPiece(0, Right, 2);
+  struct Case { int type, hits, hitsAfter; };
+  const Case cases[] = {{Right, 1, 1}, {Right, 2, 2}, {Right, 2, 1}, {Left, 1, 1}, {Right, 3, 3},
+                        {Right, 1, 1}, {Left, 2, 2},  {Right, 5, 2}, {Left, 3, 1}};
+  for (const Case& c : cases) {
+    m->SetTypeAndHits(c.type, c.hits);
+    if (c.hitsAfter != c.hits) m->SetHits(c.hitsAfter);
+    const Monster::Look& look = m->Looks[c.type == Right ? 0 : 1];
+    engine::Transform* marker = look.root->Find(Monster::kTwoHitMarker);
+    ASSERT_NE(marker, nullptr);
+    const bool shown = c.hitsAfter == 2 || (c.hitsAfter != 1 && look.markerShown);
+    EXPECT_EQ(marker->gameObject()->activeSelf(), shown) << c.type << "/" << c.hits << "/" << c.hitsAfter;
+    EXPECT_EQ(marker->gameObject()->activeInHierarchy(), shown) << c.type << "/" << c.hits << "/" << c.hitsAfter;
+    EXPECT_EQ(m->Anim.get(), look.anim.get());
+  }
+}
+
 // A played effect is kept for the next of its kind: it starts over exactly as a fresh copy
 // placed the same way, and outlives a parent it was given.
 TEST_F(PiecesTest, AnEffectPlayedAgainPlaysAsAFreshOne) {
