@@ -7,6 +7,7 @@
 #include "game/round/Monster.h"
 #include "game/round/ObjectPool.h"
 #include "game/round/Tile.h"
+#include "game/data/ThemeResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -25,7 +26,11 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
     if (engine::GameObject* taken = pool->GetMonster()) pool->SpareMonsters.push_back(taken);
     else engine::Object::ReserveInstanceIds(monsterIds_);
   } else if (pool) {
-    obj = pool->GetMonster();
+    // Facing and type are both set below: a monster already showing that type may stand in.
+    const ThemeResources* theme = ThemeResources::Instance();
+    const bool placed = (type == Right || type == Left) && (d == Direction::Right || d == Direction::Left);
+    obj = placed && theme ? pool->GetMonster(type, theme->RightMonsterLook, theme->LeftMonsterLook, theme->Generation)
+                          : pool->GetMonster();
     // In place of a new build: a spare, with the ids the build would have taken.
     if (!obj && (obj = ObjectPool::TakeFirst(pool->SpareMonsters))) engine::Object::ReserveInstanceIds(monsterIds_);
   }

@@ -52,6 +52,13 @@ class Monster : public RowPiece {
   // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
   // those hits.
   void SetTypeAndHits(int type, int hits);
+  // Both ordinary looks are built from these prefabs for that theme generation.
+  bool HasBothLooks(const engine::Prefab* right, const engine::Prefab* left, int generation) const {
+    return Looks[0].prefab == right && Looks[1].prefab == left && Looks[0].generation == generation &&
+           Looks[1].generation == generation && right && left && Looks[0].root && Looks[1].root;
+  }
+  // The look of `type` (Right or Left) is the one shown.
+  bool Shows(int type) const { return Looks[type == Right ? 0 : 1].on; }
   int get_Facing() const { return Facing; }
   void SetFacing(int facing);
   engine::Animator* get_Anim() const { return Anim; }
