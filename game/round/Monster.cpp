@@ -1,6 +1,7 @@
 #include "game/round/Monster.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "game/services/AchievementReporter.h"
@@ -66,9 +67,9 @@ void Monster::SetType(int type) {
     else if (type == Special) prefab = theme->SpecialMonsterLook;
   }
   Anim = nullptr;
-  shown_ = -1;
   const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : 2;
   HideLooks(shown);
+  shown_ = -1;
   if (type == Special) {
     // Nothing of an ordinary look stays with a special; its own look may be kept from before.
     engine::Transform* keep = prefab ? Looks[2].root.get() : nullptr;
@@ -98,12 +99,14 @@ void Monster::ShowMarker(Look& look, bool on) {
 }
 
 void Monster::HideLooks(int except) {
-  // The look that stays shown is left on: switching it off and on again costs and changes nothing.
-  for (int i = 0; i < 3; ++i)
-    if (Looks[i].on && i != except) {
-      if (Looks[i].root) Looks[i].root->gameObject()->SetActive(false);
-      Looks[i].on = false;
-    }
+  // Only the look last shown can be on (a look built aside is switched off at once), so only it
+  // is read. The look that stays shown is left on: switching it off and on again costs and
+  // changes nothing.
+  if (shown_ < 0 || shown_ == except) return;
+  Look& look = Looks[shown_];
+  if (!look.on) return;
+  if (look.root) look.root->gameObject()->SetActive(false);
+  look.on = false;
 }
 
 engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
@@ -197,10 +200,11 @@ void Monster::SetSortingOffset(engine::Transform* t, int offset) {
 }
 
 void Monster::Prefetch(const std::vector<Monster*>& monsters) {
+  // Only the ordinary looks: a pooled monster has no special's look (see the class comment).
   for (const Monster* m : monsters) {
     m->Row.Prefetch();
     m->Visual.Prefetch();
-    for (const Look& l : m->Looks) {
+    for (const Look& l : std::span(m->Looks, 2)) {
       l.root.Prefetch();
       l.anim.Prefetch();
       l.animation.Prefetch();
@@ -209,7 +213,7 @@ void Monster::Prefetch(const std::vector<Monster*>& monsters) {
     }
   }
   for (const Monster* m : monsters)
-    for (const Look& l : m->Looks)
+    for (const Look& l : std::span(m->Looks, 2))
       for (const auto& r : l.renderers) r.Prefetch();
 }
 

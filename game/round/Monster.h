@@ -85,7 +85,7 @@ class Monster : public RowPiece {
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
-  int shown_ = -1;      // the look Anim is from, -1 for none
+  int shown_ = -1;      // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
   int hitsAhead_ = 0;   // the hits SetTypeAndHits sets next, 0 outside it
 };
 
