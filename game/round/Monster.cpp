@@ -54,12 +54,14 @@ void ReportTask(int id) {
 
 }  // namespace
 
-void Monster::SetType(int type) {
+void Monster::SetType(int type) { SetType(type, nullptr); }
+
+void Monster::SetType(int type, ThemeResources* const* known) {
   if (Type == Special) return;
   Type = type;
   if (!Visual) return;
   Visual->SetLocalScale({1, 1, 1});
-  ThemeResources* theme = ThemeResources::Instance();
+  ThemeResources* theme = known ? *known : ThemeResources::Instance();
   const engine::Prefab* prefab = nullptr;
   if (theme) {
     if (type == Right) prefab = theme->RightMonsterLook;
@@ -85,9 +87,9 @@ void Monster::SetType(int type) {
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
 }
 
-void Monster::SetTypeAndHits(int type, int hits) {
+void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
   hitsAhead_ = hits;
-  SetType(type);
+  SetType(type, theme);
   hitsAhead_ = 0;
   SetHits(hits);
 }

@@ -13,6 +13,8 @@ class LookAnimation;
 
 namespace game {
 
+class ThemeResources;
+
 // A monster on a row: tap the side its type shows.
 class Monster : public RowPiece {
  public:
@@ -50,8 +52,8 @@ class Monster : public RowPiece {
   int get_Type() const { return Type; }
   void SetType(int type);
   // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
-  // those hits.
-  void SetTypeAndHits(int type, int hits);
+  // those hits. `theme`, where not null, is ThemeResources::Instance() looked up by the caller.
+  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr);
   // Both ordinary looks are built from these prefabs for that theme generation.
   bool HasBothLooks(const engine::Prefab* right, const engine::Prefab* left, int generation) const {
     return Looks[0].prefab == right && Looks[1].prefab == left && Looks[0].generation == generation &&
@@ -80,6 +82,7 @@ class Monster : public RowPiece {
   void OnHit(int direction) override;
 
  private:
+  void SetType(int type, ThemeResources* const* theme);
   void HideLooks(int except);
   static void ShowMarker(Look& look, bool on);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
