@@ -7,6 +7,7 @@
 #include "game/round/Monster.h"
 #include "game/round/ObjectPool.h"
 #include "game/round/Tile.h"
+#include "game/data/ThemeResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -19,13 +20,25 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
 
   ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
   engine::GameObject* obj = type == Special && pool ? ObjectPool::TakeFirst(pool->Specials) : nullptr;
+  ThemeResources* theme = nullptr;
+  bool themeKnown = false;
   if (obj) {
     // A kept special: the monster it would have taken is kept aside, or, with none in the pool,
     // the new one it would have built takes its ids.
     if (engine::GameObject* taken = pool->GetMonster()) pool->SpareMonsters.push_back(taken);
     else engine::Object::ReserveInstanceIds(monsterIds_);
   } else if (pool) {
-    obj = pool->GetMonster();
+    // Facing and type are both set below: a monster already showing that type may stand in.
+    // The theme is looked up only where a parked monster is taken for sure, so that the lookup
+    // comes before no build (it finds or makes the theme as the placement's own would).
+    const bool byType = (type == Right || type == Left) && (d == Direction::Right || d == Direction::Left) &&
+                        !pool->Monsters.empty() && pool->Monsters.front();
+    if (byType) {
+      theme = ThemeResources::Instance();
+      themeKnown = true;
+    }
+    obj = byType && theme ? pool->GetMonster(type, theme->RightMonsterLook, theme->LeftMonsterLook, theme->Generation)
+                          : pool->GetMonster();
     // In place of a new build: a spare, with the ids the build would have taken.
     if (!obj && (obj = ObjectPool::TakeFirst(pool->SpareMonsters))) engine::Object::ReserveInstanceIds(monsterIds_);
   }
@@ -58,8 +71,7 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   } else {
     ++SinceSpecial;
   }
-  monster->SetType(type);
-  monster->SetHits(hits);
+  monster->SetTypeAndHits(type, hits, themeKnown ? &theme : nullptr);
   monster->ResetHits();
   if (d == Direction::Right) monster->SetFacing(1);
   else if (d == Direction::Left) monster->SetFacing(-1);

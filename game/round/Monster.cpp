@@ -1,6 +1,7 @@
 #include "game/round/Monster.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "game/services/AchievementReporter.h"
@@ -53,12 +54,14 @@ void ReportTask(int id) {
 
 }  // namespace
 
-void Monster::SetType(int type) {
+void Monster::SetType(int type) { SetType(type, nullptr); }
+
+void Monster::SetType(int type, ThemeResources* const* known) {
   if (Type == Special) return;
   Type = type;
   if (!Visual) return;
   Visual->SetLocalScale({1, 1, 1});
-  ThemeResources* theme = ThemeResources::Instance();
+  ThemeResources* theme = known ? *known : ThemeResources::Instance();
   const engine::Prefab* prefab = nullptr;
   if (theme) {
     if (type == Right) prefab = theme->RightMonsterLook;
@@ -68,6 +71,7 @@ void Monster::SetType(int type) {
   Anim = nullptr;
   const int shown = !prefab ? -1 : type == Right ? 0 : type == Left ? 1 : 2;
   HideLooks(shown);
+  shown_ = -1;
   if (type == Special) {
     // Nothing of an ordinary look stays with a special; its own look may be kept from before.
     engine::Transform* keep = prefab ? Looks[2].root.get() : nullptr;
@@ -76,17 +80,35 @@ void Monster::SetType(int type) {
     for (Look& l : Looks)
       if (l.root.get() != keep) l = Look{};
   }
-  if (shown >= 0) ShowLook(Looks[shown], *prefab, theme->Generation);
+  if (shown >= 0) {
+    ShowLook(Looks[shown], *prefab, theme->Generation);
+    shown_ = shown;
+  }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
 }
 
+void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
+  hitsAhead_ = hits;
+  SetType(type, theme);
+  hitsAhead_ = 0;
+  SetHits(hits);
+}
+
+void Monster::ShowMarker(Look& look, bool on) {
+  if (look.markerOn == on) return;
+  look.markerOn = on;
+  if (engine::GameObject* marker = look.marker) marker->SetActive(on);
+}
+
 void Monster::HideLooks(int except) {
-  // The look that stays shown is left on: switching it off and on again costs and changes nothing.
-  for (int i = 0; i < 3; ++i)
-    if (Looks[i].on && i != except) {
-      if (Looks[i].root) Looks[i].root->gameObject()->SetActive(false);
-      Looks[i].on = false;
-    }
+  // Only the look last shown can be on (a look built aside is switched off at once), so only it
+  // is read. The look that stays shown is left on: switching it off and on again costs and
+  // changes nothing.
+  if (shown_ < 0 || shown_ == except) return;
+  Look& look = Looks[shown_];
+  if (!look.on) return;
+  if (look.root) look.root->gameObject()->SetActive(false);
+  look.on = false;
 }
 
 engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
@@ -99,12 +121,18 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation)
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
+    if (look.markerAtAnim) {
+      // Set before the look is switched on, which then takes it along, and where SetTypeAndHits
+      // sets the hits next, to what they show (see OnHitsChanged).
+      const bool hitsShow = Type != Special && (hitsAhead_ == 1 || hitsAhead_ == 2) && look.anim;
+      ShowMarker(look, hitsShow ? hitsAhead_ == 2 : look.markerShown);
+    }
     if (!look.on) {
       look.root->gameObject()->SetActive(true);
       look.on = true;
     }
     look.root->SetLocalPosition({0, 0, 0});
-    if (look.marker) look.marker->SetActive(look.markerShown);
+    if (look.marker && !look.markerAtAnim) look.marker->SetActive(look.markerShown);
     if (content::LookAnimation* anim = look.animation) anim->Restart(first + look.lookIdAt);
     for (auto& r : look.renderers)
       if (r) r->sortingOrder += look.offset - offset;
@@ -129,6 +157,11 @@ void Monster::Build(Look& look, const engine::Prefab& prefab, int generation, in
     if (c->gameObject()->name() == kTwoHitMarker) {
       look.marker = c->gameObject();
       look.markerShown = c->gameObject()->activeSelf();
+      look.markerOn = look.markerShown;
+      // The last child: switched before the look is switched on, it then comes last in the
+      // look's walk, where it came when switched after.
+      look.markerAtAnim = look.anim && look.anim->transform() == v->transform() &&
+                          c == v->transform()->GetChild(v->transform()->childCount() - 1);
       break;
     }
   std::vector<engine::SpriteRenderer*> renderers;
@@ -169,10 +202,11 @@ void Monster::SetSortingOffset(engine::Transform* t, int offset) {
 }
 
 void Monster::Prefetch(const std::vector<Monster*>& monsters) {
+  // Only the ordinary looks: a pooled monster has no special's look (see the class comment).
   for (const Monster* m : monsters) {
     m->Row.Prefetch();
     m->Visual.Prefetch();
-    for (const Look& l : m->Looks) {
+    for (const Look& l : std::span(m->Looks, 2)) {
       l.root.Prefetch();
       l.anim.Prefetch();
       l.animation.Prefetch();
@@ -181,7 +215,7 @@ void Monster::Prefetch(const std::vector<Monster*>& monsters) {
     }
   }
   for (const Monster* m : monsters)
-    for (const Look& l : m->Looks)
+    for (const Look& l : std::span(m->Looks, 2))
       for (const auto& r : l.renderers) r.Prefetch();
 }
 
@@ -209,6 +243,11 @@ void Monster::OnHit(int direction) {
 
 void Monster::OnHitsChanged() {
   if (Type == Special || (Hits != 2 && Hits != 1) || !Anim) return;
+  if (shown_ >= 0)
+    if (Look& look = Looks[shown_]; look.markerAtAnim && look.marker && look.anim.get() == Anim.get()) {
+      ShowMarker(look, Hits == 2);
+      return;
+    }
   engine::Transform* marker = nullptr;
   for (engine::Transform* c : Anim->transform()->children())
     if (c->gameObject()->name() == kTwoHitMarker) { marker = c; break; }

@@ -13,6 +13,8 @@ class LookAnimation;
 
 namespace game {
 
+class ThemeResources;
+
 // A monster on a row: tap the side its type shows.
 class Monster : public RowPiece {
  public:
@@ -34,6 +36,10 @@ class Monster : public RowPiece {
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::GameObject> marker;  // the two-hit marker, if it has one
     bool markerShown = true;                 // the marker as built
+    // The marker is a child of the animator's own object, the one OnHitsChanged switches; its
+    // active flag is then kept in markerOn as the monster last set it (only it does).
+    bool markerAtAnim = false;
+    bool markerOn = true;
     std::vector<engine::Ref<engine::SpriteRenderer>> renderers;
     int offset = 0;    // sorting offset its renderers carry
     int ids = 0;       // instance ids its build took
@@ -45,6 +51,16 @@ class Monster : public RowPiece {
 
   int get_Type() const { return Type; }
   void SetType(int type);
+  // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
+  // those hits. `theme`, where not null, is ThemeResources::Instance() looked up by the caller.
+  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr);
+  // Both ordinary looks are built from these prefabs for that theme generation.
+  bool HasBothLooks(const engine::Prefab* right, const engine::Prefab* left, int generation) const {
+    return Looks[0].prefab == right && Looks[1].prefab == left && Looks[0].generation == generation &&
+           Looks[1].generation == generation && right && left && Looks[0].root && Looks[1].root;
+  }
+  // The look of `type` (Right or Left) is the one shown.
+  bool Shows(int type) const { return Looks[type == Right ? 0 : 1].on; }
   int get_Facing() const { return Facing; }
   void SetFacing(int facing);
   engine::Animator* get_Anim() const { return Anim; }
@@ -66,10 +82,14 @@ class Monster : public RowPiece {
   void OnHit(int direction) override;
 
  private:
+  void SetType(int type, ThemeResources* const* theme);
   void HideLooks(int except);
+  static void ShowMarker(Look& look, bool on);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   void ShowLook(Look& look, const engine::Prefab& prefab, int generation);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
+  int shown_ = -1;      // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
+  int hitsAhead_ = 0;   // the hits SetTypeAndHits sets next, 0 outside it
 };
 
 }  // namespace game

@@ -64,6 +64,18 @@ engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
   return TakeFirst(Tiles);
 }
 
+engine::GameObject* ObjectPool::GetMonster(int type, const engine::Prefab* right, const engine::Prefab* left,
+                                           int generation) {
+  const size_t n = std::min(Monsters.size(), kTypeLookahead);
+  for (size_t i = 0; i < n; ++i) {
+    const engine::GameObject* go = Monsters[i];
+    const Monster* m = go ? go->GetComponent<Monster>() : nullptr;
+    if (!m || !m->HasBothLooks(right, left, generation)) break;
+    if (m->Shows(type)) return Monsters.Take(i);
+  }
+  return TakeFirst(Monsters);
+}
+
 void ObjectPool::PrefetchTiles(size_t count) {
   fetchingTiles_.clear();
   FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
@@ -74,7 +86,8 @@ void ObjectPool::PrefetchTiles(size_t count) {
 
 void ObjectPool::PrefetchMonsters(size_t count) {
   fetchingMonsters_.clear();
-  FetchObjects(Monsters, count, std::max(sizeof(Monster), sizeof(RowData)));
+  // Those a placement may take out of turn too.
+  FetchObjects(Monsters, count + kTypeLookahead - 1, std::max(sizeof(Monster), sizeof(RowData)));
   for (engine::GameObject* go : fetching_)
     if (Monster* m = go->GetComponent<Monster>()) fetchingMonsters_.push_back(m);
   Monster::Prefetch(fetchingMonsters_);

@@ -37,6 +37,12 @@ class ObjectPool : public engine::MonoBehaviour {
   // The same for the next `count` monsters (see Monster::Prefetch).
   void PrefetchMonsters(size_t count);
   engine::GameObject* GetMonster() { return TakeFirst(Monsters); }
+  // The first parked monster, or one just behind it that shows the look of `type` (Right or
+  // Left) already, so that placing it switches no looks. Only monsters with both ordinary looks
+  // built from the prefabs of the theme's `generation` are passed over or taken out of turn:
+  // which looks get built, and when, is the same as in taking the first.
+  engine::GameObject* GetMonster(int type, const engine::Prefab* right, const engine::Prefab* left, int generation);
+  static constexpr size_t kTypeLookahead = 3;
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
   void ReturnTile(engine::GameObject* obj);
   // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.

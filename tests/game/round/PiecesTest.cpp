@@ -212,6 +212,71 @@ TEST_F(PiecesTest, AReusedMonsterLookStartsAsAFreshOne) {
   EXPECT_NE(m->Looks[0].root.get(), right);
 }
 
+// A kept look placed again with its hits shows the marker those hits show, switched once,
+// whatever the look last showed; more hits than two leave it as built.
+TEST_F(PiecesTest, AKeptLookPlacedWithItsHitsShowsTheirMarker) {
+  StartMonsterRound();
+  gm().State = Playing;
+  Monster* m = SetPiece(0, Right, 2);
+  struct Case { int type, hits, hitsAfter; };
+  const Case cases[] = {{Right, 1, 1}, {Right, 2, 2}, {Right, 2, 1}, {Left, 1, 1}, {Right, 3, 3},
+                        {Right, 1, 1}, {Left, 2, 2},  {Right, 5, 2}, {Left, 3, 1}};
+  for (const Case& c : cases) {
+    m->SetTypeAndHits(c.type, c.hits);
+    if (c.hitsAfter != c.hits) m->SetHits(c.hitsAfter);
+    const Monster::Look& look = m->Looks[c.type == Right ? 0 : 1];
+    engine::Transform* marker = look.root->Find(Monster::kTwoHitMarker);
+    ASSERT_NE(marker, nullptr);
+    const bool shown = c.hitsAfter == 2 || (c.hitsAfter != 1 && look.markerShown);
+    EXPECT_EQ(marker->gameObject()->activeSelf(), shown) << c.type << "/" << c.hits << "/" << c.hitsAfter;
+    EXPECT_EQ(marker->gameObject()->activeInHierarchy(), shown) << c.type << "/" << c.hits << "/" << c.hitsAfter;
+    EXPECT_EQ(m->Anim.get(), look.anim.get());
+  }
+}
+
+// A parked monster already showing the wanted type is taken out of turn from the first few,
+// but only past monsters with both looks of the theme built; the others keep their order.
+TEST_F(PiecesTest, APooledMonsterShowingTheTypeIsTakenPastOnesWithBothLooks) {
+  ObjectPool& pool = *gm().Pool;
+  Frames(StageBuilder::kPrewarmTiles + 10);
+  const ThemeResources& theme = *ThemeResources::Instance();
+  std::vector<engine::GameObject*> parked;
+  while (engine::GameObject* m = pool.GetMonster()) parked.push_back(m);
+  ASSERT_GE(parked.size(), 4u);
+  auto park = [&](std::initializer_list<int> types) {
+    while (pool.GetMonster()) {}
+    size_t i = 0;
+    for (int type : types) {
+      auto* m = parked[i++]->GetComponent<Monster>();
+      m->SetType(type);
+      pool.ReturnMonster(m->gameObject());
+    }
+  };
+  auto take = [&](int type, int generation) {
+    return pool.GetMonster(type, theme.RightMonsterLook, theme.LeftMonsterLook, generation);
+  };
+  const int g = theme.Generation;
+  struct Case { std::initializer_list<int> shown; int type, generation; size_t taken; };
+  const Case cases[] = {
+      {{Right, Left, Left}, Left, g, 1},         {{Right, Left, Left}, Right, g, 0},
+      {{Right, Right, Right, Left}, Left, g, 0},  // past the lookahead: the first
+      {{Right, Left}, Left, g + 1, 0},            // looks of another theme: the first
+  };
+  for (const Case& c : cases) {
+    park(c.shown);
+    EXPECT_EQ(take(c.type, c.generation), parked[c.taken]) << c.type << "/" << c.generation;
+    size_t next = 0;
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      if (i == c.taken) continue;
+      EXPECT_EQ(pool.Monsters[next++].get(), parked[i]) << i;  // the rest in their order
+    }
+  }
+  // Not both looks built from the theme's prefabs (a special's): never passed over.
+  park({Right, Left});
+  parked[0]->GetComponent<Monster>()->Looks[1].prefab = theme.SpecialMonsterLook;
+  EXPECT_EQ(take(Left, g), parked[0]);
+}
+
 // A played effect is kept for the next of its kind: it starts over exactly as a fresh copy
 // placed the same way, and outlives a parent it was given.
 TEST_F(PiecesTest, AnEffectPlayedAgainPlaysAsAFreshOne) {
