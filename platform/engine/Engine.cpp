@@ -412,11 +412,11 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       }
       for (size_t i = 1; i < src.components_.size(); ++i) {
         if (src.components_[i]->IsDestroyed()) continue;
-        if (!src.components_[i]->clone_) {
+        if (!src.components_[i]->type_->clone) {
           Debug::LogWarning("Instantiate: a component of '" + src.name_ + "' cannot be copied");
           continue;
         }
-        auto c = src.components_[i]->clone_(*src.components_[i]);
+        auto c = src.components_[i]->type_->clone(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
         if (c->behaviour_) dst->behaviours_ = true;

@@ -37,7 +37,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
 
 void GameObject::Retag(std::size_t from) {
   for (std::size_t i = from; i < kTagged; ++i)
-    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->typeTag_ : nullptr;
+    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->type_ : nullptr;
 }
 
 void GameObject::SetActive(bool on) {

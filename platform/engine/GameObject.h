@@ -36,8 +36,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    raw->typeTag_ = TypeTag<T>();
-    raw->clone_ = Cloner<T>();
+    raw->type_ = TypeOf<T>();
     raw->behaviour_ = std::is_base_of_v<MonoBehaviour, T>;
     Attach(std::move(c), std::is_base_of_v<MonoBehaviour, T>);
     return raw;
@@ -46,11 +45,11 @@ class GameObject : public Object {
   template <class T> T* GetComponent() const {
     // Most lookups ask for the exact type: find it without a cast first, the first few from the
     // tags kept here without reading the components.
-    const void* const tag = TypeTag<T>();
+    const detail::ComponentType* const tag = TypeOf<T>();
     for (std::size_t i = 0; i < kTagged; ++i)
       if (tags_[i] == tag) return static_cast<T*>(components_[i].get());
     for (std::size_t i = kTagged; i < components_.size(); ++i)
-      if (const auto& c = components_[i]; c->typeTag_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
+      if (const auto& c = components_[i]; c->type_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
@@ -89,7 +88,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
-  template <class T> static CloneFn Cloner() {
+  template <class T> static constexpr CloneFn Cloner() {
     if constexpr (std::is_copy_constructible_v<T>)
       return [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
@@ -98,9 +97,9 @@ class GameObject : public Object {
       return nullptr;
   }
 
-  template <class T> static const void* TypeTag() {
-    static const char tag = 0;
-    return &tag;
+  template <class T> static const detail::ComponentType* TypeOf() {
+    static constexpr detail::ComponentType type{Cloner<T>()};
+    return &type;
   }
   explicit GameObject(std::string name);
   void Attach(std::unique_ptr<Component> c, bool behaviour);
@@ -128,14 +127,14 @@ class GameObject : public Object {
   bool behaviours_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
-  bool dontDestroyOnLoad_ = false;
-  bool pendingDestroy_ = false;
-  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   // The exact type of each of the first components, null for one destroyed and past the end.
   static constexpr std::size_t kTagged = 4;
-  const void* tags_[kTagged] = {};
+  const detail::ComponentType* tags_[kTagged] = {};
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects
+  bool dontDestroyOnLoad_ = false;
+  bool pendingDestroy_ = false;
   std::string name_;
   std::string tag_ = "Untagged";
 };
