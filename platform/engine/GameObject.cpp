@@ -37,7 +37,9 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
 
 void GameObject::Retag(std::size_t from) {
   for (std::size_t i = from; i < kTagged; ++i)
-    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->type_ : nullptr;
+    tagged_[i] = i < components_.size() && !components_[i]->IsDestroyed()
+                     ? Tagged{components_[i]->type_, components_[i].get()}
+                     : Tagged{};
 }
 
 void GameObject::SetActive(bool on) {

@@ -47,7 +47,7 @@ class GameObject : public Object {
     // tags kept here without reading the components.
     const detail::ComponentType* const tag = TypeOf<T>();
     for (std::size_t i = 0; i < kTagged; ++i)
-      if (tags_[i] == tag) return static_cast<T*>(components_[i].get());
+      if (tagged_[i].type == tag) return static_cast<T*>(tagged_[i].component);
     for (std::size_t i = kTagged; i < components_.size(); ++i)
       if (const auto& c = components_[i]; c->type_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
@@ -116,7 +116,7 @@ class GameObject : public Object {
     if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
   }
   void ChangeActive();
-  // Brings tags_ up to date from components_[from] on.
+  // Brings tagged_ up to date from components_[from] on.
   void Retag(std::size_t from);
 
   // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
@@ -129,9 +129,15 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  // The exact type of each of the first components, null for one destroyed and past the end.
+  // The exact type of each of the first components and the component, both null for one
+  // destroyed and past the end: a lookup or an activation finds them here without reading the
+  // list's own storage.
   static constexpr std::size_t kTagged = 4;
-  const detail::ComponentType* tags_[kTagged] = {};
+  struct Tagged {
+    const detail::ComponentType* type = nullptr;
+    Component* component = nullptr;
+  };
+  Tagged tagged_[kTagged] = {};
   std::uint32_t index_ = 0;  // its place in the engine's list of objects
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
