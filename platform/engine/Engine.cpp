@@ -113,7 +113,7 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   // Index loop: handlers may add components to this very object. The first is its transform,
   // never a behaviour, and is not read.
   for (size_t i = 1; i < go.components_.size(); ++i) {
-    Component* c = i < GameObject::kTagged ? go.tagged_[i].component : go.components_[i].get();
+    Component* c = i <= GameObject::kTagged ? go.tagged_[i - 1].component : go.components_[i].get();
     if (!c) continue;  // destroyed
     auto* b = AsBehaviour(c);
     if (!b || b->IsDestroyed()) continue;

@@ -43,12 +43,14 @@ class GameObject : public Object {
   }
 
   template <class T> T* GetComponent() const {
-    // Most lookups ask for the exact type: find it without a cast first, the first few from the
-    // tags kept here without reading the components.
+    // Most lookups ask for the exact type: find it without a cast first, the transform (always
+    // the first) and the few after it from what is kept here without reading the components.
+    if constexpr (std::is_same_v<T, Transform>)
+      if (transform_ && !transform_->IsDestroyed()) return transform_;
     const detail::ComponentType* const tag = TypeOf<T>();
     for (std::size_t i = 0; i < kTagged; ++i)
       if (tagged_[i].type == tag) return static_cast<T*>(tagged_[i].component);
-    for (std::size_t i = kTagged; i < components_.size(); ++i)
+    for (std::size_t i = kTagged + 1; i < components_.size(); ++i)
       if (const auto& c = components_[i]; c->type_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
@@ -129,9 +131,9 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  // The exact type of each of the first components and the component, both null for one
-  // destroyed and past the end: a lookup or an activation finds them here without reading the
-  // list's own storage.
+  // The exact type and the component of each of the first ones after the transform
+  // (tagged_[i] for components_[i + 1]), both null for one destroyed and past the end: a lookup
+  // or an activation finds them here without reading the list's own storage.
   static constexpr std::size_t kTagged = 4;
   struct Tagged {
     const detail::ComponentType* type = nullptr;
