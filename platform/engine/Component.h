@@ -9,12 +9,21 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Component;
+
+namespace detail {
+// What the engine keeps of a component's exact type: one per type, its address the type's tag.
+struct ComponentType {
+  // Copies the component for Instantiate; null when its type cannot be copied.
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+};
+}  // namespace detail
 
 // Something attached to a game object. Owned by its object.
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), typeTag_(o.typeTag_), clone_(o.clone_), behaviour_(o.behaviour_) {}
+  Component(const Component& o) : Object(o), behaviour_(o.behaviour_), type_(o.type_) {}
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
@@ -27,12 +36,13 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  GameObject* gameObject_ = nullptr;
-  const void* typeTag_ = nullptr;  // identifies the exact type, for lookups without a cast
-  // Copies the component for Instantiate; null when its type cannot be copied. Kept here rather
-  // than in a list beside the components so that adding one costs no allocation of its own.
-  std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+  // First, in the room the base leaves after its own fields: it shares their line.
   bool behaviour_ = false;  // a MonoBehaviour: the engine's lifecycle walks test this, not a cast
+  // Its exact type, for lookups without a cast, and how to copy it. Kept here rather than in a
+  // list beside the components so that adding one costs no allocation of its own. Before the
+  // object, so that the object and what the subclasses read most sit together.
+  const detail::ComponentType* type_ = nullptr;
+  GameObject* gameObject_ = nullptr;
 };
 
 }  // namespace engine

@@ -110,9 +110,12 @@ void Engine::EndAwakeBatch() {
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   if (!go.behaviours_) return;
-  // Index loop: handlers may add components to this very object.
-  for (size_t i = 0; i < go.components_.size(); ++i) {
-    auto* b = AsBehaviour(go.components_[i].get());
+  // Index loop: handlers may add components to this very object. The first is its transform,
+  // never a behaviour, and is not read.
+  for (size_t i = 1; i < go.components_.size(); ++i) {
+    Component* c = i <= GameObject::kTagged ? go.tagged_[i - 1].component : go.components_[i].get();
+    if (!c) continue;  // destroyed
+    auto* b = AsBehaviour(c);
     if (!b || b->IsDestroyed()) continue;
     Touch(*b);
     if (nowActive) {
@@ -412,11 +415,11 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       }
       for (size_t i = 1; i < src.components_.size(); ++i) {
         if (src.components_[i]->IsDestroyed()) continue;
-        if (!src.components_[i]->clone_) {
+        if (!src.components_[i]->type_->clone) {
           Debug::LogWarning("Instantiate: a component of '" + src.name_ + "' cannot be copied");
           continue;
         }
-        auto c = src.components_[i]->clone_(*src.components_[i]);
+        auto c = src.components_[i]->type_->clone(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
         if (c->behaviour_) dst->behaviours_ = true;

@@ -36,8 +36,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
 }
 
 void GameObject::Retag(std::size_t from) {
-  for (std::size_t i = from; i < kTagged; ++i)
-    tags_[i] = i < components_.size() && !components_[i]->IsDestroyed() ? components_[i]->typeTag_ : nullptr;
+  for (std::size_t i = from > 0 ? from : 1; i <= kTagged; ++i)
+    tagged_[i - 1] = i < components_.size() && !components_[i]->IsDestroyed()
+                         ? Tagged{components_[i]->type_, components_[i].get()}
+                         : Tagged{};
 }
 
 void GameObject::SetActive(bool on) {

@@ -36,21 +36,22 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    raw->typeTag_ = TypeTag<T>();
-    raw->clone_ = Cloner<T>();
+    raw->type_ = TypeOf<T>();
     raw->behaviour_ = std::is_base_of_v<MonoBehaviour, T>;
     Attach(std::move(c), std::is_base_of_v<MonoBehaviour, T>);
     return raw;
   }
 
   template <class T> T* GetComponent() const {
-    // Most lookups ask for the exact type: find it without a cast first, the first few from the
-    // tags kept here without reading the components.
-    const void* const tag = TypeTag<T>();
+    // Most lookups ask for the exact type: find it without a cast first, the transform (always
+    // the first) and the few after it from what is kept here without reading the components.
+    if constexpr (std::is_same_v<T, Transform>)
+      if (transform_ && !transform_->IsDestroyed()) return transform_;
+    const detail::ComponentType* const tag = TypeOf<T>();
     for (std::size_t i = 0; i < kTagged; ++i)
-      if (tags_[i] == tag) return static_cast<T*>(components_[i].get());
-    for (std::size_t i = kTagged; i < components_.size(); ++i)
-      if (const auto& c = components_[i]; c->typeTag_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
+      if (tagged_[i].type == tag) return static_cast<T*>(tagged_[i].component);
+    for (std::size_t i = kTagged + 1; i < components_.size(); ++i)
+      if (const auto& c = components_[i]; c->type_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
@@ -89,7 +90,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
-  template <class T> static CloneFn Cloner() {
+  template <class T> static constexpr CloneFn Cloner() {
     if constexpr (std::is_copy_constructible_v<T>)
       return [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
@@ -98,9 +99,9 @@ class GameObject : public Object {
       return nullptr;
   }
 
-  template <class T> static const void* TypeTag() {
-    static const char tag = 0;
-    return &tag;
+  template <class T> static const detail::ComponentType* TypeOf() {
+    static constexpr detail::ComponentType type{Cloner<T>()};
+    return &type;
   }
   explicit GameObject(std::string name);
   void Attach(std::unique_ptr<Component> c, bool behaviour);
@@ -117,7 +118,7 @@ class GameObject : public Object {
     if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
   }
   void ChangeActive();
-  // Brings tags_ up to date from components_[from] on.
+  // Brings tagged_ up to date from components_[from] on.
   void Retag(std::size_t from);
 
   // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
@@ -128,14 +129,20 @@ class GameObject : public Object {
   bool behaviours_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
-  bool dontDestroyOnLoad_ = false;
-  bool pendingDestroy_ = false;
-  std::uint32_t index_ = 0;  // its place in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  // The exact type of each of the first components, null for one destroyed and past the end.
+  // The exact type and the component of each of the first ones after the transform
+  // (tagged_[i] for components_[i + 1]), both null for one destroyed and past the end: a lookup
+  // or an activation finds them here without reading the list's own storage.
   static constexpr std::size_t kTagged = 4;
-  const void* tags_[kTagged] = {};
+  struct Tagged {
+    const detail::ComponentType* type = nullptr;
+    Component* component = nullptr;
+  };
+  Tagged tagged_[kTagged] = {};
+  std::uint32_t index_ = 0;  // its place in the engine's list of objects
+  bool dontDestroyOnLoad_ = false;
+  bool pendingDestroy_ = false;
   std::string name_;
   std::string tag_ = "Untagged";
 };

@@ -47,18 +47,19 @@ class MonoBehaviour : public Component {
   friend class Engine;
   friend class GameObject;
   static constexpr unsigned kUpdate = 1, kLateUpdate = 2;
+  // What an activation or a pass reads, together right after the base's fields.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable sent and OnDisable not yet
   bool pendingStart_ = false;
   unsigned hooks_ = kUpdate | kLateUpdate;
-  int coroutines_ = 0;
   // Where it sits in the engine's update and late-update lists (kNoSlot once off them), so a
   // destroy need not search them.
   static constexpr std::uint32_t kNoSlot = ~0u;
   std::uint32_t updateSlot_ = kNoSlot;
   std::uint32_t lateSlot_ = kNoSlot;
+  int coroutines_ = 0;
   std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
 };
 

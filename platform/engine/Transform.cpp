@@ -66,6 +66,12 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  // Most lines are short: up to three levels, without the walk's list.
+  const Transform* const up = parent_;
+  if (!up) return Unplace(world);
+  const Transform* const top = up->parent_;
+  if (!top) return Unplace(up->Unplace(world));
+  if (!top->parent_) return Unplace(up->Unplace(top->Unplace(world)));
   constexpr int kMost = 32;
   const Transform* line[kMost];
   int n = 0;

@@ -99,19 +99,22 @@ class Transform : public Component {
   Vector3 Place(Vector3 p) const;
   Vector3 Unplace(Vector3 p) const;
 
+  // The hierarchy first, beside the base's object: an activation walking a subtree reads the
+  // object and the children of each transform in it, and finds them in one line more often.
+  //
   // Unrotated(localRotation_) and Unscaled(localScale_), kept with every write of them: the
-  // placements read them at every level. First, so that they sit in the room the base leaves.
+  // placements read them at every level.
   bool unrotated_ = true;
   bool unscaled_ = true;
-  Vector3 localPosition_{};
-  Quaternion localRotation_{};
-  Vector3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
   // The children are children_[first_..]: one taken from near the front moves the few before
   // it up a place rather than the many after it down (a pool's holder hands out its first
   // child, and holds a hundred or more). The room in front is taken back when the list is full.
+  std::uint32_t first_ = 0;
   std::vector<Transform*> children_;
-  std::size_t first_ = 0;
+  Transform* parent_ = nullptr;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
 };
 
 }  // namespace engine

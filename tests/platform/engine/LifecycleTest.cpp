@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -89,6 +91,49 @@ TEST_F(LifecycleTest, ParentDeactivationStopsChildUpdates) {
   parent->SetActive(true);
   Frames(1);
   EXPECT_EQ(counter->updates, 3);
+}
+
+// Logs under a label of its own, and runs a handler once at its next OnEnable.
+class Neighbour : public MonoBehaviour {
+ public:
+  explicit Neighbour(std::string l) : label(std::move(l)) {}
+  std::string label;
+  std::function<void()> onEnable;
+  void OnEnable() override {
+    g_log.push_back(label + ".OnEnable");
+    if (onEnable) std::exchange(onEnable, {})();
+  }
+  void OnDisable() override { g_log.push_back(label + ".OnDisable"); }
+};
+
+// An activation reaches the object's behaviours as they stand when it gets to each: past one
+// removed before, one removed and one added by a handler on the way, in the first places and
+// beyond them.
+TEST_F(LifecycleTest, AnActivationReachesTheBehavioursAsRemovalsAndAddsLeaveThem) {
+  GameObject* go = GameObject::Create("x");
+  auto add = [&](const char* label) { return go->AddComponent<Neighbour>(label); };
+  Neighbour* a = add("a");
+  Neighbour* b = add("b");
+  Neighbour* c = add("c");
+  Neighbour* d = add("d");
+  Neighbour* e = add("e");  // the sixth component, the transform first
+  Take();
+  DestroyImmediate(b);
+  EXPECT_EQ(Take(), (Log{"b.OnDisable"}));
+  go->SetActive(false);
+  EXPECT_EQ(Take(), (Log{"a.OnDisable", "c.OnDisable", "d.OnDisable", "e.OnDisable"}));
+
+  a->onEnable = [&] { DestroyImmediate(d); };
+  Neighbour* f = nullptr;
+  c->onEnable = [&] { f = add("f"); };
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.OnEnable", "c.OnEnable", "f.OnEnable", "e.OnEnable"}));
+  EXPECT_EQ(go->GetComponent<Neighbour>(), a);
+  EXPECT_EQ(go->components().size(), 5u);
+  EXPECT_EQ(go->components()[3].get(), e);
+  EXPECT_EQ(go->components()[4].get(), f);
+  go->SetActive(false);
+  EXPECT_EQ(Take(), (Log{"a.OnDisable", "c.OnDisable", "e.OnDisable", "f.OnDisable"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdateButKeepsItsObjectActive) {
