@@ -94,7 +94,9 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
   auto* tile = obj->GetComponent<Tile>();
-  tile->Row = obj->GetComponent<RowData>();
+  // Set again only where it changed: the handle's check reads the slot table, a new handle the
+  // row's own first line.
+  if (RowData* row = obj->GetComponent<RowData>(); tile->Row.get() != row) tile->Row = row;
   tile->SetParity(parity, theme);
   tile->Row->Index = static_cast<int>(Rows.size());
   tile->Row->Side = direction;
