@@ -43,8 +43,35 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
 }
 
 void ObjectPool::ReturnTile(engine::GameObject* obj) {
+  if (!obj) return;
+  SyncTileNotes();
   Park(obj, Tiles, TileHolder);
-  if (Tile* tile = obj ? obj->GetComponent<Tile>() : nullptr) tile->Parked();
+  TileNote note{obj};
+  if (Tile* tile = obj->GetComponent<Tile>()) {
+    tile->Parked();
+    note.generation = tile->LooksGeneration;
+    note.shown = static_cast<std::int8_t>(tile->ShownParity());
+    note.both = tile->HasBothLooks(note.generation);
+  }
+  tileNotes_.push_back(note);
+}
+
+void ObjectPool::SyncTileNotes() {
+  if (tileNotes_.size() == Tiles.size()) return;
+  tileNotes_.clear();
+  for (size_t i = 0; i < Tiles.size(); ++i) tileNotes_.push_back({});
+}
+
+engine::GameObject* ObjectPool::GetTile() {
+  SyncTileNotes();
+  // As TakeFirst, the notes kept beside.
+  while (!Tiles.empty()) {
+    engine::GameObject* obj = Tiles.front().get();
+    Tiles.pop_front();
+    tileNotes_.pop_front();
+    if (obj) return obj;
+  }
+  return nullptr;
 }
 
 void ObjectPool::ReturnMonster(engine::GameObject* obj) {
@@ -54,14 +81,30 @@ void ObjectPool::ReturnMonster(engine::GameObject* obj) {
 }
 
 engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
+  SyncTileNotes();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {
     const engine::GameObject* go = Tiles[i];
-    const Tile* t = go ? go->GetComponent<Tile>() : nullptr;
-    if (!t || !t->HasBothLooks(generation)) break;
-    if (t->ShownParity() == parity) return Tiles.Take(i);
+    if (!go) break;
+    const TileNote& note = tileNotes_[i];
+    bool both;
+    int shown;
+    if (note.tile == go) {
+      both = note.both && note.generation == generation;
+      shown = note.shown;
+    } else {
+      const Tile* t = go->GetComponent<Tile>();
+      if (!t) break;
+      both = t->HasBothLooks(generation);
+      shown = t->ShownParity();
+    }
+    if (!both) break;
+    if (shown == parity) {
+      tileNotes_.Take(i);
+      return Tiles.Take(i);
+    }
   }
-  return TakeFirst(Tiles);
+  return GetTile();
 }
 
 void ObjectPool::PrefetchTiles(size_t count) {
@@ -154,6 +197,7 @@ void ObjectPool::ReserveQueues() {
   if (queuesReserved_) return;
   queuesReserved_ = true;
   Tiles.reserve(kTileRoom);
+  tileNotes_.reserve(kTileRoom);
   DecorationObjects.reserve(kDecorationRoom);
   Blocks.reserve(kBlockRoom);
   BlockDecorations.reserve(kBlockRoom);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -25,11 +26,11 @@ class ObjectPool : public engine::MonoBehaviour {
   // that switching one on or off touches no children.
   List Blocks, BlockDecorations;
 
-  engine::GameObject* GetTile() { return TakeFirst(Tiles); }
+  engine::GameObject* GetTile();
   // The first parked tile, or one just behind it that shows the look of that parity already, so
   // that placing it switches no looks. Only tiles with both looks built for the theme's
   // `generation` are passed over or taken out of turn: which looks get built, and when, is the
-  // same as in taking the first.
+  // same as in taking the first. What that asks of each tile was noted as it was parked.
   engine::GameObject* GetTile(int parity, int generation);
   static constexpr size_t kParityLookahead = 4;
   // Fetches ahead what taking the next `count` tiles and placing them reads (see Tile::Prefetch).
@@ -162,6 +163,19 @@ class ObjectPool : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> retiring_;
   std::vector<engine::GameObject*> fetching_;  // kept between calls of PrefetchTiles
   std::vector<Tile*> fetchingTiles_;
+  // Beside each of Tiles, in the same order, what GetTile asks of it, noted as it was parked: the
+  // lookahead then reads none of the tiles it passes over. A note holds for the tile it names
+  // (a tile does not change while parked); where the queue was changed from outside, the notes
+  // are made again, naming no tile, and those tiles are read.
+  struct TileNote {
+    const engine::GameObject* tile = nullptr;
+    int generation = 0;      // its looks' LooksGeneration
+    std::int8_t shown = -1;  // Tile::ShownParity
+    bool both = false;       // Tile::HasBothLooks(generation)
+  };
+  static_assert(sizeof(TileNote) == 16, "a power of two: the ring finds a note by a mask");
+  RingQueue<TileNote> tileNotes_;
+  void SyncTileNotes();
   std::vector<Monster*> fetchingMonsters_;
 };
 
