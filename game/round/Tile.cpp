@@ -82,10 +82,29 @@ void Tile::SetSortingOrder(int order) {
       if (r) r->sortingOrder = order;
 }
 
+engine::Vector3 Tile::CornerPosition(Corner corner) {
+  static constexpr engine::Ref<engine::Transform> Tile::*kAnchors[4] = {&Tile::AnchorNE, &Tile::AnchorSE, &Tile::AnchorSW,
+                                                                        &Tile::AnchorNW};
+  engine::Transform* anchor = (this->*kAnchors[corner]).get();
+  if (!anchor) return {};
+  engine::Transform* own = transform();
+  const unsigned bit = 1u << corner;
+  if (!(cornersRead_ & bit)) {
+    // One placed anywhere else is read each time.
+    if (anchor->parent() != own) return anchor->position();
+    cornerOffsets_[corner] = anchor->localPosition();
+    cornersRead_ |= bit;
+  }
+  // As anchor->position() reads it: its parent's placement of its local position.
+  return own->TransformPoint(cornerOffsets_[corner]);
+}
+
 void Tile::Prefetch(const std::vector<Tile*>& tiles) {
   for (const Tile* t : tiles) {
     t->VisualRoot.Prefetch();
-    for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
+    // Anchors once read are not read again (see CornerPosition).
+    if (t->cornersRead_ != 0xf)
+      for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
     t->Row.Prefetch();
     for (int k = 0; k < 2; ++k) {
       t->Looks[k].Prefetch();

@@ -45,11 +45,24 @@ class Tile : public engine::MonoBehaviour {
   // Each look's own active flag as this tile last set it: only the tile switches its looks.
   bool on_[2] = {};
   bool hasMore_[2] = {};  // more_ holds any of that look's renderers
+  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
 
  public:
   engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
+
+ private:
+  // Where each of the four anchors sits on the tile, as read the first time it was asked for.
+  engine::Vector3 cornerOffsets_[4];
+
+ public:
   engine::Ref<engine::Transform> PieceAnchor;
   engine::Ref<engine::Transform> BlockAnchor;
+
+  enum Corner { NE = 0, SE = 1, SW = 2, NW = 3 };
+  // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
+  // of the tile: where it sits on the tile is read once, and after that only the tile's own
+  // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
+  engine::Vector3 CornerPosition(Corner corner);
 
   void SetParity(int parity);
   // The same with the loaded theme's resources given (a caller placing many tiles looks them up
