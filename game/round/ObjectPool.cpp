@@ -47,31 +47,15 @@ void ObjectPool::ReturnTile(engine::GameObject* obj) {
   SyncTileNotes();
   Park(obj, Tiles, TileHolder);
   TileNote note{obj};
+  note.row = obj->GetComponent<RowData>();
   if (Tile* tile = obj->GetComponent<Tile>()) {
     tile->Parked();
+    note.tile = tile;
     note.generation = tile->LooksGeneration;
     note.shown = static_cast<std::int8_t>(tile->ShownParity());
     note.both = tile->HasBothLooks(note.generation);
   }
   tileNotes_.push_back(note);
-}
-
-void ObjectPool::SyncTileNotes() {
-  if (tileNotes_.size() == Tiles.size()) return;
-  tileNotes_.clear();
-  for (size_t i = 0; i < Tiles.size(); ++i) tileNotes_.push_back({});
-}
-
-engine::GameObject* ObjectPool::GetTile() {
-  SyncTileNotes();
-  // As TakeFirst, the notes kept beside.
-  while (!Tiles.empty()) {
-    engine::GameObject* obj = Tiles.front().get();
-    Tiles.pop_front();
-    tileNotes_.pop_front();
-    if (obj) return obj;
-  }
-  return nullptr;
 }
 
 void ObjectPool::ReturnMonster(engine::GameObject* obj) {
@@ -80,17 +64,44 @@ void ObjectPool::ReturnMonster(engine::GameObject* obj) {
   Park(obj, Monsters, MonsterHolder);
 }
 
-engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
+void ObjectPool::SyncTileNotes() {
+  if (tileNotes_.size() == Tiles.size()) return;
+  tileNotes_.clear();
+  for (size_t i = 0; i < Tiles.size(); ++i) tileNotes_.push_back({});
+}
+
+inline ObjectPool::PooledTile ObjectPool::Taken(size_t i, engine::GameObject* obj) const {
+  if (const TileNote& note = tileNotes_[i]; note.object == obj) [[likely]]
+    return {obj, note.tile, note.row};
+  return {obj, obj->GetComponent<Tile>(), obj->GetComponent<RowData>()};
+}
+
+ObjectPool::PooledTile ObjectPool::TakeFirstTile() {
+  SyncTileNotes();
+  // As TakeFirst, the notes kept beside.
+  while (!Tiles.empty()) {
+    engine::GameObject* obj = Tiles.front().get();
+    const PooledTile taken = obj ? Taken(0, obj) : PooledTile{};
+    Tiles.pop_front();
+    tileNotes_.pop_front();
+    if (obj) return taken;
+  }
+  return {};
+}
+
+engine::GameObject* ObjectPool::GetTile() { return TakeFirstTile().object; }
+
+ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
   SyncTileNotes();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {
-    const engine::GameObject* go = Tiles[i];
+    engine::GameObject* go = Tiles[i];
     if (!go) break;
     const TileNote& note = tileNotes_[i];
     bool both;
     int shown;
-    if (note.tile == go) {
-      both = note.both && note.generation == generation;
+    if (note.object == go) {
+      both = note.tile && note.both && note.generation == generation;
       shown = note.shown;
     } else {
       const Tile* t = go->GetComponent<Tile>();
@@ -100,19 +111,43 @@ engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
     }
     if (!both) break;
     if (shown == parity) {
-      tileNotes_.Take(i);
-      return Tiles.Take(i);
+      const PooledTile taken = note.object == go ? PooledTile{go, note.tile, note.row} : Taken(i, go);
+      if (i == 0) {
+        tileNotes_.pop_front();
+        Tiles.pop_front();
+      } else {
+        tileNotes_.Take(i);
+        Tiles.Take(i);
+      }
+      return taken;
     }
   }
-  return GetTile();
+  return TakeFirstTile();
 }
 
 void ObjectPool::PrefetchTiles(size_t count) {
   fetchingTiles_.clear();
-  FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
-  for (engine::GameObject* go : fetching_)
-    if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
-  Tile::Prefetch(fetchingTiles_);
+  count = std::min(count, Tiles.size());
+  // With every note naming its tile, only what placing the tiles reads is fetched: each object's
+  // first line and transform, the row's fields and the tile's own (see Tile::Prefetch).
+  bool noted = tileNotes_.size() == Tiles.size();
+  for (size_t i = 0; noted && i < count; ++i) noted = tileNotes_[i].object == Tiles[i].address() && tileNotes_[i].tile;
+  if (!noted) {
+    FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
+    for (engine::GameObject* go : fetching_)
+      if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
+    Tile::Prefetch(fetchingTiles_, false);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const TileNote& note = tileNotes_[i];
+    Tiles[i].Prefetch();
+    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
+    fetchingTiles_.push_back(note.tile);
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (const engine::GameObject* go = Tiles[i]) engine::Prefetch(go->transform(), sizeof(engine::Transform));
+  Tile::Prefetch(fetchingTiles_, true);
 }
 
 void ObjectPool::PrefetchMonsters(size_t count) {

@@ -11,6 +11,7 @@
 namespace game {
 
 class Monster;
+class RowData;
 class Tile;
 
 // Parks idle tiles, monsters and side decorations out of sight for reuse, and keeps the
@@ -31,8 +32,16 @@ class ObjectPool : public engine::MonoBehaviour {
   // that placing it switches no looks. Only tiles with both looks built for the theme's
   // `generation` are passed over or taken out of turn: which looks get built, and when, is the
   // same as in taking the first. What that asks of each tile was noted as it was parked.
-  engine::GameObject* GetTile(int parity, int generation);
+  engine::GameObject* GetTile(int parity, int generation) { return TakeTile(parity, generation).object; }
   static constexpr size_t kParityLookahead = 4;
+  // The same with the tile's Tile and RowData, as noted when it was parked (a tile's components
+  // stay while it lives): placing it then reads none of its object's component list.
+  struct PooledTile {
+    engine::GameObject* object = nullptr;
+    Tile* tile = nullptr;
+    RowData* row = nullptr;
+  };
+  PooledTile TakeTile(int parity, int generation);
   // Fetches ahead what taking the next `count` tiles and placing them reads (see Tile::Prefetch).
   void PrefetchTiles(size_t count);
   // The same for the next `count` monsters (see Monster::Prefetch).
@@ -168,14 +177,19 @@ class ObjectPool : public engine::MonoBehaviour {
   // (a tile does not change while parked); where the queue was changed from outside, the notes
   // are made again, naming no tile, and those tiles are read.
   struct TileNote {
-    const engine::GameObject* tile = nullptr;
+    const engine::GameObject* object = nullptr;
+    Tile* tile = nullptr;  // its components
+    RowData* row = nullptr;
     int generation = 0;      // its looks' LooksGeneration
     std::int8_t shown = -1;  // Tile::ShownParity
     bool both = false;       // Tile::HasBothLooks(generation)
   };
-  static_assert(sizeof(TileNote) == 16, "a power of two: the ring finds a note by a mask");
+  static_assert(sizeof(TileNote) == 32, "a power of two: the ring finds a note by a mask");
   RingQueue<TileNote> tileNotes_;
   void SyncTileNotes();
+  // Of the i-th parked tile, live: from its note where that names it, else from the object.
+  PooledTile Taken(size_t i, engine::GameObject* obj) const;
+  PooledTile TakeFirstTile();
   std::vector<Monster*> fetchingMonsters_;
 };
 

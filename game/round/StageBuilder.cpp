@@ -88,15 +88,19 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
                                bool placedByCaller) {
   GameManager* gm = GameManager::Instance();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
-  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile(parity, theme ? theme->Generation : -1) : nullptr;
+  const ObjectPool::PooledTile pooled =
+      gm && gm->Pool ? gm->Pool->TakeTile(parity, theme ? theme->Generation : -1) : ObjectPool::PooledTile{};
+  engine::GameObject* obj = pooled.object;
   if (!obj && gm && gm->Pool) obj = gm->Pool->StandInTile(parity, theme ? theme->Generation : -1);
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
-  auto* tile = obj->GetComponent<Tile>();
+  // A pooled tile comes with its components, as noted when it was parked.
+  Tile* tile = pooled.object ? pooled.tile : obj->GetComponent<Tile>();
+  RowData* row = pooled.object ? pooled.row : obj->GetComponent<RowData>();
   // Set again only where it changed: the handle's check reads the slot table, a new handle the
   // row's own first line.
-  if (RowData* row = obj->GetComponent<RowData>(); tile->Row.get() != row) tile->Row = row;
+  if (tile->Row.get() != row) tile->Row = row;
   tile->SetParity(parity, theme);
   tile->Row->Index = static_cast<int>(Rows.size());
   tile->Row->Side = direction;

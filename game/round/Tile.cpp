@@ -99,7 +99,13 @@ engine::Vector3 Tile::CornerPosition(Corner corner) {
   return own->TransformPoint(cornerOffsets_[corner]);
 }
 
-void Tile::Prefetch(const std::vector<Tile*>& tiles) {
+void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
+  if (own)
+    for (const Tile* t : tiles) {
+      // From the base's fields to the corners' offsets.
+      const char* from = reinterpret_cast<const char*>(t);
+      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
+    }
   for (const Tile* t : tiles) {
     t->VisualRoot.Prefetch();
     // Anchors once read are not read again (see CornerPosition).

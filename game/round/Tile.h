@@ -92,9 +92,10 @@ class Tile : public engine::MonoBehaviour {
   // to see that it was. One still playing goes on while parked and is put back when taken out.
   void Parked();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
-  // and writes: their anchors, row, looks and the looks' parts. Tiles taken from the pool have
-  // often not been touched for many frames; changes nothing.
-  static void Prefetch(const std::vector<Tile*>& tiles);
+  // and writes: their anchors, row, looks and the looks' parts, and with `own` first the tiles'
+  // own fields that placing reads. Tiles taken from the pool have often not been touched for
+  // many frames; changes nothing.
+  static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
   // Any further renderers of each look, in child order: rare, and kept out of the way.
