@@ -111,11 +111,15 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
     // Anchors once read are not read again (see CornerPosition).
     if (t->cornersRead_ != 0xf)
       for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
-    t->Row.Prefetch();
+    if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
+    // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
+    // look of that one, else of both; of its renderer, only the order.
+    const int shown = t->Visual.address() ? t->shownParity_ : -1;
     for (int k = 0; k < 2; ++k) {
+      if (shown >= 0 && k != shown) continue;
       t->Looks[k].Prefetch();
       t->animations_[k].Prefetch();
-      t->renderers_[k].Prefetch();
+      if (const engine::SpriteRenderer* r = t->renderers_[k].address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
     }
   }
 }
