@@ -43,8 +43,19 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
 }
 
 void ObjectPool::ReturnTile(engine::GameObject* obj) {
+  if (!obj) return;
+  SyncTileNotes();
   Park(obj, Tiles, TileHolder);
-  if (Tile* tile = obj ? obj->GetComponent<Tile>() : nullptr) tile->Parked();
+  TileNote note{obj};
+  note.row = obj->GetComponent<RowData>();
+  if (Tile* tile = obj->GetComponent<Tile>()) {
+    tile->Parked();
+    note.tile = tile;
+    note.generation = tile->LooksGeneration;
+    note.shown = static_cast<std::int8_t>(tile->ShownParity());
+    note.both = tile->HasBothLooks(note.generation);
+  }
+  tileNotes_.push_back(note);
 }
 
 void ObjectPool::ReturnMonster(engine::GameObject* obj) {
@@ -53,15 +64,65 @@ void ObjectPool::ReturnMonster(engine::GameObject* obj) {
   Park(obj, Monsters, MonsterHolder);
 }
 
-engine::GameObject* ObjectPool::GetTile(int parity, int generation) {
+void ObjectPool::SyncTileNotes() {
+  if (tileNotes_.size() == Tiles.size()) return;
+  tileNotes_.clear();
+  for (size_t i = 0; i < Tiles.size(); ++i) tileNotes_.push_back({});
+}
+
+inline ObjectPool::PooledTile ObjectPool::Taken(size_t i, engine::GameObject* obj) const {
+  if (const TileNote& note = tileNotes_[i]; note.object == obj) [[likely]]
+    return {obj, note.tile, note.row};
+  return {obj, obj->GetComponent<Tile>(), obj->GetComponent<RowData>()};
+}
+
+ObjectPool::PooledTile ObjectPool::TakeFirstTile() {
+  SyncTileNotes();
+  // As TakeFirst, the notes kept beside.
+  while (!Tiles.empty()) {
+    engine::GameObject* obj = Tiles.front().get();
+    const PooledTile taken = obj ? Taken(0, obj) : PooledTile{};
+    Tiles.pop_front();
+    tileNotes_.pop_front();
+    if (obj) return taken;
+  }
+  return {};
+}
+
+engine::GameObject* ObjectPool::GetTile() { return TakeFirstTile().object; }
+
+ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
+  SyncTileNotes();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {
-    const engine::GameObject* go = Tiles[i];
-    const Tile* t = go ? go->GetComponent<Tile>() : nullptr;
-    if (!t || !t->HasBothLooks(generation)) break;
-    if (t->ShownParity() == parity) return Tiles.Take(i);
+    engine::GameObject* go = Tiles[i];
+    if (!go) break;
+    const TileNote& note = tileNotes_[i];
+    bool both;
+    int shown;
+    if (note.object == go) {
+      both = note.tile && note.both && note.generation == generation;
+      shown = note.shown;
+    } else {
+      const Tile* t = go->GetComponent<Tile>();
+      if (!t) break;
+      both = t->HasBothLooks(generation);
+      shown = t->ShownParity();
+    }
+    if (!both) break;
+    if (shown == parity) {
+      const PooledTile taken = note.object == go ? PooledTile{go, note.tile, note.row} : Taken(i, go);
+      if (i == 0) {
+        tileNotes_.pop_front();
+        Tiles.pop_front();
+      } else {
+        tileNotes_.Take(i);
+        Tiles.Take(i);
+      }
+      return taken;
+    }
   }
-  return TakeFirst(Tiles);
+  return TakeFirstTile();
 }
 
 engine::GameObject* ObjectPool::GetMonster(int type, const engine::Prefab* right, const engine::Prefab* left,
@@ -78,10 +139,27 @@ engine::GameObject* ObjectPool::GetMonster(int type, const engine::Prefab* right
 
 void ObjectPool::PrefetchTiles(size_t count) {
   fetchingTiles_.clear();
-  FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
-  for (engine::GameObject* go : fetching_)
-    if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
-  Tile::Prefetch(fetchingTiles_);
+  count = std::min(count, Tiles.size());
+  // With every note naming its tile, only what placing the tiles reads is fetched: each object's
+  // first line and transform, the row's fields and the tile's own (see Tile::Prefetch).
+  bool noted = tileNotes_.size() == Tiles.size();
+  for (size_t i = 0; noted && i < count; ++i) noted = tileNotes_[i].object == Tiles[i].address() && tileNotes_[i].tile;
+  if (!noted) {
+    FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
+    for (engine::GameObject* go : fetching_)
+      if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
+    Tile::Prefetch(fetchingTiles_, false);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const TileNote& note = tileNotes_[i];
+    Tiles[i].Prefetch();
+    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
+    fetchingTiles_.push_back(note.tile);
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (const engine::GameObject* go = Tiles[i]) engine::Prefetch(go->transform(), sizeof(engine::Transform));
+  Tile::Prefetch(fetchingTiles_, true);
 }
 
 void ObjectPool::PrefetchMonsters(size_t count) {
@@ -167,6 +245,7 @@ void ObjectPool::ReserveQueues() {
   if (queuesReserved_) return;
   queuesReserved_ = true;
   Tiles.reserve(kTileRoom);
+  tileNotes_.reserve(kTileRoom);
   DecorationObjects.reserve(kDecorationRoom);
   Blocks.reserve(kBlockRoom);
   BlockDecorations.reserve(kBlockRoom);

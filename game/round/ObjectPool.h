@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace game {
 
 class Monster;
+class RowData;
 class Tile;
 
 // Parks idle tiles, monsters and side decorations out of sight for reuse, and keeps the
@@ -25,13 +27,21 @@ class ObjectPool : public engine::MonoBehaviour {
   // that switching one on or off touches no children.
   List Blocks, BlockDecorations;
 
-  engine::GameObject* GetTile() { return TakeFirst(Tiles); }
+  engine::GameObject* GetTile();
   // The first parked tile, or one just behind it that shows the look of that parity already, so
   // that placing it switches no looks. Only tiles with both looks built for the theme's
   // `generation` are passed over or taken out of turn: which looks get built, and when, is the
-  // same as in taking the first.
-  engine::GameObject* GetTile(int parity, int generation);
+  // same as in taking the first. What that asks of each tile was noted as it was parked.
+  engine::GameObject* GetTile(int parity, int generation) { return TakeTile(parity, generation).object; }
   static constexpr size_t kParityLookahead = 4;
+  // The same with the tile's Tile and RowData, as noted when it was parked (a tile's components
+  // stay while it lives): placing it then reads none of its object's component list.
+  struct PooledTile {
+    engine::GameObject* object = nullptr;
+    Tile* tile = nullptr;
+    RowData* row = nullptr;
+  };
+  PooledTile TakeTile(int parity, int generation);
   // Fetches ahead what taking the next `count` tiles and placing them reads (see Tile::Prefetch).
   void PrefetchTiles(size_t count);
   // The same for the next `count` monsters (see Monster::Prefetch).
@@ -168,6 +178,24 @@ class ObjectPool : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> retiring_;
   std::vector<engine::GameObject*> fetching_;  // kept between calls of PrefetchTiles
   std::vector<Tile*> fetchingTiles_;
+  // Beside each of Tiles, in the same order, what GetTile asks of it, noted as it was parked: the
+  // lookahead then reads none of the tiles it passes over. A note holds for the tile it names
+  // (a tile does not change while parked); where the queue was changed from outside, the notes
+  // are made again, naming no tile, and those tiles are read.
+  struct TileNote {
+    const engine::GameObject* object = nullptr;
+    Tile* tile = nullptr;  // its components
+    RowData* row = nullptr;
+    int generation = 0;      // its looks' LooksGeneration
+    std::int8_t shown = -1;  // Tile::ShownParity
+    bool both = false;       // Tile::HasBothLooks(generation)
+  };
+  static_assert(sizeof(TileNote) == 32, "a power of two: the ring finds a note by a mask");
+  RingQueue<TileNote> tileNotes_;
+  void SyncTileNotes();
+  // Of the i-th parked tile, live: from its note where that names it, else from the object.
+  PooledTile Taken(size_t i, engine::GameObject* obj) const;
+  PooledTile TakeFirstTile();
   std::vector<Monster*> fetchingMonsters_;
 };
 

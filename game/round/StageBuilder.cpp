@@ -88,13 +88,19 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
                                bool placedByCaller) {
   GameManager* gm = GameManager::Instance();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
-  engine::GameObject* obj = gm && gm->Pool ? gm->Pool->GetTile(parity, theme ? theme->Generation : -1) : nullptr;
+  const ObjectPool::PooledTile pooled =
+      gm && gm->Pool ? gm->Pool->TakeTile(parity, theme ? theme->Generation : -1) : ObjectPool::PooledTile{};
+  engine::GameObject* obj = pooled.object;
   if (!obj && gm && gm->Pool) obj = gm->Pool->StandInTile(parity, theme ? theme->Generation : -1);
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
-  auto* tile = obj->GetComponent<Tile>();
-  tile->Row = obj->GetComponent<RowData>();
+  // A pooled tile comes with its components, as noted when it was parked.
+  Tile* tile = pooled.object ? pooled.tile : obj->GetComponent<Tile>();
+  RowData* row = pooled.object ? pooled.row : obj->GetComponent<RowData>();
+  // Set again only where it changed: the handle's check reads the slot table, a new handle the
+  // row's own first line.
+  if (tile->Row.get() != row) tile->Row = row;
   tile->SetParity(parity, theme);
   tile->Row->Index = static_cast<int>(Rows.size());
   tile->Row->Side = direction;
@@ -111,10 +117,10 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   // A path going right climbs to the north-east, one going left to the north-west.
   if (direction == Direction::Right || direction == Direction::Left) {
     const bool right = direction == Direction::Right;
-    if (last) pos = right ? At(last->AnchorNE) : At(last->AnchorNW);
+    if (last) pos = right ? last->CornerPosition(Tile::NE) : last->CornerPosition(Tile::NW);
     centre->transform()->SetPosition(pos);
-    sideA = right ? At(centre->AnchorNW) : At(centre->AnchorNE);
-    sideB = right ? At(centre->AnchorSE) : At(centre->AnchorSW);
+    sideA = right ? centre->CornerPosition(Tile::NW) : centre->CornerPosition(Tile::NE);
+    sideB = right ? centre->CornerPosition(Tile::SE) : centre->CornerPosition(Tile::SW);
   } else {
     centre->transform()->SetPosition({});
   }
@@ -264,25 +270,25 @@ void StageBuilder::BuildTurn(int d) {
   };
   Tile *t1, *t2, *t3;
   if (d == Direction::Right) {
-    t1 = make(At(w->AnchorNE), p, base);
-    t2 = make(At(t1->AnchorNE), 1 - p, base - 1);
-    t3 = make(At(t2->AnchorNW), p, base - 2);
-    make(At(t1->AnchorSE), 1 - p, base + 3);
-    Tile* t5 = make(At(t2->AnchorSE), p, base + 2);
-    make(At(t5->AnchorNE), 1 - p, base + 1);
-    make(At(t2->AnchorNE), p, base - 2);
-    make(At(t1->AnchorNW), 1 - p, base - 1);
-    make(At(t3->AnchorNE), 1 - p, base - 3);
+    t1 = make(w->CornerPosition(Tile::NE), p, base);
+    t2 = make(t1->CornerPosition(Tile::NE), 1 - p, base - 1);
+    t3 = make(t2->CornerPosition(Tile::NW), p, base - 2);
+    make(t1->CornerPosition(Tile::SE), 1 - p, base + 3);
+    Tile* t5 = make(t2->CornerPosition(Tile::SE), p, base + 2);
+    make(t5->CornerPosition(Tile::NE), 1 - p, base + 1);
+    make(t2->CornerPosition(Tile::NE), p, base - 2);
+    make(t1->CornerPosition(Tile::NW), 1 - p, base - 1);
+    make(t3->CornerPosition(Tile::NE), 1 - p, base - 3);
   } else {
-    t1 = make(At(w->AnchorNW), p, base);
-    t2 = make(At(t1->AnchorNW), 1 - p, base - 1);
-    t3 = make(At(t2->AnchorNE), p, base - 2);
-    make(At(t1->AnchorSW), 1 - p, base + 1);
-    make(At(t1->AnchorNE), 1 - p, base - 1);
-    Tile* t6 = make(At(t2->AnchorSW), p, base);
-    make(At(t6->AnchorNW), 1 - p, base - 1);
-    make(At(t2->AnchorNW), p, base - 2);
-    make(At(t3->AnchorNW), 1 - p, base - 3);
+    t1 = make(w->CornerPosition(Tile::NW), p, base);
+    t2 = make(t1->CornerPosition(Tile::NW), 1 - p, base - 1);
+    t3 = make(t2->CornerPosition(Tile::NE), p, base - 2);
+    make(t1->CornerPosition(Tile::SW), 1 - p, base + 1);
+    make(t1->CornerPosition(Tile::NE), 1 - p, base - 1);
+    Tile* t6 = make(t2->CornerPosition(Tile::SW), p, base);
+    make(t6->CornerPosition(Tile::NW), 1 - p, base - 1);
+    make(t2->CornerPosition(Tile::NW), p, base - 2);
+    make(t3->CornerPosition(Tile::NW), 1 - p, base - 3);
   }
   // The nine tiles were all made with the row count before the turn; the three path tiles
   // join the rows now.

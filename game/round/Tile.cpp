@@ -21,42 +21,53 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
   const int generation = theme ? theme->Generation : -1;
   if (generation != LooksGeneration) {
     for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());
-    Looks[0] = Looks[1] = nullptr;
-    for (LookParts& p : parts_) p = {};
+    for (int i = 0; i < 2; ++i) {
+      Looks[i] = nullptr;
+      renderers_[i] = nullptr;
+      animations_[i] = nullptr;
+      more_[i].clear();
+      hasMore_[i] = false;
+      on_[i] = false;
+      owedIds_[i] = 0;
+    }
     LooksGeneration = generation;
   }
-  VisualRoot->SetLocalScale({1, 1, 1});
+  // Written only where it is not 1 already: the root is seldom touched otherwise, and a write
+  // would take two of its lines where the read takes one.
+  if (!engine::detail::Unscaled(VisualRoot->localScale())) VisualRoot->SetLocalScale({1, 1, 1});
   Visual = nullptr;
   const bool shown = theme && parity >= 0 && parity < static_cast<int>(theme->TileLooks.size()) && parity <= 1 &&
                      theme->TileLooks[static_cast<size_t>(parity)];
   // The look that stays shown is left on: switching it off and on again costs and changes nothing.
   for (int i = 0; i < 2; ++i)
-    if (parts_[i].on && !(shown && i == parity)) {
+    if (on_[i] && !(shown && i == parity)) {
       if (Looks[i]) Looks[i]->gameObject()->SetActive(false);
-      parts_[i].on = false;
+      on_[i] = false;
     }
   if (!shown) return;
   engine::Ref<engine::Transform>& slot = Looks[parity];
-  LookParts& parts = parts_[parity];
   if (!slot) {
     slot = engine::Instantiate(*theme->TileLooks[static_cast<size_t>(parity)], VisualRoot)->transform();
-    parts = {};
-    parts.on = slot->gameObject()->activeSelf();
-    parts.animation = slot->GetComponent<content::LookAnimation>();
+    renderers_[parity] = nullptr;
+    more_[parity].clear();
+    owedIds_[parity] = 0;
+    on_[parity] = slot->gameObject()->activeSelf();
+    animations_[parity] = slot->GetComponent<content::LookAnimation>();
     for (engine::Transform* child : slot->children())
       if (auto* r = child->GetComponent<engine::SpriteRenderer>()) {
-        if (!parts.renderer) parts.renderer = r;
-        else parts.more.push_back(r);
+        if (!renderers_[parity]) renderers_[parity] = r;
+        else more_[parity].push_back(r);
       }
+    hasMore_[parity] = !more_[parity].empty();
   } else {
-    if (parts.owedIds) engine::Object::ReserveInstanceIds(std::exchange(parts.owedIds, 0));
-    if (!parts.on) {
+    if (owedIds_[parity]) engine::Object::ReserveInstanceIds(std::exchange(owedIds_[parity], 0));
+    if (!on_[parity]) {
       slot->gameObject()->SetActive(true);
-      parts.on = true;
+      on_[parity] = true;
     }
     // A look that fell with its tile comes back as it was built (most were put back as the
     // tile was parked).
-    if (content::LookAnimation* anim = parts.animation; anim && !anim->Restored()) anim->Restore();
+    if (content::LookAnimation* anim = animations_[parity]; anim && !anim->Restored()) anim->Restore();
   }
   slot->SetLocalPosition({0, 0, 0});
   Visual = slot;
@@ -65,28 +76,57 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
 
 void Tile::SetSortingOrder(int order) {
   if (!Visual) return;
-  const LookParts& parts = parts_[shownParity_];
-  if (engine::SpriteRenderer* r = parts.renderer) r->sortingOrder = order;
-  for (auto& r : parts.more)
-    if (r) r->sortingOrder = order;
+  if (engine::SpriteRenderer* r = renderers_[shownParity_]) r->sortingOrder = order;
+  if (hasMore_[shownParity_])
+    for (auto& r : more_[shownParity_])
+      if (r) r->sortingOrder = order;
 }
 
-void Tile::Prefetch(const std::vector<Tile*>& tiles) {
+engine::Vector3 Tile::CornerPosition(Corner corner) {
+  static constexpr engine::Ref<engine::Transform> Tile::*kAnchors[4] = {&Tile::AnchorNE, &Tile::AnchorSE, &Tile::AnchorSW,
+                                                                        &Tile::AnchorNW};
+  engine::Transform* anchor = (this->*kAnchors[corner]).get();
+  if (!anchor) return {};
+  engine::Transform* own = transform();
+  const unsigned bit = 1u << corner;
+  if (!(cornersRead_ & bit)) {
+    // One placed anywhere else is read each time.
+    if (anchor->parent() != own) return anchor->position();
+    cornerOffsets_[corner] = anchor->localPosition();
+    cornersRead_ |= bit;
+  }
+  // As anchor->position() reads it: its parent's placement of its local position.
+  return own->TransformPoint(cornerOffsets_[corner]);
+}
+
+void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
+  if (own)
+    for (const Tile* t : tiles) {
+      // From the base's fields to the corners' offsets.
+      const char* from = reinterpret_cast<const char*>(t);
+      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
+    }
   for (const Tile* t : tiles) {
     t->VisualRoot.Prefetch();
-    for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
-    t->Row.Prefetch();
+    // Anchors once read are not read again (see CornerPosition).
+    if (t->cornersRead_ != 0xf)
+      for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
+    if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
+    // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
+    // look of that one, else of both; of its renderer, only the order.
+    const int shown = t->Visual.address() ? t->shownParity_ : -1;
     for (int k = 0; k < 2; ++k) {
+      if (shown >= 0 && k != shown) continue;
       t->Looks[k].Prefetch();
-      t->parts_[k].animation.Prefetch();
-      t->parts_[k].renderer.Prefetch();
+      t->animations_[k].Prefetch();
+      if (const engine::SpriteRenderer* r = t->renderers_[k].address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
     }
   }
 }
 
 void Tile::Parked() {
   if (!Visual) return;
-  content::LookAnimation* anim = parts_[shownParity_].animation;
+  content::LookAnimation* anim = animations_[shownParity_];
   if (anim && !anim->enabled() && !anim->Restored()) anim->Restore();
 }
 

@@ -21,16 +21,48 @@ class Tile : public engine::MonoBehaviour {
   static constexpr const char* kFallTrigger = "Fall";
   static constexpr const char* kFallTriggerAlt = "FallAway";
 
+  // What placing the tile on a row reads and writes comes first, close together: a pooled tile
+  // is cold, and each further line of it is another wait on memory.
   engine::Ref<engine::Transform> VisualRoot;
-  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
-  engine::Ref<engine::Transform> PieceAnchor;
-  engine::Ref<engine::Transform> BlockAnchor;
-  engine::Ref<RowData> Row;
   engine::Ref<engine::Transform> Visual;  // the look shown: one of Looks
+  engine::Ref<RowData> Row;
   // The looks of both parities, each built once for the loaded theme and then swapped in and out,
   // so that a tile taken from the pool creates nothing.
   engine::Ref<engine::Transform> Looks[2];
+
+ private:
+  // What placing a tile on a row touches of each look, gathered when the look is built and kept
+  // in the tile itself: every lookup through the look's objects is another wait on memory.
+  engine::Ref<engine::SpriteRenderer> renderers_[2];  // the first child renderer (a tile look has one)
+  engine::Ref<content::LookAnimation> animations_[2];
+
+ public:
   int LooksGeneration = -1;  // ThemeResources::Generation they were built for
+
+ private:
+  int shownParity_ = 0;
+  int owedIds_[2] = {};  // see OweLookIds
+  // Each look's own active flag as this tile last set it: only the tile switches its looks.
+  bool on_[2] = {};
+  bool hasMore_[2] = {};  // more_ holds any of that look's renderers
+  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+
+ public:
+  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
+
+ private:
+  // Where each of the four anchors sits on the tile, as read the first time it was asked for.
+  engine::Vector3 cornerOffsets_[4];
+
+ public:
+  engine::Ref<engine::Transform> PieceAnchor;
+  engine::Ref<engine::Transform> BlockAnchor;
+
+  enum Corner { NE = 0, SE = 1, SW = 2, NW = 3 };
+  // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
+  // of the tile: where it sits on the tile is read once, and after that only the tile's own
+  // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
+  engine::Vector3 CornerPosition(Corner corner);
 
   void SetParity(int parity);
   // The same with the loaded theme's resources given (a caller placing many tiles looks them up
@@ -46,12 +78,12 @@ class Tile : public engine::MonoBehaviour {
   // one (ObjectPool::StandInTile): the look of `parity` takes the `ids` its build would have taken
   // when it is first shown, and until then counts as not built.
   void OweLookIds(int parity, int ids) {
-    if (parity >= 0 && parity <= 1) parts_[parity].owedIds = ids;
+    if (parity >= 0 && parity <= 1) owedIds_[parity] = ids;
   }
   // The parity whose look is shown; -1 with none.
   int ShownParity() const { return Visual ? shownParity_ : -1; }
   bool HasBothLooks(int generation) const {
-    return LooksGeneration == generation && Looks[0] && Looks[1] && !parts_[0].owedIds && !parts_[1].owedIds;
+    return LooksGeneration == generation && Looks[0] && Looks[1] && !owedIds_[0] && !owedIds_[1];
   }
   void SetSortingOrder(int order);
   void PlayFall();
@@ -60,24 +92,14 @@ class Tile : public engine::MonoBehaviour {
   // to see that it was. One still playing goes on while parked and is put back when taken out.
   void Parked();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
-  // and writes: their anchors, row, looks and the looks' parts. Tiles taken from the pool have
-  // often not been touched for many frames; changes nothing.
-  static void Prefetch(const std::vector<Tile*>& tiles);
+  // and writes: their anchors, row, looks and the looks' parts, and with `own` first the tiles'
+  // own fields that placing reads. Tiles taken from the pool have often not been touched for
+  // many frames; changes nothing.
+  static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
-  // What placing a tile on a row touches of each look, gathered when the look is built and kept
-  // in the tile itself: a pooled tile is cold, and every lookup through the look's objects is
-  // another wait on memory.
-  struct LookParts {
-    engine::Ref<content::LookAnimation> animation;
-    engine::Ref<engine::SpriteRenderer> renderer;  // its first child renderer (a tile look has one)
-    std::vector<engine::Ref<engine::SpriteRenderer>> more;  // any further ones, in child order
-    // The look's own active flag as this tile last set it: only the tile switches its looks.
-    bool on = false;
-    int owedIds = 0;  // see OweLookIds
-  };
-  LookParts parts_[2];
-  int shownParity_ = 0;
+  // Any further renderers of each look, in child order: rare, and kept out of the way.
+  std::vector<engine::Ref<engine::SpriteRenderer>> more_[2];
 };
 
 }  // namespace game

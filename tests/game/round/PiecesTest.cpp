@@ -371,6 +371,33 @@ TEST_F(PiecesTest, APooledTileShowingTheParityIsTakenPastOnesWithBothLooks) {
   EXPECT_EQ(pool.Tiles[1].get(), parked[0]);
 }
 
+// The pool notes what the lookahead asks of each tile as it is parked; where its queue was changed
+// from outside, it reads the tiles again, and a taken tile comes with its own components.
+TEST_F(PiecesTest, ATakenTileIsRightAfterThePoolsQueueWasChangedFromOutside) {
+  ObjectPool& pool = *gm().Pool;
+  Frames(StageBuilder::kPrewarmTiles + 10);
+  const int generation = ThemeResources::Instance()->Generation;
+  std::vector<engine::GameObject*> parked;
+  while (engine::GameObject* t = pool.GetTile()) parked.push_back(t);
+  ASSERT_GE(parked.size(), 3u);
+  const int shown[] = {0, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    parked[static_cast<size_t>(i)]->GetComponent<Tile>()->SetParity(shown[i]);
+    pool.ReturnTile(parked[static_cast<size_t>(i)]);
+  }
+  auto expectTaken = [&](const ObjectPool::PooledTile& taken, engine::GameObject* want) {
+    ASSERT_EQ(taken.object, want);
+    EXPECT_EQ(taken.tile, want->GetComponent<Tile>());
+    EXPECT_EQ(taken.row, want->GetComponent<RowData>());
+  };
+  pool.Tiles.Take(0);  // 1, 1
+  expectTaken(pool.TakeTile(0, generation), parked[1]);
+  pool.Tiles.push_back(parked[0]);  // 1, 0
+  expectTaken(pool.TakeTile(0, generation), parked[0]);
+  expectTaken(pool.TakeTile(0, generation), parked[2]);
+  EXPECT_TRUE(pool.Tiles.empty());
+}
+
 TEST_F(PiecesTest, ChestThresholdsAndFacing) {
   ChestSpawner& chests = *gm().Chests;
   EnemySpawner& enemies = *gm().Enemies;

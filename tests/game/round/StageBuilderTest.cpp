@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,6 +205,35 @@ TEST_F(StageBuilderTest, SortingOrdersOfARow) {
     }
     EXPECT_EQ(orders, (std::multiset<int>{-3 * n - 1, -3 * n, -3 * n + 1}));
   }
+}
+
+// A corner is where its anchor is, bit for bit, as the tile and its parents move; one whose anchor
+// was moved off the tile before it was first asked for follows the anchor, and one without an
+// anchor is the origin.
+TEST_F(StageBuilderTest, ACornerIsWhereItsAnchorIs) {
+  engine::GameObject* parent = engine::GameObject::Create("Parent");
+  parent->transform()->SetPosition({0.3f, -1.7f, 0});
+  parent->transform()->SetLocalScale({-1, 0.988f, 1});
+  engine::GameObject* obj = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{});
+  Tile* tile = obj->GetComponent<Tile>();
+  obj->transform()->SetParent(parent->transform(), true);
+  engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+  elsewhere->transform()->SetPosition({5, 5, 0});
+  tile->AnchorSW->SetParent(elsewhere->transform(), false);
+  const std::pair<Tile::Corner, const engine::Ref<engine::Transform>*> corners[] = {
+      {Tile::NE, &tile->AnchorNE}, {Tile::SE, &tile->AnchorSE}, {Tile::SW, &tile->AnchorSW}, {Tile::NW, &tile->AnchorNW}};
+  const engine::Vector3 places[] = {{1.1f, 2.35f, 0}, {-7.25f, 0.125f, 0}, {0, 0, 0}};
+  for (const engine::Vector3& at : places) {
+    obj->transform()->SetPosition(at);
+    elsewhere->transform()->SetPosition({at.y, at.x, 0});
+    for (const auto& [corner, anchor] : corners) {
+      SCOPED_TRACE(corner);
+      const engine::Vector3 want = (*anchor)->position(), got = tile->CornerPosition(corner);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof(want)), 0) << want.x << "," << want.y << " / " << got.x << "," << got.y;
+    }
+  }
+  engine::DestroyImmediate(tile->AnchorNW->gameObject());
+  EXPECT_EQ(tile->CornerPosition(Tile::NW), (engine::Vector3{}));
 }
 
 // A pooled tile is re-skinned again and again: one look shown at a time, each built once, the
