@@ -17,7 +17,25 @@ namespace {
 using testing_support::GameSceneTest;
 using namespace game;
 
-class PiecesTest : public GameSceneTest {};
+class PiecesTest : public GameSceneTest {
+ protected:
+  // Once the pool is filled: three of its tiles parked alone, showing the looks of parities 0, 1
+  // and 1, in that order (none where the pool holds fewer).
+  std::vector<engine::GameObject*> ParkThreeTiles() {
+    ObjectPool& pool = *gm().Pool;
+    Frames(StageBuilder::kPrewarmTiles + 10);
+    std::vector<engine::GameObject*> parked;
+    while (engine::GameObject* t = pool.GetTile()) parked.push_back(t);
+    if (parked.size() < 3) return {};
+    parked.resize(3);
+    const int shown[] = {0, 1, 1};
+    for (size_t i = 0; i < 3; ++i) {
+      parked[i]->GetComponent<Tile>()->SetParity(shown[i]);
+      pool.ReturnTile(parked[i]);
+    }
+    return parked;
+  }
+};
 
 TEST_F(PiecesTest, MonsterAcceptsByTypeAndDirection) {
   StartMonsterRound();
@@ -351,16 +369,9 @@ TEST_F(PiecesTest, PoolHandsOutParkedObjectsAndIgnoresNull) {
 // both looks built, so that the looks built stay those that taking the first would build.
 TEST_F(PiecesTest, APooledTileShowingTheParityIsTakenPastOnesWithBothLooks) {
   ObjectPool& pool = *gm().Pool;
-  Frames(StageBuilder::kPrewarmTiles + 10);
   const int generation = ThemeResources::Instance()->Generation;
-  std::vector<engine::GameObject*> parked;
-  while (engine::GameObject* t = pool.GetTile()) parked.push_back(t);
-  ASSERT_GE(parked.size(), 3u);
-  const int shown[] = {0, 1, 1};
-  for (int i = 0; i < 3; ++i) {
-    parked[static_cast<size_t>(i)]->GetComponent<Tile>()->SetParity(shown[i]);
-    pool.ReturnTile(parked[static_cast<size_t>(i)]);
-  }
+  const std::vector<engine::GameObject*> parked = ParkThreeTiles();
+  ASSERT_EQ(parked.size(), 3u);
   EXPECT_EQ(pool.GetTile(0, generation), parked[0]);
   pool.ReturnTile(parked[0]);  // now last: 1, 1, 0
   EXPECT_EQ(pool.GetTile(0, generation), parked[0]);
@@ -375,16 +386,9 @@ TEST_F(PiecesTest, APooledTileShowingTheParityIsTakenPastOnesWithBothLooks) {
 // from outside, it reads the tiles again, and a taken tile comes with its own components.
 TEST_F(PiecesTest, ATakenTileIsRightAfterThePoolsQueueWasChangedFromOutside) {
   ObjectPool& pool = *gm().Pool;
-  Frames(StageBuilder::kPrewarmTiles + 10);
   const int generation = ThemeResources::Instance()->Generation;
-  std::vector<engine::GameObject*> parked;
-  while (engine::GameObject* t = pool.GetTile()) parked.push_back(t);
-  ASSERT_GE(parked.size(), 3u);
-  const int shown[] = {0, 1, 1};
-  for (int i = 0; i < 3; ++i) {
-    parked[static_cast<size_t>(i)]->GetComponent<Tile>()->SetParity(shown[i]);
-    pool.ReturnTile(parked[static_cast<size_t>(i)]);
-  }
+  const std::vector<engine::GameObject*> parked = ParkThreeTiles();
+  ASSERT_EQ(parked.size(), 3u);
   auto expectTaken = [&](const ObjectPool::PooledTile& taken, engine::GameObject* want) {
     ASSERT_EQ(taken.object, want);
     EXPECT_EQ(taken.tile, want->GetComponent<Tile>());
