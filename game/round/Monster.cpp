@@ -54,9 +54,9 @@ void ReportTask(int id) {
 
 }  // namespace
 
-void Monster::SetType(int type) { SetType(type, nullptr); }
+void Monster::SetType(int type) { SetType(type, nullptr, 0); }
 
-void Monster::SetType(int type, ThemeResources* const* known) {
+void Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
   if (Type == Special) return;
   Type = type;
   if (!Visual) return;
@@ -81,16 +81,14 @@ void Monster::SetType(int type, ThemeResources* const* known) {
       if (l.root.get() != keep) l = Look{};
   }
   if (shown >= 0) {
-    ShowLook(Looks[shown], *prefab, theme->Generation);
+    ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
     shown_ = shown;
   }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
 }
 
 void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
-  hitsAhead_ = hits;
-  SetType(type, theme);
-  hitsAhead_ = 0;
+  SetType(type, theme, hits);
   SetHits(hits);
 }
 
@@ -117,15 +115,15 @@ engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
   return v;
 }
 
-void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation) {
+void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
     if (look.markerAtAnim) {
       // Set before the look is switched on, which then takes it along, and where SetTypeAndHits
       // sets the hits next, to what they show (see OnHitsChanged).
-      const bool hitsShow = Type != Special && (hitsAhead_ == 1 || hitsAhead_ == 2) && look.anim;
-      ShowMarker(look, hitsShow ? hitsAhead_ == 2 : look.markerShown);
+      const bool hitsShow = Type != Special && (hitsAhead == 1 || hitsAhead == 2) && look.anim;
+      ShowMarker(look, hitsShow ? hitsAhead == 2 : look.markerShown);
     }
     if (!look.on) {
       look.root->gameObject()->SetActive(true);

@@ -111,14 +111,9 @@ ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
     }
     if (!both) break;
     if (shown == parity) {
-      const PooledTile taken = note.object == go ? PooledTile{go, note.tile, note.row} : Taken(i, go);
-      if (i == 0) {
-        tileNotes_.pop_front();
-        Tiles.pop_front();
-      } else {
-        tileNotes_.Take(i);
-        Tiles.Take(i);
-      }
+      const PooledTile taken = Taken(i, go);
+      tileNotes_.Take(i);
+      Tiles.Take(i);
       return taken;
     }
   }

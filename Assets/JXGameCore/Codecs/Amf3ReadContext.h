@@ -181,13 +181,9 @@ struct Amf3ReadContext {
   // An anonymous object with room after it, in its block, for the reader to put its members in
   // (the reader notes the room in the object).
   [[gnu::always_inline]] static Value MakeObjectWithRoom(size_t room) {
-    void* memory = BlockPool::Allocate(Value::FusedBytes<AmfObject>() + room);
-    auto* handle = new (memory) SharedHandle<AmfObject>;
-    handle->fused = true;
-    new (handle + 1) AmfObject;
     Value v;
     v.kind_ = Value::Kind::Object;
-    v.object_ = handle;
+    v.object_ = Value::NewFusedWithRoom<AmfObject>(room);
     return v;
   }
   // An empty array for the reader to fill.

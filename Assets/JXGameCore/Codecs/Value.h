@@ -235,13 +235,18 @@ class Value {
   // thousands.
   template <class T, class... Args>
   [[gnu::always_inline]] static SharedHandle<T>* NewFused(Args&&... args) {
-    void* memory = BlockPool::Allocate(FusedBytes<T>());
+    return NewFusedWithRoom<T>(0, std::forward<Args>(args)...);
+  }
+  // The same with `room` bytes more in the block, after the object (see RoomAfter).
+  template <class T, class... Args>
+  [[gnu::always_inline]] static SharedHandle<T>* NewFusedWithRoom(size_t room, Args&&... args) {
+    void* memory = BlockPool::Allocate(FusedBytes<T>() + room);
     auto* handle = new (memory) SharedHandle<T>;
     handle->fused = true;
     try {
       new (handle + 1) T(std::forward<Args>(args)...);
     } catch (...) {
-      BlockPool::Free(memory, FusedBytes<T>());
+      BlockPool::Free(memory, FusedBytes<T>() + room);
       throw;
     }
     return handle;
