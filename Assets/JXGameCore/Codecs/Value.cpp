@@ -107,8 +107,9 @@ Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Null), int64_(0) {
 
 namespace {
 
+// Out of line, so that the drops below keep their common cases free of its set-up.
 template <class T>
-void DropHandle(SharedHandle<T>* handle) noexcept {
+[[gnu::noinline]] void DropHandle(SharedHandle<T>* handle) noexcept {
   if (!handle->fused) {
     // The object goes with the last shared_ptr, which may be held outside any value.
     auto* held = static_cast<HeldHandle<T>*>(handle);
@@ -129,8 +130,26 @@ void DropHandle(SharedHandle<T>* handle) noexcept {
 
 }  // namespace
 
-void Value::Drop(SharedHandle<AmfObject>* handle) noexcept { DropHandle(handle); }
-void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept { DropHandle(handle); }
+void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
+  // Nearly every object of a decoded tree: made with its pairs in one block and never handed out.
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
+    AmfObject& object = *handle->Object();
+    const size_t bytes = FusedBytes<AmfObject>() + RoomAfter(object);
+    if (object.ReleaseRoomOnly()) {
+      BlockPool::Free(handle, bytes);
+      return;
+    }
+  }
+  DropHandle(handle);
+}
+void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
+  // An empty array never handed out (most arrays of a decoded tree) holds nothing but its block.
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire) && handle->Object()->HoldsNothing()) {
+    BlockPool::Free(handle, FusedBytes<Amf3Array>());
+    return;
+  }
+  DropHandle(handle);
+}
 
 Value Value::MakeTextOf(std::string_view bytes) {
   if (bytes.size() > UINT32_MAX) return Value(std::string(bytes));
