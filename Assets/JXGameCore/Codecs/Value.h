@@ -240,7 +240,7 @@ class Value {
   // The same with `room` bytes more in the block, after the object (see RoomAfter).
   template <class T, class... Args>
   [[gnu::always_inline]] static SharedHandle<T>* NewFusedWithRoom(size_t room, Args&&... args) {
-    void* memory = BlockPool::Allocate(FusedBytes<T>() + room);
+    void* memory = BlockPool::AllocateInline(FusedBytes<T>() + room);
     auto* handle = new (memory) SharedHandle<T>;
     handle->fused = true;
     try {
