@@ -446,7 +446,11 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     traits.MemberNames.push_back(name);
     c.Charge(units);
   }
+  // Whether the object is anonymous, dynamic and without sealed members, by traits, beside them.
+  context.PlainTraits.reserve(context.Traits.size() + 1);
+  const bool plain = traits.IsDynamic && traits.ClassName.empty() && traits.MemberNames.empty();
   context.Traits.push_back(std::move(traits));
+  context.PlainTraits.push_back(plain);
   return context.Traits.size() - 1;
 }
 
@@ -598,20 +602,28 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     traitsIndex = ReadTraits(c, context, f, at);
   } else {
     traitsIndex = f >> 2;
-    if (traitsIndex >= context.Traits.size()) {
+    if (traitsIndex >= context.PlainTraits.size()) {
       BadReference("traits", traitsIndex, c.Offset(at), context.Traits.size(), "traits");
     }
   }
   const uint64_t before = c.budget;
-  // Nested reads may add traits and move the table, but not the names a traits holds; they gather
-  // their members above this object's and take them off again, but may move the stack.
-  const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
-  const bool dynamic = traits.IsDynamic;
-  const std::string_view className = traits.ClassName;
-  const std::span<const uint32_t> sealedNames(traits.MemberNames);
-  size_t n = sealedNames.size();
-  for (uint32_t name : sealedNames) {
-    context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
+  // Nearly every object is anonymous and dynamic, without sealed members: the traits themselves
+  // are read only for the others.
+  const bool plain = context.PlainTraits[traitsIndex] != 0;
+  bool dynamic = true;
+  std::string_view className;
+  size_t n = 0;
+  if (!plain) [[unlikely]] {
+    // Nested reads may add traits and move the table, but not the names a traits holds; they
+    // gather their members above this object's and take them off again, but may move the stack.
+    const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
+    dynamic = traits.IsDynamic;
+    className = traits.ClassName;
+    const std::span<const uint32_t> sealedNames(traits.MemberNames);
+    n = sealedNames.size();
+    for (uint32_t name : sealedNames) {
+      context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
+    }
   }
   if (dynamic) {
     const uint8_t* p = c.p;

@@ -76,6 +76,8 @@ struct Amf3ReadContext {
   std::vector<ObjectRead> Objects;
   ValueList Replaced;
   std::vector<TraitsRead> Traits;
+  // Beside each traits: whether they are dynamic, without a class name or sealed members.
+  std::vector<uint8_t> PlainTraits;
 
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
@@ -194,8 +196,8 @@ struct Amf3ReadContext {
     return v;
   }
   // What a value the reader made holds.
-  static AmfObject& ObjectOf(const Value& v) { return *v.object_->Object(); }
-  static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->Object(); }
+  static AmfObject& ObjectOf(const Value& v) { return *v.object_->FusedObject(); }
+  static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->FusedObject(); }
   // Takes a hold on the name table for an object that keeps its names there.
   void HoldNameTable() const {
     if (Sole) {

@@ -67,9 +67,11 @@ struct SharedHandle {
   mutable std::atomic<const std::shared_ptr<T>*> ptr{nullptr};
 
   T* Object() const {
-    if (fused) return reinterpret_cast<T*>(const_cast<SharedHandle*>(this) + 1);
+    if (fused) return FusedObject();
     return ptr.load(std::memory_order_relaxed)->get();
   }
+  // The object of a handle made together with it.
+  T* FusedObject() const { return reinterpret_cast<T*>(const_cast<SharedHandle*>(this) + 1); }
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs

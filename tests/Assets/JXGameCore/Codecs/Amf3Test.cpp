@@ -162,6 +162,23 @@ TEST(Amf3Test, ReadsReferencesWithinOneRead) {
   EXPECT_THROW(Amf3::Deserialize(FromHex("09050106010600")), CodecError);
 }
 
+TEST(Amf3Test, TraitsByReferenceKeepTheirClassAndMembers) {
+  // Traits 0: class "C" with sealed member a; traits 1: anonymous and dynamic. Then an object of
+  // each by reference, in the other order of kinds.
+  Value v = Amf3::Deserialize(FromHex("090901" "0a1303430361" "0401" "0a0b01" "0362" "0402" "01"
+                                      "0a01" "0403" "0a05" "04" "0404" "01"));
+  const Amf3Array& a = *v.AsAmf3Array();
+  const char* classes[] = {"C", "", "C", ""};
+  const char* names[] = {"a", "b", "a", "b"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::shared_ptr<AmfObject> o = a.GetDenseObject(i);
+    EXPECT_EQ(o->ClassName(), classes[i]);
+    ASSERT_EQ(o->Count(), 1u);
+    EXPECT_EQ(o->GetInt(names[i]), i + 1);
+  }
+}
+
 TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
   struct Case {
     const char* name;
