@@ -506,12 +506,45 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   }
 }
 
-// Inline: one per object.
+// The members of an object that does not keep them as pairs (a big one, or one that repeats a
+// name), taken off the stack into its map. Out of line: few objects take it.
+void Amf3::FillMembers(Amf3ReadContext& context, AmfObject& object, size_t n, bool distinct) {
+  Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
+  // the stack's to let go of).
+  if (distinct) {
+    Value item;
+    object.Members().AssignDistinct(n, [&](size_t i) {
+      Amf3ReadContext::Member& m = first[i];
+      item = Amf3ReadContext::TakeGathered(m);
+      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
+    });
+  } else {
+    ValueMap& members = object.Members();
+    members.Reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      Amf3ReadContext::Member& m = first[i];
+      Value item = Amf3ReadContext::TakeGathered(m);
+      std::string_view name = context.Names[m.Name];
+      if (Value* old = members.Find(name)) {
+        // A repeated name replaces in place; what it held may still be referred to.
+        context.KeepReplaced(std::move(*old));
+        *old = std::move(item);
+      } else {
+        members.Set(std::string(name), std::move(item));
+      }
+    }
+  }
+  context.GatherTop = first;  // every member was taken
+}
+
+// Inline for the objects that keep their pairs in their own block (nearly every one: anonymous,
+// with fewer than kPendingBelow members); the others take the copy out of line.
+template <bool kRoom>
 [[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
                                                        std::string_view className) {
-  const bool inPairs = n != 0 && n < kPendingBelow;
-  // An anonymous object (nearly every one) keeps its pairs in its own block.
-  const bool inRoom = inPairs && className.empty();
+  const bool inPairs = kRoom || (n != 0 && n < kPendingBelow);
+  const bool inRoom = kRoom;
   Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
                       : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
@@ -557,33 +590,12 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       marked = mark;
     }
   }
-  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
-  // the stack's to let go of).
-  if (distinct) {
-    Value item;
-    object.Members().AssignDistinct(n, [&](size_t i) {
-      Amf3ReadContext::Member& m = first[i];
-      item = Amf3ReadContext::TakeGathered(m);
-      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
-    });
-  } else {
-    ValueMap& members = object.Members();
-    members.Reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      Amf3ReadContext::Member& m = first[i];
-      Value item = Amf3ReadContext::TakeGathered(m);
-      std::string_view name = context.Names[m.Name];
-      if (Value* old = members.Find(name)) {
-        // A repeated name replaces in place; what it held may still be referred to.
-        context.KeepReplaced(std::move(*old));
-        *old = std::move(item);
-      } else {
-        members.Set(std::string(name), std::move(item));
-      }
-    }
-  }
-  context.GatherTop = first;  // every member was taken
+  FillMembers(context, object, n, distinct);
   return made;
+}
+
+Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_view className) {
+  return MakeGathered<false>(context, n, className);
 }
 
 Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
@@ -654,7 +666,8 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     }
     c.p = p;
   }
-  Value made = MakeGathered(context, n, className);
+  Value made = n != 0 && n < kPendingBelow && className.empty() ? MakeGathered<true>(context, n, {})
+                                                                 : MakeGatheredApart(context, n, className);
   context.EnterObject(made, before - c.budget + kValueUnits);
   c.Leave();
   return made;
