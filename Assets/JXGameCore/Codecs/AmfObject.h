@@ -149,18 +149,10 @@ class AmfObject {
   // The pairs' items and hold on the table let go of, and the pairs' room with them: a block of
   // their own, or the room after the object they were made with.
   void LetGoOfPending() noexcept;
-  // Lets go of what a reader's anonymous object with its pairs in its room holds (their items and
-  // the hold on the table), as its destructor would, and gives true; any other object is left as
-  // it is (false). Inline: a decoded tree drops thousands.
-  [[gnu::always_inline]] bool ReleaseRoomOnly() noexcept {
-    if (!inline_ || className_ || map_) return false;
-    PendingMembers* pending = pending_;
-    PendingMember* m = pending->begin();
-    for (PendingMember* const end = m + pending->count; m != end; ++m) m->item.~Value();
-    AmfNameTable* table = pending->table;
-    if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteTable(table);
-    return true;
-  }
+  // Whether this is a reader's anonymous object with its pairs in its room and nothing else to
+  // let go of (no class name, no map).
+  bool KeepsRoomOnly() const noexcept { return inline_ && !className_ && !map_; }
+  // Lets go of a table of names once its last holder is gone. Out of line: once per read.
   [[gnu::noinline]] static void DeleteTable(AmfNameTable* table) noexcept;
   // The room right after an object made in one block with its pairs.
   PendingMembers* RoomAfter() const {

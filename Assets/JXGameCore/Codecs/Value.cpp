@@ -132,10 +132,17 @@ template <class T>
 
 void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
   // Nearly every object of a decoded tree: made with its pairs in one block and never handed out.
+  // Its pairs' values, the hold on the table of their names and the block go as its destructor
+  // would let go of them.
   if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
-    AmfObject& object = *handle->Object();
-    const size_t bytes = FusedBytes<AmfObject>() + RoomAfter(object);
-    if (object.ReleaseRoomOnly()) {
+    AmfObject& object = *handle->FusedObject();
+    if (object.KeepsRoomOnly()) {
+      const size_t bytes = FusedBytes<AmfObject>() + object.roomAfter_;
+      AmfObject::PendingMembers* pending = object.pending_;
+      AmfObject::PendingMember* m = pending->begin();
+      for (AmfObject::PendingMember* const end = m + pending->count; m != end; ++m) ReleaseHeld(m->item);
+      AmfNameTable* table = pending->table;
+      if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) AmfObject::DeleteTable(table);
       BlockPool::Free(handle, bytes);
       return;
     }

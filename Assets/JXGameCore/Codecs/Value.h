@@ -296,6 +296,21 @@ class Value {
     int64_ = 0;
   }
   void ResetSlow() noexcept;
+  // Lets go of what the value holds, as its destructor would, for a value about to go with the
+  // block it lies in: the objects and arrays of a decoded tree without a call per value.
+  [[gnu::always_inline]] static void ReleaseHeld(Value& v) noexcept {
+    if (v.IsScalar()) return;
+    if (v.kind_ == Kind::Amf3Array) {
+      Release(v.amf3Array_);
+    } else if (v.kind_ == Kind::Object) {
+      Release(v.object_);
+    } else if (v.kind_ == Kind::Text) {
+      ReleaseText(v.text_);
+    } else {
+      v.ResetSlow();
+    }
+  }
+  [[gnu::noinline]] static void ReleaseText(TextBlock* text) noexcept { Release(text); }
   // Lets go of a shared block; the last holder drops it.
   template <class B>
   static void Release(B* block) noexcept {
