@@ -278,6 +278,31 @@ TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
   EXPECT_EQ(taken->Members().At(3).first, "new");
 }
 
+// A decoded tree whose objects built their maps on a const access, and whose values are shared
+// with others, lets go of all it holds and nothing another value holds when it is dropped.
+TEST(Amf3Test, ADroppedTreeLetsGoOfWhatItsObjectsBuilt) {
+  AmfObject inner;
+  inner.Set("x", Value(uint32_t{7}));
+  AmfObject made;
+  made.Set("o", Value(std::make_shared<AmfObject>(inner)));
+  made.Set("e", Value(std::make_shared<Amf3Array>()));
+  made.Set("p", Value(std::make_shared<AmfObject>(inner)));
+  Value tree = Amf3::Deserialize(Amf3::Serialize(Value(std::make_shared<AmfObject>(made))));
+  const AmfObject& root = tree.AsObjectRef();
+  EXPECT_EQ(root.Members().Count(), 3u);  // the root's map, built from its pairs
+  const AmfObject& built = root.Get("o").AsObjectRef();
+  EXPECT_EQ(built.Members().Count(), 1u);
+  Value empty = root.Get("e");
+  Value pairs = root.Get("p");  // still as pairs
+  tree = Value();
+  EXPECT_EQ(empty.AsAmf3ArrayRef().DenseCount(), 0u);
+  EXPECT_EQ(pairs.AsObjectRef().GetInt("x"), 7);
+  // Nothing the tree built (the root's map) holds the array still.
+  std::weak_ptr<Amf3Array> array = empty.AsAmf3Array();
+  empty = Value();
+  EXPECT_TRUE(array.expired());
+}
+
 // A decoded object moved or assigned from holds its members wherever it went, when the tree it came
 // from is gone; one assigned to lets go of its own.
 TEST(Amf3Test, ADecodedObjectMovedOrAssignedKeepsItsMembers) {
