@@ -598,7 +598,12 @@ Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_vi
   return MakeGathered<false>(context, n, className);
 }
 
-Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
+// Inline: the object comes back as its handle, in a register, rather than as a value in memory.
+[[gnu::always_inline]] inline Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
+  return Amf3ReadContext::AdoptObject(ReadObjectHandle(c, context));
+}
+
+SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context) {
   c.Enter();
   const uint8_t* const at = c.p;
   uint32_t f = ReadU29(c);
@@ -607,7 +612,7 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
     c.Charge(context.Objects[index].Weight);
     c.Leave();
-    return context.ShareObject(index);
+    return context.ShareObjectHandle(index);
   }
   size_t traitsIndex;
   if (f & 2) {
@@ -670,7 +675,7 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
                                                                  : MakeGatheredApart(context, n, className);
   context.EnterObject(made, before - c.budget + kValueUnits);
   c.Leave();
-  return made;
+  return Amf3ReadContext::TakeObject(made);
 }
 
 void Amf3::WriteU29(ByteStream& s, uint32_t v) {
