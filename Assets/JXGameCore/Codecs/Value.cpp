@@ -151,7 +151,7 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
 }
 void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
   // An empty array never handed out (most arrays of a decoded tree) holds nothing but its block.
-  if (handle->fused && !handle->ptr.load(std::memory_order_acquire) && handle->Object()->HoldsNothing()) {
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire) && handle->FusedObject()->HoldsNothing()) {
     BlockPool::Free(handle, FusedBytes<Amf3Array>());
     return;
   }
