@@ -410,7 +410,35 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     // elements stay where they are while the nested values are read.
     array.dense_.resize(dense);
     Value* out = array.dense_.data();
-    for (size_t i = 0; i < dense && c.p != c.end; ++i) Amf3ReadContext::Place(out[i], ReadNext(c, context, 0));
+    size_t i = 0;
+    // With room for the marker and the longest scalar, as ReadNext reads, the position in a
+    // register (the cursor's only around nested reads); the last bytes through ReadNext.
+    const uint8_t* p = c.p;
+    const uint8_t* const end = c.end;
+    for (; i < dense && end - p >= 9; ++i) {
+      if (kValueUnits > c.budget) [[unlikely]] {
+        c.p = p;
+        c.OverBudget();
+      }
+      c.budget -= kValueUnits;
+      auto nested = [&](auto read) {
+        c.p = p + 1;
+        Amf3ReadContext::Place(out[i], read());
+        p = c.p;
+      };
+      switch (p[0]) {
+        case 0x02: Amf3ReadContext::Place(out[i], Value(false)); ++p; break;
+        case 0x03: Amf3ReadContext::Place(out[i], Value(true)); ++p; break;
+        case 0x04: ++p; Amf3ReadContext::Place(out[i], Value(U29At(p))); break;
+        case 0x05: Amf3ReadContext::Place(out[i], Value(DoubleAt(p + 1))); p += 9; break;
+        case 0x06: nested([&] { return ReadTextValue(c, context); }); break;
+        case 0x09: nested([&] { return ReadArrayRoom(c, context); }); break;
+        case 0x0A: nested([&] { return ReadObjectValue(c, context); }); break;
+        default: ++p; break;  // undefined, null, and the markers outside the subset: null as it is
+      }
+    }
+    c.p = p;
+    for (; i < dense && c.p != c.end; ++i) Amf3ReadContext::Place(out[i], ReadNext(c, context, 0));
   }
   c.Leave();
   return made;
