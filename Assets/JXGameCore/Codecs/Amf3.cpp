@@ -22,6 +22,8 @@ constexpr uint64_t kMemberUnits = 72;
 // Objects with fewer members keep them as pairs until asked for their map; bigger ones build it
 // (and its index) at once, so that a look-up never searches many pairs.
 constexpr size_t kPendingBelow = 64;
+// Objects of up to this many members find a repeated name by comparing them, not by marks.
+constexpr size_t kFewMembers = 4;
 // Texts up to this long are held within their own block (no heap text to share).
 constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
@@ -578,6 +580,30 @@ template <bool kRoom>
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
   if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // The names of a small object (most objects) are told apart by comparing their numbers.
+  if (inPairs && n <= kFewMembers) {
+    bool repeats = false;
+    for (size_t i = 1; i < n; ++i) {
+      for (size_t j = 0; j < i; ++j) repeats |= first[i].Name == first[j].Name;
+    }
+    if (!repeats) [[likely]] {
+      AmfObject::PendingMembers* pending =
+          inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
+                 : AmfObject::NewPending(context.NameTable, n);
+      const std::string** const texts = context.NameTexts.data();  // every name's text is entered
+      AmfObject::PendingMember* out = pending->begin();
+      for (size_t i = 0; i < n; ++i) {
+        new (out + i) AmfObject::PendingMember{texts[first[i].Name], Amf3ReadContext::ValueOf(first[i])};
+      }
+      context.HoldNameTable();
+      object.pending_ = pending;
+      object.inline_ = inRoom;
+      context.GatherTop = first;  // the pairs hold the values now
+      return made;
+    }
+    FillMembers(context, object, n, false);
+    return made;
+  }
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
