@@ -189,6 +189,8 @@ TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
       {"written twice", "0a0b01" "03610401" "03610402" "01", "a=2"},
       {"again by reference", "0a0b01" "03610401" "03620402" "000403" "01", "a=3 b=2"},
       {"sealed then dynamic", "0a1b01" "0361" "0401" "000402" "01", "a=2"},
+      {"the last of four", "0a0b01" "03610401" "03620402" "03630403" "000404" "01", "a=4 b=2 c=3"},
+      {"the last of five", "0a0b01" "03610401" "03620402" "03630403" "03640404" "020405" "01", "a=1 b=5 c=3 d=4"},
       // The inner object's member does not count against the outer one's.
       {"nested", "0a0b01" "0361" "0a0100040101" "03620402" "01", "a=? b=2"},
   };
