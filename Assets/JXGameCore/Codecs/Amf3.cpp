@@ -530,7 +530,14 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     }
     case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
     case 0x06: return nested([&] { return ReadTextValue(c, context); });
-    case 0x09: return nested([&] { return ReadArrayRoom(c, context); });
+    case 0x09:
+      // An empty array without a named part (as ReadArrayRoom makes it, without the cursor).
+      if (p[1] == 0x01 && p[2] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
+        at = p + 3;
+        context.Gather(name, Amf3ReadContext::MakeArray());
+        return 1;
+      }
+      return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
     default: at = p + 1; context.Gather(name, Value()); return 1;
   }
