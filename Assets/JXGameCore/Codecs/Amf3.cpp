@@ -22,6 +22,8 @@ constexpr uint64_t kMemberUnits = 72;
 // Objects with fewer members keep them as pairs until asked for their map; bigger ones build it
 // (and its index) at once, so that a look-up never searches many pairs.
 constexpr size_t kPendingBelow = 64;
+// Objects of up to this many members find a repeated name by comparing them, not by marks.
+constexpr size_t kFewMembers = 4;
 // Texts up to this long are held within their own block (no heap text to share).
 constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
@@ -410,7 +412,35 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     // elements stay where they are while the nested values are read.
     array.dense_.resize(dense);
     Value* out = array.dense_.data();
-    for (size_t i = 0; i < dense && c.p != c.end; ++i) Amf3ReadContext::Place(out[i], ReadNext(c, context, 0));
+    size_t i = 0;
+    // With room for the marker and the longest scalar, as ReadNext reads, the position in a
+    // register (the cursor's only around nested reads); the last bytes through ReadNext.
+    const uint8_t* p = c.p;
+    const uint8_t* const end = c.end;
+    for (; i < dense && end - p >= 9; ++i) {
+      if (kValueUnits > c.budget) [[unlikely]] {
+        c.p = p;
+        c.OverBudget();
+      }
+      c.budget -= kValueUnits;
+      auto nested = [&](auto read) {
+        c.p = p + 1;
+        Amf3ReadContext::Place(out[i], read());
+        p = c.p;
+      };
+      switch (p[0]) {
+        case 0x02: Amf3ReadContext::Place(out[i], Value(false)); ++p; break;
+        case 0x03: Amf3ReadContext::Place(out[i], Value(true)); ++p; break;
+        case 0x04: ++p; Amf3ReadContext::Place(out[i], Value(U29At(p))); break;
+        case 0x05: Amf3ReadContext::Place(out[i], Value(DoubleAt(p + 1))); p += 9; break;
+        case 0x06: nested([&] { return ReadTextValue(c, context); }); break;
+        case 0x09: nested([&] { return ReadArrayRoom(c, context); }); break;
+        case 0x0A: nested([&] { return ReadObjectValue(c, context); }); break;
+        default: ++p; break;  // undefined, null, and the markers outside the subset: null as it is
+      }
+    }
+    c.p = p;
+    for (; i < dense && c.p != c.end; ++i) Amf3ReadContext::Place(out[i], ReadNext(c, context, 0));
   }
   c.Leave();
   return made;
@@ -446,7 +476,11 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     traits.MemberNames.push_back(name);
     c.Charge(units);
   }
+  // Whether the object is anonymous, dynamic and without sealed members, by traits, beside them.
+  context.PlainTraits.reserve(context.Traits.size() + 1);
+  const bool plain = traits.IsDynamic && traits.ClassName.empty() && traits.MemberNames.empty();
   context.Traits.push_back(std::move(traits));
+  context.PlainTraits.push_back(plain);
   return context.Traits.size() - 1;
 }
 
@@ -496,23 +530,87 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     }
     case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
     case 0x06: return nested([&] { return ReadTextValue(c, context); });
-    case 0x09: return nested([&] { return ReadArrayRoom(c, context); });
+    case 0x09:
+      // An empty array without a named part (as ReadArrayRoom makes it, without the cursor).
+      if (p[1] == 0x01 && p[2] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
+        at = p + 3;
+        context.Gather(name, Amf3ReadContext::MakeArray());
+        return 1;
+      }
+      return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
     default: at = p + 1; context.Gather(name, Value()); return 1;
   }
 }
 
-// Inline: one per object.
+// The members of an object that does not keep them as pairs (a big one, or one that repeats a
+// name), taken off the stack into its map. Out of line: few objects take it.
+void Amf3::FillMembers(Amf3ReadContext& context, AmfObject& object, size_t n, bool distinct) {
+  Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
+  // the stack's to let go of).
+  if (distinct) {
+    Value item;
+    object.Members().AssignDistinct(n, [&](size_t i) {
+      Amf3ReadContext::Member& m = first[i];
+      item = Amf3ReadContext::TakeGathered(m);
+      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
+    });
+  } else {
+    ValueMap& members = object.Members();
+    members.Reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      Amf3ReadContext::Member& m = first[i];
+      Value item = Amf3ReadContext::TakeGathered(m);
+      std::string_view name = context.Names[m.Name];
+      if (Value* old = members.Find(name)) {
+        // A repeated name replaces in place; what it held may still be referred to.
+        context.KeepReplaced(std::move(*old));
+        *old = std::move(item);
+      } else {
+        members.Set(std::string(name), std::move(item));
+      }
+    }
+  }
+  context.GatherTop = first;  // every member was taken
+}
+
+// Inline for the objects that keep their pairs in their own block (nearly every one: anonymous,
+// with fewer than kPendingBelow members); the others take the copy out of line.
+template <bool kRoom>
 [[gnu::always_inline]] inline Value Amf3::MakeGathered(Amf3ReadContext& context, size_t n,
                                                        std::string_view className) {
-  const bool inPairs = n != 0 && n < kPendingBelow;
-  // An anonymous object (nearly every one) keeps its pairs in its own block.
-  const bool inRoom = inPairs && className.empty();
+  const bool inPairs = kRoom || (n != 0 && n < kPendingBelow);
+  const bool inRoom = kRoom;
   Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
                       : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
   if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // The names of a small object (most objects) are told apart by comparing their numbers.
+  if (inPairs && n <= kFewMembers) {
+    bool repeats = false;
+    for (size_t i = 1; i < n; ++i) {
+      for (size_t j = 0; j < i; ++j) repeats |= first[i].Name == first[j].Name;
+    }
+    if (!repeats) [[likely]] {
+      AmfObject::PendingMembers* pending =
+          inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
+                 : AmfObject::NewPending(context.NameTable, n);
+      const std::string** const texts = context.NameTexts.data();  // every name's text is entered
+      AmfObject::PendingMember* out = pending->begin();
+      for (size_t i = 0; i < n; ++i) {
+        new (out + i) AmfObject::PendingMember{texts[first[i].Name], Amf3ReadContext::ValueOf(first[i])};
+      }
+      context.HoldNameTable();
+      object.pending_ = pending;
+      object.inline_ = inRoom;
+      context.GatherTop = first;  // the pairs hold the values now
+      return made;
+    }
+    FillMembers(context, object, n, false);
+    return made;
+  }
   // Names are numbered by text, so a repeated name shows as a number marked twice.
   const uint32_t mark = ++context.Mark;
   uint32_t* const marks = context.NameMarks.data();
@@ -553,36 +651,20 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
       marked = mark;
     }
   }
-  // Each member leaves the stack's hold as it is taken (should the map fail to grow, the rest stay
-  // the stack's to let go of).
-  if (distinct) {
-    Value item;
-    object.Members().AssignDistinct(n, [&](size_t i) {
-      Amf3ReadContext::Member& m = first[i];
-      item = Amf3ReadContext::TakeGathered(m);
-      return ValueMap::Distinct{context.Names[m.Name], item, context.NameHashes[m.Name]};
-    });
-  } else {
-    ValueMap& members = object.Members();
-    members.Reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      Amf3ReadContext::Member& m = first[i];
-      Value item = Amf3ReadContext::TakeGathered(m);
-      std::string_view name = context.Names[m.Name];
-      if (Value* old = members.Find(name)) {
-        // A repeated name replaces in place; what it held may still be referred to.
-        context.KeepReplaced(std::move(*old));
-        *old = std::move(item);
-      } else {
-        members.Set(std::string(name), std::move(item));
-      }
-    }
-  }
-  context.GatherTop = first;  // every member was taken
+  FillMembers(context, object, n, distinct);
   return made;
 }
 
-Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
+Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_view className) {
+  return MakeGathered<false>(context, n, className);
+}
+
+// Inline: the object comes back as its handle, in a register, rather than as a value in memory.
+[[gnu::always_inline]] inline Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
+  return Amf3ReadContext::AdoptObject(ReadObjectHandle(c, context));
+}
+
+SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context) {
   c.Enter();
   const uint8_t* const at = c.p;
   uint32_t f = ReadU29(c);
@@ -591,27 +673,35 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
     c.Charge(context.Objects[index].Weight);
     c.Leave();
-    return context.ShareObject(index);
+    return context.ShareObjectHandle(index);
   }
   size_t traitsIndex;
   if (f & 2) {
     traitsIndex = ReadTraits(c, context, f, at);
   } else {
     traitsIndex = f >> 2;
-    if (traitsIndex >= context.Traits.size()) {
+    if (traitsIndex >= context.PlainTraits.size()) {
       BadReference("traits", traitsIndex, c.Offset(at), context.Traits.size(), "traits");
     }
   }
   const uint64_t before = c.budget;
-  // Nested reads may add traits and move the table, but not the names a traits holds; they gather
-  // their members above this object's and take them off again, but may move the stack.
-  const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
-  const bool dynamic = traits.IsDynamic;
-  const std::string_view className = traits.ClassName;
-  const std::span<const uint32_t> sealedNames(traits.MemberNames);
-  size_t n = sealedNames.size();
-  for (uint32_t name : sealedNames) {
-    context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
+  // Nearly every object is anonymous and dynamic, without sealed members: the traits themselves
+  // are read only for the others.
+  const bool plain = context.PlainTraits[traitsIndex] != 0;
+  bool dynamic = true;
+  std::string_view className;
+  size_t n = 0;
+  if (!plain) [[unlikely]] {
+    // Nested reads may add traits and move the table, but not the names a traits holds; they
+    // gather their members above this object's and take them off again, but may move the stack.
+    const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
+    dynamic = traits.IsDynamic;
+    className = traits.ClassName;
+    const std::span<const uint32_t> sealedNames(traits.MemberNames);
+    n = sealedNames.size();
+    for (uint32_t name : sealedNames) {
+      context.Gather(name, ReadNext(c, context, kMemberUnits + context.Names[name].size()));
+    }
   }
   if (dynamic) {
     const uint8_t* p = c.p;
@@ -642,10 +732,11 @@ Value Amf3::ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context) {
     }
     c.p = p;
   }
-  Value made = MakeGathered(context, n, className);
+  Value made = n != 0 && n < kPendingBelow && className.empty() ? MakeGathered<true>(context, n, {})
+                                                                 : MakeGatheredApart(context, n, className);
   context.EnterObject(made, before - c.budget + kValueUnits);
   c.Leave();
-  return made;
+  return Amf3ReadContext::TakeObject(made);
 }
 
 void Amf3::WriteU29(ByteStream& s, uint32_t v) {

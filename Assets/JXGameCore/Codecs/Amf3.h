@@ -63,6 +63,8 @@ class Amf3 {
   static Value ReadArrayRoom(Amf3Cursor& c, Amf3ReadContext& context);
   static Value ReadTextValue(Amf3Cursor& c, Amf3ReadContext& context);
   static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
+  // The same, the value's handle handed over (never null).
+  static SharedHandle<AmfObject>* ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a
@@ -77,7 +79,11 @@ class Amf3 {
   // Traits read inline, entered in the table; gives their index.
   static size_t ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t header, const uint8_t* at);
   // The object of the last n members gathered, which it takes off the stack.
+  template <bool kRoom>
   static Value MakeGathered(Amf3ReadContext& context, size_t n, std::string_view className);
+  [[gnu::noinline]] static Value MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_view className);
+  // The members of an object that keeps no pairs into its map, off the stack.
+  [[gnu::noinline]] static void FillMembers(Amf3ReadContext& context, AmfObject& object, size_t n, bool distinct);
   static void WriteValueAt(ByteStream& s, const Value& value, int depth);
 };
 

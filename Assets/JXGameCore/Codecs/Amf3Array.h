@@ -53,6 +53,9 @@ class Amf3Array {
 
  private:
   friend class Amf3;  // the reader fills the dense part in place
+  friend class Value;  // and lets go of an empty one with its block
+  // Whether there is nothing to let go of but the array itself: no dense buffer, no named part.
+  bool HoldsNothing() const noexcept { return dense_.capacity() == 0 && !associative_; }
   // The named part, made at its first name (nearly every array has none), so that an array takes
   // four words.
   ValueMap& Associative() {

@@ -117,6 +117,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(TextValues);
   ClearKeeping(Replaced);
   ClearKeeping(Traits, kKeepMembers);
+  ClearKeeping(PlainTraits, kKeepMembers);
   RepairedStrings.clear();
   ReleaseGathered();
   ClearKeeping(Gathered, kKeepMembers);

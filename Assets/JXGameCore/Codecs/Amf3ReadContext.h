@@ -76,6 +76,8 @@ struct Amf3ReadContext {
   std::vector<ObjectRead> Objects;
   ValueList Replaced;
   std::vector<TraitsRead> Traits;
+  // Beside each traits: whether they are dynamic, without a class name or sealed members.
+  std::vector<uint8_t> PlainTraits;
 
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
@@ -135,18 +137,28 @@ struct Amf3ReadContext {
     Objects.push_back(ObjectRead{handle, weight});
     if (!Sole) handle->holders.fetch_add(1, std::memory_order_relaxed);  // once it is entered
   }
-  // A copy of an object in the table.
-  Value ShareObject(size_t index) const {
+  // A copy of an object in the table, as a hold on its handle.
+  SharedHandle<AmfObject>* ShareObjectHandle(size_t index) const {
     SharedHandle<AmfObject>* handle = Objects[index].Handle;
     if (Sole) {
       Hold(handle->holders);
     } else {
       handle->holders.fetch_add(1, std::memory_order_relaxed);
     }
-    Value copy;
-    copy.kind_ = Value::Kind::Object;
-    copy.object_ = handle;
-    return copy;
+    return handle;
+  }
+  // An object's value as the hold on its handle it is, and back.
+  [[gnu::always_inline]] static SharedHandle<AmfObject>* TakeObject(Value& object) {
+    SharedHandle<AmfObject>* handle = object.object_;
+    object.kind_ = Value::Kind::Null;
+    object.int64_ = 0;
+    return handle;
+  }
+  [[gnu::always_inline]] static Value AdoptObject(SharedHandle<AmfObject>* handle) {
+    Value v;
+    v.kind_ = Value::Kind::Object;
+    v.object_ = handle;
+    return v;
   }
   // Moves a value into a null one, or into uninitialised room for one, taking its bits.
   [[gnu::always_inline]] static void Place(Value& null, Value&& v) {
@@ -194,8 +206,8 @@ struct Amf3ReadContext {
     return v;
   }
   // What a value the reader made holds.
-  static AmfObject& ObjectOf(const Value& v) { return *v.object_->Object(); }
-  static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->Object(); }
+  static AmfObject& ObjectOf(const Value& v) { return *v.object_->FusedObject(); }
+  static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->FusedObject(); }
   // Takes a hold on the name table for an object that keeps its names there.
   void HoldNameTable() const {
     if (Sole) {

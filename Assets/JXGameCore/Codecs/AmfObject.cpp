@@ -21,6 +21,8 @@ std::mutex& BuildMutex() {
 
 }  // namespace
 
+void AmfObject::DeleteTable(AmfNameTable* table) noexcept { delete table; }
+
 void AmfObject::DropPending(PendingMembers* pending) noexcept {
   PendingMember* m = pending->begin();
   for (size_t i = 0; i < pending->count; ++i) m[i].~PendingMember();

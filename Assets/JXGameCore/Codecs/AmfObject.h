@@ -149,6 +149,11 @@ class AmfObject {
   // The pairs' items and hold on the table let go of, and the pairs' room with them: a block of
   // their own, or the room after the object they were made with.
   void LetGoOfPending() noexcept;
+  // Whether this is a reader's anonymous object with its pairs in its room and nothing else to
+  // let go of (no class name, no map).
+  bool KeepsRoomOnly() const noexcept { return inline_ && !className_ && !map_; }
+  // Lets go of a table of names once its last holder is gone. Out of line: once per read.
+  [[gnu::noinline]] static void DeleteTable(AmfNameTable* table) noexcept;
   // The room right after an object made in one block with its pairs.
   PendingMembers* RoomAfter() const {
     return reinterpret_cast<PendingMembers*>(const_cast<AmfObject*>(this) + 1);

@@ -61,6 +61,21 @@ class BlockPool {
     return n;
   }
 
+  // The same, with the arena's common case inline: for the reader's blocks, made by the thousand.
+  [[gnu::always_inline]] static void* AllocateInline(size_t bytes) {
+    if (tArenaDepth) {
+      const size_t size = (bytes + kGrain - 1) & ~(kGrain - 1);
+      char* p = tArenaBump;
+      if (size - 1 < kLargest && static_cast<size_t>(tArenaEnd - p) >= size) {  // bytes == 0 wraps round
+        tArenaBump = p + size;
+        ++tArenaBlocks;
+        Unpoison(p, size);
+        return p;
+      }
+    }
+    return Allocate(bytes);
+  }
+
   static void Free(void* p, size_t bytes) noexcept {
     size_t c = (bytes + kGrain - 1) / kGrain - 1;
     if (c >= kClasses) {

@@ -107,8 +107,9 @@ Value::Value(std::shared_ptr<Amf3Array> array) : kind_(Kind::Null), int64_(0) {
 
 namespace {
 
+// Out of line, so that the drops below keep their common cases free of its set-up.
 template <class T>
-void DropHandle(SharedHandle<T>* handle) noexcept {
+[[gnu::noinline]] void DropHandle(SharedHandle<T>* handle) noexcept {
   if (!handle->fused) {
     // The object goes with the last shared_ptr, which may be held outside any value.
     auto* held = static_cast<HeldHandle<T>*>(handle);
@@ -129,8 +130,33 @@ void DropHandle(SharedHandle<T>* handle) noexcept {
 
 }  // namespace
 
-void Value::Drop(SharedHandle<AmfObject>* handle) noexcept { DropHandle(handle); }
-void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept { DropHandle(handle); }
+void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
+  // Nearly every object of a decoded tree: made with its pairs in one block and never handed out.
+  // Its pairs' values, the hold on the table of their names and the block go as its destructor
+  // would let go of them.
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
+    AmfObject& object = *handle->FusedObject();
+    if (object.KeepsRoomOnly()) {
+      const size_t bytes = FusedBytes<AmfObject>() + object.roomAfter_;
+      AmfObject::PendingMembers* pending = object.pending_;
+      AmfObject::PendingMember* m = pending->begin();
+      for (AmfObject::PendingMember* const end = m + pending->count; m != end; ++m) ReleaseHeld(m->item);
+      AmfNameTable* table = pending->table;
+      if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) AmfObject::DeleteTable(table);
+      BlockPool::Free(handle, bytes);
+      return;
+    }
+  }
+  DropHandle(handle);
+}
+void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
+  // An empty array never handed out (most arrays of a decoded tree) holds nothing but its block.
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire) && handle->FusedObject()->HoldsNothing()) {
+    BlockPool::Free(handle, FusedBytes<Amf3Array>());
+    return;
+  }
+  DropHandle(handle);
+}
 
 Value Value::MakeTextOf(std::string_view bytes) {
   if (bytes.size() > UINT32_MAX) return Value(std::string(bytes));

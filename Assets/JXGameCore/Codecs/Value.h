@@ -67,9 +67,11 @@ struct SharedHandle {
   mutable std::atomic<const std::shared_ptr<T>*> ptr{nullptr};
 
   T* Object() const {
-    if (fused) return reinterpret_cast<T*>(const_cast<SharedHandle*>(this) + 1);
+    if (fused) return FusedObject();
     return ptr.load(std::memory_order_relaxed)->get();
   }
+  // The object of a handle made together with it.
+  T* FusedObject() const { return reinterpret_cast<T*>(const_cast<SharedHandle*>(this) + 1); }
 };
 
 // One value of the codecs' dynamic model: the scalars and containers that the AMF and JSON codecs
@@ -240,7 +242,7 @@ class Value {
   // The same with `room` bytes more in the block, after the object (see RoomAfter).
   template <class T, class... Args>
   [[gnu::always_inline]] static SharedHandle<T>* NewFusedWithRoom(size_t room, Args&&... args) {
-    void* memory = BlockPool::Allocate(FusedBytes<T>() + room);
+    void* memory = BlockPool::AllocateInline(FusedBytes<T>() + room);
     auto* handle = new (memory) SharedHandle<T>;
     handle->fused = true;
     try {
@@ -294,6 +296,21 @@ class Value {
     int64_ = 0;
   }
   void ResetSlow() noexcept;
+  // Lets go of what the value holds, as its destructor would, for a value about to go with the
+  // block it lies in: the objects and arrays of a decoded tree without a call per value.
+  [[gnu::always_inline]] static void ReleaseHeld(Value& v) noexcept {
+    if (v.IsScalar()) return;
+    if (v.kind_ == Kind::Amf3Array) {
+      Release(v.amf3Array_);
+    } else if (v.kind_ == Kind::Object) {
+      Release(v.object_);
+    } else if (v.kind_ == Kind::Text) {
+      ReleaseText(v.text_);
+    } else {
+      v.ResetSlow();
+    }
+  }
+  [[gnu::noinline]] static void ReleaseText(TextBlock* text) noexcept { Release(text); }
   // Lets go of a shared block; the last holder drops it.
   template <class B>
   static void Release(B* block) noexcept {

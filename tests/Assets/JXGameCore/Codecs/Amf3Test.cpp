@@ -162,6 +162,23 @@ TEST(Amf3Test, ReadsReferencesWithinOneRead) {
   EXPECT_THROW(Amf3::Deserialize(FromHex("09050106010600")), CodecError);
 }
 
+TEST(Amf3Test, TraitsByReferenceKeepTheirClassAndMembers) {
+  // Traits 0: class "C" with sealed member a; traits 1: anonymous and dynamic. Then an object of
+  // each by reference, in the other order of kinds.
+  Value v = Amf3::Deserialize(FromHex("090901" "0a1303430361" "0401" "0a0b01" "0362" "0402" "01"
+                                      "0a01" "0403" "0a05" "04" "0404" "01"));
+  const Amf3Array& a = *v.AsAmf3Array();
+  const char* classes[] = {"C", "", "C", ""};
+  const char* names[] = {"a", "b", "a", "b"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::shared_ptr<AmfObject> o = a.GetDenseObject(i);
+    EXPECT_EQ(o->ClassName(), classes[i]);
+    ASSERT_EQ(o->Count(), 1u);
+    EXPECT_EQ(o->GetInt(names[i]), i + 1);
+  }
+}
+
 TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
   struct Case {
     const char* name;
@@ -172,6 +189,8 @@ TEST(Amf3Test, ARepeatedMemberNameReplacesInPlace) {
       {"written twice", "0a0b01" "03610401" "03610402" "01", "a=2"},
       {"again by reference", "0a0b01" "03610401" "03620402" "000403" "01", "a=3 b=2"},
       {"sealed then dynamic", "0a1b01" "0361" "0401" "000402" "01", "a=2"},
+      {"the last of four", "0a0b01" "03610401" "03620402" "03630403" "000404" "01", "a=4 b=2 c=3"},
+      {"the last of five", "0a0b01" "03610401" "03620402" "03630403" "03640404" "020405" "01", "a=1 b=5 c=3 d=4"},
       // The inner object's member does not count against the outer one's.
       {"nested", "0a0b01" "0361" "0a0100040101" "03620402" "01", "a=? b=2"},
   };
@@ -259,6 +278,31 @@ TEST(Amf3Test, ADecodedObjectReadsAsOneBuiltByHand) {
   EXPECT_EQ(taken->Members().At(1).first, "t");
   EXPECT_EQ(taken->GetInt("t"), 2);
   EXPECT_EQ(taken->Members().At(3).first, "new");
+}
+
+// A decoded tree whose objects built their maps on a const access, and whose values are shared
+// with others, lets go of all it holds and nothing another value holds when it is dropped.
+TEST(Amf3Test, ADroppedTreeLetsGoOfWhatItsObjectsBuilt) {
+  AmfObject inner;
+  inner.Set("x", Value(uint32_t{7}));
+  AmfObject made;
+  made.Set("o", Value(std::make_shared<AmfObject>(inner)));
+  made.Set("e", Value(std::make_shared<Amf3Array>()));
+  made.Set("p", Value(std::make_shared<AmfObject>(inner)));
+  Value tree = Amf3::Deserialize(Amf3::Serialize(Value(std::make_shared<AmfObject>(made))));
+  const AmfObject& root = tree.AsObjectRef();
+  EXPECT_EQ(root.Members().Count(), 3u);  // the root's map, built from its pairs
+  const AmfObject& built = root.Get("o").AsObjectRef();
+  EXPECT_EQ(built.Members().Count(), 1u);
+  Value empty = root.Get("e");
+  Value pairs = root.Get("p");  // still as pairs
+  tree = Value();
+  EXPECT_EQ(empty.AsAmf3ArrayRef().DenseCount(), 0u);
+  EXPECT_EQ(pairs.AsObjectRef().GetInt("x"), 7);
+  // Nothing the tree built (the root's map) holds the array still.
+  std::weak_ptr<Amf3Array> array = empty.AsAmf3Array();
+  empty = Value();
+  EXPECT_TRUE(array.expired());
 }
 
 // A decoded object moved or assigned from holds its members wherever it went, when the tree it came
