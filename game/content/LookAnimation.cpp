@@ -29,8 +29,12 @@ const TriggerKeys& Keys() {
 
 bool Take(engine::Animator* a, const std::string& trigger) { return a && a->ConsumeTrigger(trigger); }
 
-// Looks side by side should not breathe in step.
-float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) * 0.618034f, 1.0f) * kTau; }
+// Looks side by side should not breathe in step. The fraction is taken by modf: the same value
+// as fmod(x, 1) to the bit (both are exact and keep the sign of x), at a fraction of the cost.
+float PhaseOf(int instanceId) {
+  float whole;
+  return std::modf(static_cast<float>(instanceId) * 0.618034f, &whole) * kTau;
+}
 
 }  // namespace
 
