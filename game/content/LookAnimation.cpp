@@ -226,6 +226,13 @@ void LookAnimation::Restart(int instanceId) {
   SetEnabled(true);
 }
 
+void LookAnimation::PrefetchRestart() const {
+  // The base's first line (its object, the enabled flag), then the state from the parts' flag on.
+  engine::Prefetch(this, 64);
+  const char* state = reinterpret_cast<const char*>(&partsGathered_);
+  engine::Prefetch(state, static_cast<size_t>(reinterpret_cast<const char*>(&home_) - state));
+}
+
 void LookAnimation::SetBodyTint(engine::Color c) {
   for (const Part& p : Parts())
     if (p.body && p.renderer) p.renderer->color = {c.r, c.g, c.b, p.renderer->color.a};
