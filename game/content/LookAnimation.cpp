@@ -29,8 +29,12 @@ const TriggerKeys& Keys() {
 
 bool Take(engine::Animator* a, const std::string& trigger) { return a && a->ConsumeTrigger(trigger); }
 
-// Looks side by side should not breathe in step.
-float PhaseOf(int instanceId) { return std::fmod(static_cast<float>(instanceId) * 0.618034f, 1.0f) * kTau; }
+// Looks side by side should not breathe in step. The fraction is taken by modf: the same value
+// as fmod(x, 1) to the bit (both are exact and keep the sign of x), at a fraction of the cost.
+float PhaseOf(int instanceId) {
+  float whole;
+  return std::modf(static_cast<float>(instanceId) * 0.618034f, &whole) * kTau;
+}
 
 }  // namespace
 
@@ -220,6 +224,13 @@ void LookAnimation::Restart(int instanceId) {
   phase_ = PhaseOf(instanceId);
   restartFrame_ = engine::Time::frameCount();
   SetEnabled(true);
+}
+
+void LookAnimation::PrefetchRestart() const {
+  // The base's first line (its object, the enabled flag), then the state from the parts' flag on.
+  engine::Prefetch(this, 64);
+  const char* state = reinterpret_cast<const char*>(&partsGathered_);
+  engine::Prefetch(state, static_cast<size_t>(reinterpret_cast<const char*>(&home_) - state));
 }
 
 void LookAnimation::SetBodyTint(engine::Color c) {

@@ -39,6 +39,8 @@ class LookAnimation : public engine::MonoBehaviour {
   // Restored, and playing from the start as a fresh look with that instance id would: its
   // breathing phase, its age 0, awake, and first moved on the next frame.
   void Restart(int instanceId);
+  // Fetches ahead what Restart reads and writes of the look animation itself; changes nothing.
+  void PrefetchRestart() const;
 
  private:
   void SetAlpha(float a);

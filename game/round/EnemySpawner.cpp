@@ -10,6 +10,7 @@
 #include "game/data/ThemeResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
     const bool byType = (type == Right || type == Left) && (d == Direction::Right || d == Direction::Left) &&
                         !pool->Monsters.empty() && pool->Monsters.front();
     if (byType) {
-      theme = ThemeResources::Instance();
+      theme = Theme();
       themeKnown = true;
     }
     obj = byType && theme ? pool->GetMonster(type, theme->RightMonsterLook, theme->LeftMonsterLook, theme->Generation)
@@ -77,6 +78,16 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   else if (d == Direction::Left) monster->SetFacing(-1);
   if (gm && gm->Chests) gm->Chests->SetCount(gm->Chests->GetCount() + 1);
   return row;
+}
+
+ThemeResources* EnemySpawner::Theme() {
+  const int frame = engine::Time::frameCount();
+  if (frame == themeFrame_)
+    if (ThemeResources* theme = theme_) return theme;
+  ThemeResources* theme = ThemeResources::Instance();
+  theme_ = theme;
+  themeFrame_ = frame;
+  return theme;
 }
 
 engine::GameObject* EnemySpawner::NewMonster(engine::Vector3 at) {

@@ -7,6 +7,7 @@
 
 namespace game {
 
+class ThemeResources;
 class Tile;
 
 // Puts monsters on the rows the stage builder chooses.
@@ -26,6 +27,11 @@ class EnemySpawner : public engine::MonoBehaviour {
   engine::IEnumerator Prewarm();
   engine::GameObject* NewMonster(engine::Vector3 at);
   int monsterIds_ = 0;  // instance ids a new monster takes
+  // ThemeResources::Instance(), looked up once a frame: an extension places its monsters in one
+  // frame, and each lookup takes the singleton's lock.
+  ThemeResources* Theme();
+  engine::Ref<ThemeResources> theme_;
+  int themeFrame_ = -1;
 };
 
 }  // namespace game

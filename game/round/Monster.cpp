@@ -200,21 +200,33 @@ void Monster::SetSortingOffset(engine::Transform* t, int offset) {
 }
 
 void Monster::Prefetch(const std::vector<Monster*>& monsters) {
-  // Only the ordinary looks: a pooled monster has no special's look (see the class comment).
+  // Of the monster, its fields up to the special's look and the look last shown; of the ordinary
+  // looks (a pooled monster has no special's, see the class comment) only what showing one reads
+  // and writes.
   for (const Monster* m : monsters) {
-    m->Row.Prefetch();
+    const char* from = reinterpret_cast<const char*>(m);
+    engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&m->Looks[2]) - from));
+    engine::Prefetch(&m->shown_, sizeof(m->shown_));
+  }
+  for (const Monster* m : monsters) {
+    if (const RowData* row = m->Row.address())
+      engine::Prefetch(&row->Kind, static_cast<size_t>(reinterpret_cast<const char*>(&row->Chest) - reinterpret_cast<const char*>(&row->Kind)));
     m->Visual.Prefetch();
     for (const Look& l : std::span(m->Looks, 2)) {
       l.root.Prefetch();
-      l.anim.Prefetch();
-      l.animation.Prefetch();
-      l.marker.Prefetch();
+      if (const content::LookAnimation* anim = l.animation.address()) anim->PrefetchRestart();
       engine::Prefetch(l.renderers.data(), l.renderers.size() * sizeof(l.renderers[0]));
     }
   }
+  // Then through what those held: the root's object (its transform, its active flags, as a
+  // restart and a switch read them), the marker's flags and the renderers' orders.
   for (const Monster* m : monsters)
-    for (const Look& l : std::span(m->Looks, 2))
-      for (const auto& r : l.renderers) r.Prefetch();
+    for (const Look& l : std::span(m->Looks, 2)) {
+      if (const engine::Transform* t = l.root.address()) engine::Prefetch(t->gameObject(), 32);
+      if (const engine::GameObject* marker = l.marker.address()) engine::Prefetch(marker, 32);
+      for (const auto& r : l.renderers)
+        if (const engine::SpriteRenderer* sr = r.address()) engine::Prefetch(&sr->sortingOrder, sizeof(int));
+    }
 }
 
 void Monster::PlayConvertEffect() {

@@ -159,10 +159,16 @@ void ObjectPool::PrefetchTiles(size_t count) {
 
 void ObjectPool::PrefetchMonsters(size_t count) {
   fetchingMonsters_.clear();
-  // Those a placement may take out of turn too.
-  FetchObjects(Monsters, count + kTypeLookahead - 1, std::max(sizeof(Monster), sizeof(RowData)));
-  for (engine::GameObject* go : fetching_)
-    if (Monster* m = go->GetComponent<Monster>()) fetchingMonsters_.push_back(m);
+  // Those a placement may take out of turn too. Of each object its own fields and its transform,
+  // the monster found through the object's tags; of the monster only what placing it reads and
+  // writes (see Monster::Prefetch).
+  count = std::min(count + kTypeLookahead - 1, Monsters.size());
+  for (size_t i = 0; i < count; ++i) Monsters[i].Prefetch();
+  for (size_t i = 0; i < count; ++i)
+    if (const engine::GameObject* go = Monsters[i]) {
+      engine::Prefetch(go->transform(), sizeof(engine::Transform));
+      if (Monster* m = go->GetComponent<Monster>()) fetchingMonsters_.push_back(m);
+    }
   Monster::Prefetch(fetchingMonsters_);
 }
 

@@ -295,6 +295,30 @@ TEST_F(PiecesTest, APooledMonsterShowingTheTypeIsTakenPastOnesWithBothLooks) {
   EXPECT_EQ(take(Left, g), parked[0]);
 }
 
+// Monsters placed in one frame around a theme loaded between them: the later one shows the
+// looks of the theme as loaded, not of the one the frame's first placement found.
+TEST_F(PiecesTest, AMonsterPlacedAfterAThemeLoadInTheSameFrameShowsTheNewLooks) {
+  Frames(StageBuilder::kPrewarmTiles + 10);
+  EnemySpawner& enemies = *gm().Enemies;
+  ThemeResources& theme = *ThemeResources::Instance();
+  Tile* tile = gm().Stage->Rows.back();
+  ASSERT_TRUE(tile && tile->Row);
+  tile->Row->Side = Direction::Right;  // a parked monster is then taken by the type it shows
+  ASSERT_FALSE(gm().Pool->Monsters.empty());
+  auto expectTheme = [&](RowData* row) {
+    ASSERT_TRUE(row && row->Monster);
+    const Monster::Look& look = row->Monster->Looks[0];
+    EXPECT_EQ(look.prefab, theme.RightMonsterLook);
+    EXPECT_EQ(look.generation, theme.Generation);
+    EXPECT_TRUE(look.on);
+  };
+  expectTheme(enemies.SpawnMonster(tile, Right));
+  const int before = theme.Generation;
+  theme.LoadTheme(0);
+  ASSERT_NE(theme.Generation, before);
+  expectTheme(enemies.SpawnMonster(tile, Right));
+}
+
 // A played effect is kept for the next of its kind: it starts over exactly as a fresh copy
 // placed the same way, and outlives a parent it was given.
 TEST_F(PiecesTest, AnEffectPlayedAgainPlaysAsAFreshOne) {
