@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -60,7 +61,10 @@ class MonoBehaviour : public Component {
   std::uint32_t updateSlot_ = kNoSlot;
   std::uint32_t lateSlot_ = kNoSlot;
   int coroutines_ = 0;
-  std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
+  // Made at the first handler: few behaviours have one, and a map kept in each would put the
+  // subclasses' own fields a line further from the base's.
+  using Handlers = std::unordered_map<std::string, std::function<void(const std::string&)>>;
+  std::unique_ptr<Handlers> messages_;
 };
 
 }  // namespace engine
