@@ -25,12 +25,14 @@ void MonoBehaviour::StopAllCoroutines() { Engine::Current().StopCoroutines(*this
 
 void MonoBehaviour::RegisterMessage(const std::string& method,
                                     std::function<void(const std::string&)> handler) {
-  messages_[method] = std::move(handler);
+  if (!messages_) messages_ = std::make_unique<Handlers>();
+  (*messages_)[method] = std::move(handler);
 }
 
 bool MonoBehaviour::ReceiveMessage(const std::string& method, const std::string& text) {
-  auto it = messages_.find(method);
-  if (it == messages_.end()) return false;
+  if (!messages_) return false;
+  auto it = messages_->find(method);
+  if (it == messages_->end()) return false;
   auto handler = it->second;  // the handler may replace itself
   handler(text);
   return true;

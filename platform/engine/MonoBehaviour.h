@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -47,12 +48,12 @@ class MonoBehaviour : public Component {
   friend class Engine;
   friend class GameObject;
   static constexpr unsigned kUpdate = 1, kLateUpdate = 2;
-  // What an activation or a pass reads, together right after the base's fields.
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool enableCalled_ = false;  // OnEnable sent and OnDisable not yet
-  bool pendingStart_ = false;
+  // Made at the first handler: few behaviours have one, and a map kept in each would put the
+  // subclasses' own fields a line further from the base's.
+  using Handlers = std::unordered_map<std::string, std::function<void(const std::string&)>>;
+  std::unique_ptr<Handlers> messages_;
+  // What an activation or a pass reads, together; the flags last, so that a subclass's own
+  // first flags take the room after them and sit beside them.
   unsigned hooks_ = kUpdate | kLateUpdate;
   // Where it sits in the engine's update and late-update lists (kNoSlot once off them), so a
   // destroy need not search them.
@@ -60,7 +61,11 @@ class MonoBehaviour : public Component {
   std::uint32_t updateSlot_ = kNoSlot;
   std::uint32_t lateSlot_ = kNoSlot;
   int coroutines_ = 0;
-  std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable sent and OnDisable not yet
+  bool pendingStart_ = false;
 };
 
 }  // namespace engine

@@ -24,7 +24,11 @@ std::uint32_t Slots::Acquire(Object*) {
 
 void Slots::Release(std::uint32_t slot) {
   if (slot >= gens.size() || (gens[slot] & 1u) == 0) return;
-  ++gens[slot];
+  // Past the last odd generation the count would start again at one that old handles hold.
+  if (++gens[slot] == 0) {
+    ++retired;
+    return;
+  }
   free.push_back(slot);
 }
 

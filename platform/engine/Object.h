@@ -14,6 +14,10 @@ class Object;
 namespace detail {
 // Slot table shared by every engine object: a handle is valid while its slot's generation matches.
 struct Slots {
+  // A generation in a byte, so that the slots of objects built together (a prefab's copy) share
+  // a line of the table. A slot whose generation would come round to one a handle may still hold
+  // is retired instead of freed: it is never taken again.
+  using Gen = std::uint8_t;
   static std::uint32_t Acquire(Object* obj);
   static void Release(std::uint32_t slot);
   // Inline: every handle read comes through here. A handle made from an object holds a slot that
@@ -25,14 +29,15 @@ struct Slots {
   // Of a handle's slot (see Holds).
   static void Prefetch(std::uint32_t slot) { __builtin_prefetch(table + slot); }
   // How many objects hold a slot.
-  static std::size_t Taken() { return gens.empty() ? 0 : gens.size() - 1 - free.size(); }
+  static std::size_t Taken() { return gens.empty() ? 0 : gens.size() - 1 - free.size() - retired; }
 
-  static constexpr std::uint32_t kNever = 2;  // slot 0's generation
-  static inline std::vector<std::uint32_t> gens;  // odd = live, even = free
+  static constexpr Gen kNever = 2;  // slot 0's generation
+  static inline std::vector<Gen> gens;  // odd = live, even = free (or retired, at 0)
   static inline std::vector<std::uint32_t> free;
+  static inline std::size_t retired = 0;
   // gens.data(); before the first slot is taken, a table of slot 0 alone.
-  static constexpr std::uint32_t none[1] = {kNever};
-  static inline const std::uint32_t* table = none;
+  static constexpr Gen none[1] = {kNever};
+  static inline const Gen* table = none;
 };
 }  // namespace detail
 

@@ -50,6 +50,9 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   Vector3 localScale() const { return localScale_; }
+  // Whether the local scale is (1, 1, 1) bit for bit, as detail::Unscaled(localScale()) tells,
+  // from the flag kept beside the hierarchy rather than from the scale itself.
+  bool unscaled() const { return unscaled_; }
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
     unscaled_ = detail::Unscaled(s);

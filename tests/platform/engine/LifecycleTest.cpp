@@ -286,6 +286,27 @@ TEST_F(LifecycleTest, HandleOfAReusedSlotStaysNull) {
   EXPECT_FALSE(old);
 }
 
+TEST_F(LifecycleTest, HandlesStayNullHoweverOftenTheirSlotIsTakenAgain) {
+  // Each renewal gives the slot back and takes it again at once: the same slot, many times over,
+  // until its generations run out.
+  const size_t before = detail::Slots::Taken();
+  GameObject* go = GameObject::Create("renewed");
+  const size_t taken = detail::Slots::Taken();
+  std::vector<Ref<GameObject>> old;
+  for (int i = 0; i < 1000; ++i) {
+    old.emplace_back(go);
+    go->RenewHandles();
+  }
+  Ref<GameObject> now(go);
+  EXPECT_EQ(now.get(), go);
+  for (size_t i = 0; i < old.size(); ++i) ASSERT_FALSE(old[i]) << "handle " << i;
+  EXPECT_EQ(detail::Slots::Taken(), taken);
+  Destroy(go);
+  Frames(1);
+  EXPECT_FALSE(now);
+  EXPECT_EQ(detail::Slots::Taken(), before);
+}
+
 TEST_F(LifecycleTest, QuitSendsOnDestroyToEverything) {
   GameObject::Create("Q")->AddComponent<Recorder>();
   Frames(1);

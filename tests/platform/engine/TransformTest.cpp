@@ -151,6 +151,28 @@ TEST_F(EngineTest, CopiesMapPointsAsTheirOriginals) {
   EXPECT_EQ(bits(copiedKid->InverseTransformPoint(p)), bits(FromWorldByLevels(*copiedKid, p)));
 }
 
+// The flag answers as the scale's own bits do, after every kind of write of the scale: a set, a
+// reparenting that keeps the world scale, and a copy.
+TEST_F(EngineTest, UnscaledAnswersAsTheScaleItself) {
+  Transform* scaled = GameObject::Create("scaled")->transform();
+  scaled->SetLocalScale({2, 2, 1});
+  Transform* t = GameObject::Create("t")->transform();
+  auto agrees = [](const Transform* x) { return x->unscaled() == detail::Unscaled(x->localScale()); };
+  for (Vector3 s : {Vector3{1, 1, 1}, Vector3{1, 1, -1}, Vector3{0, 0, 0}, Vector3{1, 1.0000001f, 1}, Vector3{2, 2, 1}}) {
+    t->SetLocalScale(s);
+    EXPECT_TRUE(agrees(t)) << s.x << " " << s.y << " " << s.z;
+  }
+  t->SetLocalScale({2, 2, 1});
+  t->SetParent(scaled, true);  // (1, 1, 1) under the parent
+  EXPECT_TRUE(t->unscaled());
+  EXPECT_TRUE(agrees(t));
+  t->SetParent(nullptr, true);  // (2, 2, 1) again
+  EXPECT_FALSE(t->unscaled());
+  EXPECT_TRUE(agrees(t));
+  EXPECT_FALSE(Instantiate(*t->gameObject())->transform()->unscaled());
+  EXPECT_TRUE(Instantiate(*GameObject::Create("plain"))->transform()->unscaled());
+}
+
 TEST_F(EngineTest, ReparentingUnderItselfOrADescendantIsRefused) {
   Transform* root = GameObject::Create("root")->transform();
   Transform* mid = GameObject::Create("mid", root)->transform();
