@@ -127,8 +127,10 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
 
 void Tile::Parked() {
   if (!Visual) return;
+  // Restored first: most parked looks were, and the look's first line (its enabled flag) is then
+  // left unread.
   content::LookAnimation* anim = Looks[shownParity_].animation_;
-  if (anim && !anim->enabled() && !anim->Restored()) anim->Restore();
+  if (anim && !anim->Restored() && !anim->enabled()) anim->Restore();
 }
 
 void Tile::PlayFall() {
