@@ -108,9 +108,6 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
     }
   for (const Tile* t : tiles) {
     t->VisualRoot.Prefetch();
-    // Anchors once read are not read again (see CornerPosition).
-    if (t->cornersRead_ != 0xf)
-      for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
     if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
     // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
     // look of that one, else of both; of its renderer, only the order.
