@@ -110,9 +110,10 @@ class Tile : public engine::MonoBehaviour {
   // to see that it was. One still playing goes on while parked and is put back when taken out.
   void Parked();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
-  // and writes: their anchors, row, looks and the looks' parts, and with `own` first the tiles'
-  // own fields that placing reads. Tiles taken from the pool have often not been touched for
-  // many frames; changes nothing.
+  // and writes: their row, looks and the looks' parts, and with `own` first the tiles' own fields
+  // that placing reads. Not the anchors: a tile placed on the path has read them before (see
+  // CornerPosition), and one placed beside it never does. Tiles taken from the pool have often
+  // not been touched for many frames; changes nothing.
   static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
