@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "game/round/GameState.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -9,6 +11,14 @@ namespace game {
 class Monster;
 class Chest;
 class BossSequence;
+
+namespace detail {
+// Memory for an object that starts at a line (64 bytes), from the ordinary operator new: for
+// the components a placement reads while cold, whose fields are laid out by lines. Freed with
+// DeleteOnLine.
+void* NewOnLine(std::size_t bytes);
+void DeleteOnLine(void* p) noexcept;
+}  // namespace detail
 
 enum RowKind : int { MonsterRow = 0, ChestRow = 1 };
 
@@ -27,13 +37,19 @@ constexpr int SideOfMonsterType(int type) {
 // What a row of the path holds; the round talks to it when the row is next.
 class RowData : public engine::MonoBehaviour {
  public:
-  int Kind = -1;  // -1: no piece
+  // A row is kept at the start of a line (see operator new), and its fields from the start of
+  // the third on, after the base's: the side, index and position a placement writes share that
+  // line with the piece's handles.
+  alignas(16) int Kind = -1;  // -1: no piece
   int Side = 0;
   int Index = 0;
   engine::Vector3 Position{};
   engine::Ref<game::Monster> Monster;
   engine::Ref<game::Chest> Chest;
   engine::Ref<BossSequence> Sequence;
+
+  static void* operator new(std::size_t bytes) { return detail::NewOnLine(bytes); }
+  static void operator delete(void* p) noexcept { detail::DeleteOnLine(p); }
 
   bool IsCleared() const;
   bool TryHit(int direction);

@@ -102,9 +102,10 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
   // row's own first line.
   if (tile->Row.get() != row) tile->Row = row;
   tile->SetParity(parity, theme);
-  tile->Row->Index = static_cast<int>(Rows.size());
-  tile->Row->Side = direction;
-  tile->Row->Position = position;
+  // Through the pointer the handle was just checked against.
+  row->Index = static_cast<int>(Rows.size());
+  row->Side = direction;
+  row->Position = position;
   return tile;
 }
 

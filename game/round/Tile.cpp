@@ -22,13 +22,9 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
   if (generation != LooksGeneration) {
     for (engine::Transform* child : VisualRoot->children()) engine::Destroy(child->gameObject());
     for (int i = 0; i < 2; ++i) {
-      Looks[i] = nullptr;
-      renderers_[i] = nullptr;
-      animations_[i] = nullptr;
+      Looks[i] = Look{};
       more_[i].clear();
-      hasMore_[i] = false;
       on_[i] = false;
-      owedIds_[i] = 0;
     }
     LooksGeneration = generation;
   }
@@ -45,39 +41,41 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
       on_[i] = false;
     }
   if (!shown) return;
-  engine::Ref<engine::Transform>& slot = Looks[parity];
-  if (!slot) {
-    slot = engine::Instantiate(*theme->TileLooks[static_cast<size_t>(parity)], VisualRoot)->transform();
-    renderers_[parity] = nullptr;
+  Look& look = Looks[parity];
+  if (!look) {
+    engine::Transform* root =
+        engine::Instantiate(*theme->TileLooks[static_cast<size_t>(parity)], VisualRoot)->transform();
+    look = Look{};
+    look.root_ = root;
     more_[parity].clear();
-    owedIds_[parity] = 0;
-    on_[parity] = slot->gameObject()->activeSelf();
-    animations_[parity] = slot->GetComponent<content::LookAnimation>();
-    for (engine::Transform* child : slot->children())
+    on_[parity] = root->gameObject()->activeSelf();
+    look.animation_ = root->GetComponent<content::LookAnimation>();
+    for (engine::Transform* child : root->children())
       if (auto* r = child->GetComponent<engine::SpriteRenderer>()) {
-        if (!renderers_[parity]) renderers_[parity] = r;
+        if (!look.renderer_) look.renderer_ = r;
         else more_[parity].push_back(r);
       }
-    hasMore_[parity] = !more_[parity].empty();
+    look.hasMore_ = !more_[parity].empty();
   } else {
-    if (owedIds_[parity]) engine::Object::ReserveInstanceIds(std::exchange(owedIds_[parity], 0));
+    if (look.owedIds_) engine::Object::ReserveInstanceIds(std::exchange(look.owedIds_, 0));
     if (!on_[parity]) {
-      slot->gameObject()->SetActive(true);
+      look->gameObject()->SetActive(true);
       on_[parity] = true;
     }
     // A look that fell with its tile comes back as it was built (most were put back as the
     // tile was parked).
-    if (content::LookAnimation* anim = animations_[parity]; anim && !anim->Restored()) anim->Restore();
+    if (content::LookAnimation* anim = look.animation_; anim && !anim->Restored()) anim->Restore();
   }
-  slot->SetLocalPosition({0, 0, 0});
-  Visual = slot;
+  look->SetLocalPosition({0, 0, 0});
+  Visual = look.root_;
   shownParity_ = parity;
 }
 
 void Tile::SetSortingOrder(int order) {
   if (!Visual) return;
-  if (engine::SpriteRenderer* r = renderers_[shownParity_]) r->sortingOrder = order;
-  if (hasMore_[shownParity_])
+  const Look& look = Looks[shownParity_];
+  if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
+  if (look.hasMore_)
     for (auto& r : more_[shownParity_])
       if (r) r->sortingOrder = order;
 }
@@ -102,32 +100,34 @@ engine::Vector3 Tile::CornerPosition(Corner corner) {
 void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
   if (own)
     for (const Tile* t : tiles) {
-      // From the base's fields to the corners' offsets.
-      const char* from = reinterpret_cast<const char*>(t);
+      // The base's first line, and from the looks to the corners' offsets (the base's second line
+      // holds nothing placing reads).
+      engine::Prefetch(t, 1);
+      const char* from = reinterpret_cast<const char*>(&t->Looks[0]);
       engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
     }
   for (const Tile* t : tiles) {
     t->VisualRoot.Prefetch();
-    // Anchors once read are not read again (see CornerPosition).
-    if (t->cornersRead_ != 0xf)
-      for (const auto* a : {&t->AnchorNE, &t->AnchorSE, &t->AnchorSW, &t->AnchorNW}) a->Prefetch();
     if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
     // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
     // look of that one, else of both; of its renderer, only the order.
     const int shown = t->Visual.address() ? t->shownParity_ : -1;
     for (int k = 0; k < 2; ++k) {
       if (shown >= 0 && k != shown) continue;
-      t->Looks[k].Prefetch();
-      t->animations_[k].Prefetch();
-      if (const engine::SpriteRenderer* r = t->renderers_[k].address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
+      const Look& look = t->Looks[k];
+      look.root_.Prefetch();
+      look.animation_.Prefetch();
+      if (const engine::SpriteRenderer* r = look.renderer_.address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
     }
   }
 }
 
 void Tile::Parked() {
   if (!Visual) return;
-  content::LookAnimation* anim = animations_[shownParity_];
-  if (anim && !anim->enabled() && !anim->Restored()) anim->Restore();
+  // Restored first: most parked looks were, and the look's first line (its enabled flag) is then
+  // left unread.
+  content::LookAnimation* anim = Looks[shownParity_].animation_;
+  if (anim && !anim->Restored() && !anim->enabled()) anim->Restore();
 }
 
 void Tile::PlayFall() {

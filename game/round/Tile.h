@@ -21,30 +21,44 @@ class Tile : public engine::MonoBehaviour {
   static constexpr const char* kFallTrigger = "Fall";
   static constexpr const char* kFallTriggerAlt = "FallAway";
 
-  // What placing the tile on a row reads and writes comes first, close together: a pooled tile
-  // is cold, and each further line of it is another wait on memory.
+  // A tile is kept at the start of a line of memory (see operator new), and its fields are laid
+  // out by those lines: a pooled tile is cold, and each further line of it is another wait on
+  // memory. Placing a tile that shows the look it is taken for reads two of them beside the
+  // base's first: that look's, and the one after the looks.
+  //
+  // One look with what placing the tile touches of it, kept together in a line of their own.
+  // Reads as a handle to the look's root.
+  class alignas(16) Look {
+   public:
+    engine::Transform* get() const { return root_.get(); }
+    operator engine::Transform*() const { return get(); }
+    engine::Transform* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+   private:
+    friend class Tile;
+    engine::Ref<engine::Transform> root_;
+    engine::Ref<engine::SpriteRenderer> renderer_;  // the first child renderer (a tile look has one)
+    engine::Ref<content::LookAnimation> animation_;
+    int owedIds_ = 0;  // see OweLookIds
+    bool hasMore_ = false;  // the tile's more_ holds any of its renderers
+  };
+  static_assert(sizeof(Look) == 64, "a look fills one line");
+
+  // The looks of both parities, each built once for the loaded theme and then swapped in and out,
+  // so that a tile taken from the pool creates nothing. After the base's fields, on a line each.
+  Look Looks[2];
+  // The line after them.
   engine::Ref<engine::Transform> VisualRoot;
   engine::Ref<engine::Transform> Visual;  // the look shown: one of Looks
   engine::Ref<RowData> Row;
-  // The looks of both parities, each built once for the loaded theme and then swapped in and out,
-  // so that a tile taken from the pool creates nothing.
-  engine::Ref<engine::Transform> Looks[2];
-
- private:
-  // What placing a tile on a row touches of each look, gathered when the look is built and kept
-  // in the tile itself: every lookup through the look's objects is another wait on memory.
-  engine::Ref<engine::SpriteRenderer> renderers_[2];  // the first child renderer (a tile look has one)
-  engine::Ref<content::LookAnimation> animations_[2];
-
- public:
   int LooksGeneration = -1;  // ThemeResources::Generation they were built for
 
  private:
   int shownParity_ = 0;
-  int owedIds_[2] = {};  // see OweLookIds
-  // Each look's own active flag as this tile last set it: only the tile switches its looks.
+  // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
+  // not with the look: placing the tile reads both.
   bool on_[2] = {};
-  bool hasMore_[2] = {};  // more_ holds any of that look's renderers
   unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
 
  public:
@@ -57,6 +71,10 @@ class Tile : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Transform> PieceAnchor;
   engine::Ref<engine::Transform> BlockAnchor;
+
+  // At the start of a line, as the layout above counts on.
+  static void* operator new(std::size_t bytes) { return detail::NewOnLine(bytes); }
+  static void operator delete(void* p) noexcept { detail::DeleteOnLine(p); }
 
   enum Corner { NE = 0, SE = 1, SW = 2, NW = 3 };
   // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
@@ -78,12 +96,12 @@ class Tile : public engine::MonoBehaviour {
   // one (ObjectPool::StandInTile): the look of `parity` takes the `ids` its build would have taken
   // when it is first shown, and until then counts as not built.
   void OweLookIds(int parity, int ids) {
-    if (parity >= 0 && parity <= 1) owedIds_[parity] = ids;
+    if (parity >= 0 && parity <= 1) Looks[parity].owedIds_ = ids;
   }
   // The parity whose look is shown; -1 with none.
   int ShownParity() const { return Visual ? shownParity_ : -1; }
   bool HasBothLooks(int generation) const {
-    return LooksGeneration == generation && Looks[0] && Looks[1] && !owedIds_[0] && !owedIds_[1];
+    return LooksGeneration == generation && Looks[0] && Looks[1] && !Looks[0].owedIds_ && !Looks[1].owedIds_;
   }
   void SetSortingOrder(int order);
   void PlayFall();
@@ -92,9 +110,10 @@ class Tile : public engine::MonoBehaviour {
   // to see that it was. One still playing goes on while parked and is put back when taken out.
   void Parked();
   // Fetches ahead, a stage at a time across all of them, what placing these tiles on a row reads
-  // and writes: their anchors, row, looks and the looks' parts, and with `own` first the tiles'
-  // own fields that placing reads. Tiles taken from the pool have often not been touched for
-  // many frames; changes nothing.
+  // and writes: their row, looks and the looks' parts, and with `own` first the tiles' own fields
+  // that placing reads. Not the anchors: a tile placed on the path has read them before (see
+  // CornerPosition), and one placed beside it never does. Tiles taken from the pool have often
+  // not been touched for many frames; changes nothing.
   static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -234,6 +235,22 @@ TEST_F(StageBuilderTest, ACornerIsWhereItsAnchorIs) {
   }
   engine::DestroyImmediate(tile->AnchorNW->gameObject());
   EXPECT_EQ(tile->CornerPosition(Tile::NW), (engine::Vector3{}));
+}
+
+// A tile and its row start at a line of memory however they are made (built, copied by
+// Instantiate) and are freed as they were allocated; their fields' layout counts on the first.
+TEST_F(StageBuilderTest, ATileAndItsRowStartAtALine) {
+  auto onLine = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 64 == 0; };
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject* obj = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{});
+    engine::GameObject* copy = engine::Instantiate(*obj);
+    for (engine::GameObject* go : {obj, copy}) {
+      EXPECT_TRUE(onLine(go->GetComponent<Tile>()));
+      EXPECT_TRUE(onLine(go->GetComponent<RowData>()));
+    }
+    engine::DestroyImmediate(copy);
+    engine::DestroyImmediate(obj);
+  }
 }
 
 // A pooled tile is re-skinned again and again: one look shown at a time, each built once, the
