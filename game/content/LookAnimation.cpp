@@ -227,8 +227,10 @@ void LookAnimation::Restart(int instanceId) {
 }
 
 void LookAnimation::PrefetchRestart() const {
-  // The base's first line (its object, the enabled flag), then the state from the parts' flag on.
-  engine::Prefetch(this, 64);
+  // The base (its object, the enabled flag) with the restored flag beside it, then the state from
+  // the parts' flag on.
+  engine::Prefetch(this, static_cast<size_t>(reinterpret_cast<const char*>(&restored_) + 1 -
+                                             reinterpret_cast<const char*>(this)));
   const char* state = reinterpret_cast<const char*>(&partsGathered_);
   engine::Prefetch(state, static_cast<size_t>(reinterpret_cast<const char*>(&home_) - state));
 }

@@ -15,6 +15,11 @@ namespace content {
 // tiles' falls and the shield's warning, plus an idle breathing. Moves only its own object, and
 // only while a move plays, so the game stays free to place the look's parents.
 class LookAnimation : public engine::MonoBehaviour {
+  // First, so that it sits beside the base's enabled flag: taking a look from a pool reads both.
+  // Set by a restore once started (before, a trigger set tells no one); any frame played, any
+  // trigger or the start clears it.
+  bool restored_ = false;
+
  public:
   struct Settings {
     bool keepUpright = false;    // undoes a mirrored parent, so that side cues keep their side
@@ -66,9 +71,6 @@ class LookAnimation : public engine::MonoBehaviour {
   // told its animator to say so.
   bool triggered_ = true;
   bool started_ = false;
-  // Set by a restore once started (before, a trigger set tells no one); any frame played, any
-  // trigger or the start clears it.
-  bool restored_ = false;
   float age_ = 0;
   float phase_ = 0;
   int restartFrame_ = -1;

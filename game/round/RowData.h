@@ -37,10 +37,10 @@ constexpr int SideOfMonsterType(int type) {
 // What a row of the path holds; the round talks to it when the row is next.
 class RowData : public engine::MonoBehaviour {
  public:
-  // A row is kept at the start of a line (see operator new), and its fields from the start of
-  // the third on, after the base's: the side, index and position a placement writes share that
-  // line with the piece's handles.
-  alignas(16) int Kind = -1;  // -1: no piece
+  // A row is kept at the start of a line (see operator new), and its fields follow the base's on
+  // its second line: the side, index and position a placement writes share that line with the
+  // piece's handles and the base's flags.
+  int Kind = -1;  // -1: no piece
   int Side = 0;
   int Index = 0;
   engine::Vector3 Position{};

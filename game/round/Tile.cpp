@@ -30,7 +30,7 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
   }
   // Written only where it is not 1 already: the root is seldom touched otherwise, and a write
   // would take two of its lines where the read takes one.
-  if (!engine::detail::Unscaled(VisualRoot->localScale())) VisualRoot->SetLocalScale({1, 1, 1});
+  if (!VisualRoot->unscaled()) VisualRoot->SetLocalScale({1, 1, 1});
   Visual = nullptr;
   const bool shown = theme && parity >= 0 && parity < static_cast<int>(theme->TileLooks.size()) && parity <= 1 &&
                      theme->TileLooks[static_cast<size_t>(parity)];

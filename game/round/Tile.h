@@ -23,12 +23,25 @@ class Tile : public engine::MonoBehaviour {
 
   // A tile is kept at the start of a line of memory (see operator new), and its fields are laid
   // out by those lines: a pooled tile is cold, and each further line of it is another wait on
-  // memory. Placing a tile that shows the look it is taken for reads two of them beside the
-  // base's first: that look's, and the one after the looks.
-  //
+  // memory. Placing a tile that shows the look it is taken for reads two lines beside the base's
+  // first: the base's second, which the fields placing reads fill after the base's own, and that
+  // look's.
+  engine::Ref<engine::Transform> VisualRoot;
+  engine::Ref<engine::Transform> Visual;  // the look shown: one of Looks
+  engine::Ref<RowData> Row;
+  int LooksGeneration = -1;  // ThemeResources::Generation they were built for
+
+ private:
+  signed char shownParity_ = 0;
+  // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
+  // not with the look: placing the tile reads both.
+  bool on_[2] = {};
+  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+
+ public:
   // One look with what placing the tile touches of it, kept together in a line of their own.
   // Reads as a handle to the look's root.
-  class alignas(16) Look {
+  class alignas(64) Look {
    public:
     engine::Transform* get() const { return root_.get(); }
     operator engine::Transform*() const { return get(); }
@@ -46,20 +59,8 @@ class Tile : public engine::MonoBehaviour {
   static_assert(sizeof(Look) == 64, "a look fills one line");
 
   // The looks of both parities, each built once for the loaded theme and then swapped in and out,
-  // so that a tile taken from the pool creates nothing. After the base's fields, on a line each.
+  // so that a tile taken from the pool creates nothing. On a line each.
   Look Looks[2];
-  // The line after them.
-  engine::Ref<engine::Transform> VisualRoot;
-  engine::Ref<engine::Transform> Visual;  // the look shown: one of Looks
-  engine::Ref<RowData> Row;
-  int LooksGeneration = -1;  // ThemeResources::Generation they were built for
-
- private:
-  int shownParity_ = 0;
-  // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
-  // not with the look: placing the tile reads both.
-  bool on_[2] = {};
-  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
 
  public:
   engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
