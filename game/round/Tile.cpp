@@ -100,10 +100,8 @@ engine::Vector3 Tile::CornerPosition(Corner corner) {
 void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
   if (own)
     for (const Tile* t : tiles) {
-      // The base's first line, and from the looks to the corners' offsets (the base's second line
-      // holds nothing placing reads).
-      engine::Prefetch(t, 1);
-      const char* from = reinterpret_cast<const char*>(&t->Looks[0]);
+      // From the base's fields to the corners' offsets.
+      const char* from = reinterpret_cast<const char*>(t);
       engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
     }
   for (const Tile* t : tiles) {

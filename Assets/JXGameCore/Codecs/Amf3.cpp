@@ -149,6 +149,14 @@ struct Amf3Cursor {
     if (units > budget) [[unlikely]] OverBudget();
     budget -= units;
   }
+  // The same for a reader that keeps the position in a register of its own: `at` is where it is.
+  void Charge(uint64_t units, const uint8_t* at) {
+    if (units > budget) [[unlikely]] {
+      p = at;
+      OverBudget();
+    }
+    budget -= units;
+  }
   void Enter() {
     if (++depth > ByteStream::kMaxDepth) [[unlikely]] TooDeep();
   }
@@ -418,11 +426,7 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     const uint8_t* p = c.p;
     const uint8_t* const end = c.end;
     for (; i < dense && end - p >= 9; ++i) {
-      if (kValueUnits > c.budget) [[unlikely]] {
-        c.p = p;
-        c.OverBudget();
-      }
-      c.budget -= kValueUnits;
+      c.Charge(kValueUnits, p);
       auto nested = [&](auto read) {
         c.p = p + 1;
         Amf3ReadContext::Place(out[i], read());
@@ -509,11 +513,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   p += length;
   // The name's copy, the member and its value, drawn at once.
   const uint64_t units = kValueUnits + kMemberUnits + 2 * uint64_t{text.Size};
-  if (units > c.budget) [[unlikely]] {
-    c.p = p;
-    c.OverBudget();
-  }
-  c.budget -= units;
+  c.Charge(units, p);
   auto nested = [&](auto read) {
     c.p = p + 1;
     context.Gather(name, read());
