@@ -489,10 +489,13 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
 }
 
 // A member whose name is a reference (of one or two bytes) to a name seen before, at p with at
-// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position
-// in a register (the cursor's only around the reads of nested values). Gives 1 when it read the
-// member, 0 at the end of the members, -1 (having read nothing) for the general path.
-[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at) {
+// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position,
+// the budget and the top of the gathered members in the caller's registers (the cursor and the
+// context have them only around the reads of nested values and on the way to an error). Gives 1
+// when it read the member, 0 at the end of the members, -1 (having read nothing) for the general
+// path.
+[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at,
+                                                       uint64_t& budget, Amf3ReadContext::Member*& top) {
   const uint8_t* p = at;
   uint32_t h = p[0];
   if (h == 0x01) {
@@ -513,33 +516,56 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   p += length;
   // The name's copy, the member and its value, drawn at once.
   const uint64_t units = kValueUnits + kMemberUnits + 2 * uint64_t{text.Size};
-  c.Charge(units, p);
-  auto nested = [&](auto read) {
-    c.p = p + 1;
-    context.Gather(name, read());
-    at = c.p;
+  if (units > budget) [[unlikely]] {
+    c.p = p;
+    c.budget = budget;
+    context.GatherTop = top;
+    c.OverBudget();
+  }
+  budget -= units;
+  if (top == context.GatherEnd) [[unlikely]] {
+    context.GatherTop = top;
+    context.GrowGathered();
+    top = context.GatherTop;
+  }
+  // The member's entry takes the value's bits (it is above the stack's top until counted in).
+  auto put = [&](Value&& v) {
+    Amf3ReadContext::Put(*top++, name, std::move(v));
     return 1;
   };
+  // A nested value's reader gathers its own members above this object's and takes them off again;
+  // it may move the stack, but leaves room at its top, as there was before.
+  auto nested = [&](auto read) {
+    c.p = p + 1;
+    c.budget = budget;
+    context.GatherTop = top;
+    Value v = read();
+    at = c.p;
+    budget = c.budget;
+    top = context.GatherTop;
+    return put(std::move(v));
+  };
   switch (p[0]) {
-    case 0x02: at = p + 1; context.Gather(name, Value(false)); return 1;
-    case 0x03: at = p + 1; context.Gather(name, Value(true)); return 1;
+    case 0x02: at = p + 1; return put(Value(false));
+    case 0x03: at = p + 1; return put(Value(true));
     case 0x04: {
       at = p + 1;
-      context.Gather(name, Value(U29At(at)));
-      return 1;
+      return put(Value(U29At(at)));
     }
-    case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
+    case 0x05: at = p + 9; return put(Value(DoubleAt(p + 1)));
     case 0x06: return nested([&] { return ReadTextValue(c, context); });
     case 0x09:
       // An empty array without a named part (as ReadArrayRoom makes it, without the cursor).
       if (p[1] == 0x01 && p[2] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
         at = p + 3;
-        context.Gather(name, Amf3ReadContext::MakeArray());
-        return 1;
+        // Should the block fail, the stack lets go of the members gathered so far.
+        c.budget = budget;
+        context.GatherTop = top;
+        return put(Amf3ReadContext::MakeArray());
       }
       return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
-    default: at = p + 1; context.Gather(name, Value()); return 1;
+    default: at = p + 1; return put(Value());
   }
 }
 
@@ -706,10 +732,12 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
   if (dynamic) {
     const uint8_t* p = c.p;
     const uint8_t* const end = c.end;
+    uint64_t budget = c.budget;
+    Amf3ReadContext::Member* top = context.GatherTop;
     for (;;) {
       // Nearly every member is a name seen before and a scalar, with plenty of input left.
       if (end - p >= kRoomForMember) [[likely]] {
-        int read = ReadMemberRoom(c, context, p);
+        int read = ReadMemberRoom(c, context, p, budget, top);
         if (read > 0) {
           ++n;
           continue;
@@ -717,6 +745,8 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
         if (read == 0) break;
       }
       c.p = p;
+      c.budget = budget;
+      context.GatherTop = top;
       if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
       // What the name (and its copy, when a reference), the member and its value cost, drawn at
       // once: nothing is read between.
@@ -724,13 +754,18 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
       uint32_t name = ReadName<true>(c, context, units);
       if (name == 0) {
         p = c.p;
+        budget = c.budget;
         break;  // the empty name ends them
       }
       context.Gather(name, ReadNext(c, context, units));
       ++n;
       p = c.p;
+      budget = c.budget;
+      top = context.GatherTop;
     }
     c.p = p;
+    c.budget = budget;
+    context.GatherTop = top;
   }
   Value made = n != 0 && n < kPendingBelow && className.empty() ? MakeGathered<true>(context, n, {})
                                                                  : MakeGatheredApart(context, n, className);

@@ -73,7 +73,8 @@ class Amf3 {
   template <bool kMember>
   static uint32_t ReadName(Amf3Cursor& c, Amf3ReadContext& context, uint64_t& units);
   // A member read on the fast path, where it can be.
-  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at);
+  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at, uint64_t& budget,
+                            Amf3ReadContext::Member*& top);
   // The named part of an array, up to the empty name.
   static void ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at);
   // Traits read inline, entered in the table; gives their index.

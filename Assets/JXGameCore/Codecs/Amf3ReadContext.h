@@ -101,6 +101,15 @@ struct Amf3ReadContext {
     ++GatherTop;
   }
   void GrowGathered();
+  // Puts a member in the free entry at the top, taking the item's bits, for a reader that keeps
+  // the top in a register of its own (and hands it back before anything else reads the stack).
+  [[gnu::always_inline]] static void Put(Member& entry, uint32_t name, Value&& item) {
+    entry.Name = name;
+    entry.Kind = item.kind_;
+    entry.Bits = item.int64_;
+    item.kind_ = Value::Kind::Null;
+    item.int64_ = 0;
+  }
   // The value a gathered member holds, for its new place to own: the member's entry is then to be
   // taken off the stack (or cleared) without another word.
   [[gnu::always_inline]] static Value ValueOf(const Member& m) {
