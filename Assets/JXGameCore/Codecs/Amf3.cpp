@@ -569,6 +569,19 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   }
 }
 
+// A member read on the general path, gathered; false (having read the empty name) at the end of the
+// members. Out of line: it is taken near the end of the input, and for names read inline.
+bool Amf3::ReadMemberApart(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t* at) {
+  if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
+  // What the name (and its copy, when a reference), the member and its value cost, drawn at once:
+  // nothing is read between.
+  uint64_t units = kMemberUnits;
+  uint32_t name = ReadName<true>(c, context, units);
+  if (name == 0) return false;  // the empty name ends them
+  context.Gather(name, ReadNext(c, context, units));
+  return true;
+}
+
 // The members of an object that does not keep them as pairs (a big one, or one that repeats a
 // name), taken off the stack into its map. Out of line: few objects take it.
 void Amf3::FillMembers(Amf3ReadContext& context, AmfObject& object, size_t n, bool distinct) {
@@ -690,10 +703,56 @@ Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_vi
   return Amf3ReadContext::AdoptObject(ReadObjectHandle(c, context));
 }
 
+// Nearly every object is anonymous and dynamic, without sealed members, and its traits a reference
+// to traits read before: read here, its traits not looked at beyond the flag beside them. The
+// others, and references to objects, are read apart.
 SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context) {
   c.Enter();
   const uint8_t* const at = c.p;
-  uint32_t f = ReadU29(c);
+  const uint32_t f = ReadU29(c);
+  const size_t traitsIndex = f >> 2;
+  if ((f & 3) != 1 || traitsIndex >= context.PlainTraits.size() || context.PlainTraits[traitsIndex] == 0) [[unlikely]] {
+    return ReadObjectApart(c, context, f, at);
+  }
+  const uint64_t before = c.budget;
+  size_t n = 0;
+  const uint8_t* p = c.p;
+  const uint8_t* const end = c.end;
+  uint64_t budget = c.budget;
+  Amf3ReadContext::Member* top = context.GatherTop;
+  for (;;) {
+    // Nearly every member is a name seen before and a scalar, with plenty of input left.
+    if (end - p >= kRoomForMember) [[likely]] {
+      int read = ReadMemberRoom(c, context, p, budget, top);
+      if (read > 0) {
+        ++n;
+        continue;
+      }
+      if (read == 0) break;
+    }
+    c.p = p;
+    c.budget = budget;
+    context.GatherTop = top;
+    const bool read = ReadMemberApart(c, context, at);
+    p = c.p;
+    budget = c.budget;
+    top = context.GatherTop;
+    if (!read) break;
+    ++n;
+  }
+  c.p = p;
+  c.budget = budget;
+  context.GatherTop = top;
+  Value made = n != 0 && n < kPendingBelow ? MakeGathered<true>(context, n, {}) : MakeGatheredApart(context, n, {});
+  context.EnterObject(made, before - budget + kValueUnits);
+  c.Leave();
+  return Amf3ReadContext::TakeObject(made);
+}
+
+// An object after its header f (read at `at`, the depth entered for it) that ReadObjectHandle does
+// not read itself: a reference to an object, traits read inline, or traits with a class name or
+// sealed members or without dynamic ones.
+SharedHandle<AmfObject>* Amf3::ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, const uint8_t* at) {
   if (IsReference(f)) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
@@ -711,13 +770,10 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
     }
   }
   const uint64_t before = c.budget;
-  // Nearly every object is anonymous and dynamic, without sealed members: the traits themselves
-  // are read only for the others.
-  const bool plain = context.PlainTraits[traitsIndex] != 0;
   bool dynamic = true;
   std::string_view className;
   size_t n = 0;
-  if (!plain) [[unlikely]] {
+  if (context.PlainTraits[traitsIndex] == 0) {
     // Nested reads may add traits and move the table, but not the names a traits holds; they
     // gather their members above this object's and take them off again, but may move the stack.
     const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
@@ -730,42 +786,7 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
     }
   }
   if (dynamic) {
-    const uint8_t* p = c.p;
-    const uint8_t* const end = c.end;
-    uint64_t budget = c.budget;
-    Amf3ReadContext::Member* top = context.GatherTop;
-    for (;;) {
-      // Nearly every member is a name seen before and a scalar, with plenty of input left.
-      if (end - p >= kRoomForMember) [[likely]] {
-        int read = ReadMemberRoom(c, context, p, budget, top);
-        if (read > 0) {
-          ++n;
-          continue;
-        }
-        if (read == 0) break;
-      }
-      c.p = p;
-      c.budget = budget;
-      context.GatherTop = top;
-      if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
-      // What the name (and its copy, when a reference), the member and its value cost, drawn at
-      // once: nothing is read between.
-      uint64_t units = kMemberUnits;
-      uint32_t name = ReadName<true>(c, context, units);
-      if (name == 0) {
-        p = c.p;
-        budget = c.budget;
-        break;  // the empty name ends them
-      }
-      context.Gather(name, ReadNext(c, context, units));
-      ++n;
-      p = c.p;
-      budget = c.budget;
-      top = context.GatherTop;
-    }
-    c.p = p;
-    c.budget = budget;
-    context.GatherTop = top;
+    while (ReadMemberApart(c, context, at)) ++n;
   }
   Value made = n != 0 && n < kPendingBelow && className.empty() ? MakeGathered<true>(context, n, {})
                                                                  : MakeGatheredApart(context, n, className);

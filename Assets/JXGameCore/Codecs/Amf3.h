@@ -65,6 +65,8 @@ class Amf3 {
   static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
   // The same, the value's handle handed over (never null).
   static SharedHandle<AmfObject>* ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context);
+  [[gnu::noinline]] static SharedHandle<AmfObject>* ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f,
+                                                                    const uint8_t* at);
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a
@@ -75,6 +77,7 @@ class Amf3 {
   // A member read on the fast path, where it can be.
   static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at, uint64_t& budget,
                             Amf3ReadContext::Member*& top);
+  [[gnu::noinline]] static bool ReadMemberApart(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t* at);
   // The named part of an array, up to the empty name.
   static void ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at);
   // Traits read inline, entered in the table; gives their index.
