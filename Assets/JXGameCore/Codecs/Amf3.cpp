@@ -508,14 +508,15 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     h = ((h & 0x7F) << 7) | p[1];
     length = 2;
   }
-  const size_t index = h >> 1;
-  if ((h & 1) || index >= context.Strings.size()) return -1;
-  const Amf3ReadContext::Text& text = context.Strings[index];
-  const uint32_t name = text.Name;
-  if (name == Amf3ReadContext::kNoName) return -1;
+  // One or two bytes reach no further than the table of member references.
+  static_assert(Amf3ReadContext::kMemberRefs == size_t{1} << 13, "a reference of 14 bits, less its flag");
+  if (h & 1) return -1;
+  const uint64_t ref = context.MemberRefs[h >> 1];
+  if (ref == 0) return -1;  // beyond the texts read, or a text not yet a name
+  const uint32_t name = static_cast<uint32_t>(ref);
   p += length;
   // The name's copy, the member and its value, drawn at once.
-  const uint64_t units = kValueUnits + kMemberUnits + 2 * uint64_t{text.Size};
+  const uint64_t units = kValueUnits + kMemberUnits + 2 * (ref >> 32);
   if (units > budget) [[unlikely]] {
     c.p = p;
     c.budget = budget;

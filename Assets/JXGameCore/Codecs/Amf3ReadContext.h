@@ -59,6 +59,14 @@ struct Amf3ReadContext {
 
   // Texts read inline, in order (the empty text never enters).
   std::vector<Text> Strings;
+  // What a member whose name is a reference of one or two bytes (to a text among the first
+  // kMemberRefs) needs of the text, by its place: once the text served as a name, its name number
+  // and above it the text's size; 0 while it did not (the empty text never enters, so that its
+  // name, number 0, is never one of them).
+  static constexpr size_t kMemberRefs = size_t{1} << 13;  // the places two bytes of a reference reach
+  const uint64_t* MemberRefs = kNoMemberRefs;             // kNoMemberRefs until a text is first a name
+  std::vector<uint64_t> MemberRefTable;                   // kMemberRefs long once made
+  static const uint64_t kNoMemberRefs[kMemberRefs];
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
@@ -232,6 +240,7 @@ struct Amf3ReadContext {
 
   // The number of the name the text spells, adding it when new.
   uint32_t NameOf(Text& text);
+  uint32_t NumberName(const Text& text);  // the same, not noted in the text
   // The name's text in the shared table, entered when new.
   const std::string* NameText(uint32_t name) {
     const std::string*& text = NameTexts[name];
