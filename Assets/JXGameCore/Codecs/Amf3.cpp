@@ -485,6 +485,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   const bool plain = traits.IsDynamic && traits.ClassName.empty() && traits.MemberNames.empty();
   context.Traits.push_back(std::move(traits));
   context.PlainTraits.push_back(plain);
+  if (context.Traits.size() <= Amf3ReadContext::kFirstTraits) context.PlainFirstTraits[context.Traits.size() - 1] = plain;
   return context.Traits.size() - 1;
 }
 
@@ -710,15 +711,14 @@ Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_vi
 SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context) {
   c.Enter();
   const uint8_t* const at = c.p;
-  const uint32_t f = ReadU29(c);
-  const size_t traitsIndex = f >> 2;
-  if ((f & 3) != 1 || traitsIndex >= context.PlainTraits.size() || context.PlainTraits[traitsIndex] == 0) [[unlikely]] {
-    return ReadObjectApart(c, context, f, at);
+  const uint8_t* const end = c.end;
+  // A header of one byte that refers to traits (one of the first few) rather than to an object.
+  if (at == end || (at[0] & 0x83) != 0x01 || context.PlainFirstTraits[at[0] >> 2] == 0) [[unlikely]] {
+    return ReadObjectApart(c, context);
   }
+  const uint8_t* p = at + 1;
   const uint64_t before = c.budget;
   size_t n = 0;
-  const uint8_t* p = c.p;
-  const uint8_t* const end = c.end;
   uint64_t budget = c.budget;
   Amf3ReadContext::Member* top = context.GatherTop;
   for (;;) {
@@ -750,10 +750,12 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
   return Amf3ReadContext::TakeObject(made);
 }
 
-// An object after its header f (read at `at`, the depth entered for it) that ReadObjectHandle does
-// not read itself: a reference to an object, traits read inline, or traits with a class name or
-// sealed members or without dynamic ones.
-SharedHandle<AmfObject>* Amf3::ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, const uint8_t* at) {
+// An object (the depth entered for it) that ReadObjectHandle does not read itself: a reference to
+// an object, traits read inline, traits beyond the first few, or traits with a class name or sealed
+// members or without dynamic ones.
+SharedHandle<AmfObject>* Amf3::ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* const at = c.p;
+  const uint32_t f = ReadU29(c);
   if (IsReference(f)) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");

@@ -65,8 +65,7 @@ class Amf3 {
   static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
   // The same, the value's handle handed over (never null).
   static SharedHandle<AmfObject>* ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context);
-  [[gnu::noinline]] static SharedHandle<AmfObject>* ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f,
-                                                                    const uint8_t* at);
+  [[gnu::noinline]] static SharedHandle<AmfObject>* ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a

@@ -137,6 +137,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Replaced);
   ClearKeeping(Traits, kKeepMembers);
   ClearKeeping(PlainTraits, kKeepMembers);
+  std::fill(std::begin(PlainFirstTraits), std::end(PlainFirstTraits), 0);
   RepairedStrings.clear();
   ReleaseGathered();
   ClearKeeping(Gathered, kKeepMembers);

@@ -86,6 +86,10 @@ struct Amf3ReadContext {
   std::vector<TraitsRead> Traits;
   // Beside each traits: whether they are dynamic, without a class name or sealed members.
   std::vector<uint8_t> PlainTraits;
+  // The same for the traits a header of one byte refers to, the first kFirstTraits, without a
+  // bound to check: 0 beyond the traits read.
+  static constexpr size_t kFirstTraits = 32;
+  uint8_t PlainFirstTraits[kFirstTraits] = {};
 
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;

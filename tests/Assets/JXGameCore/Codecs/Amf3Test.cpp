@@ -567,10 +567,11 @@ TEST(Amf3Test, DamagedInputGetsAClearError) {
   }
 }
 
-// Each read numbers its texts afresh: a member name's reference to a place that named a member in
-// the thread's previous read, but lies beyond the texts of its own, is damaged input. Bytes follow
-// the value, so that its members are read where the input has room.
-TEST(Amf3Test, ANameReferenceReachesOnlyTheTextsOfItsOwnRead) {
+// Each read numbers its texts and traits afresh: a member name's reference to a place that named a
+// member in the thread's previous read, but lies beyond the texts of its own, is damaged input, as
+// is a reference to traits only the previous read had. Bytes follow the value, so that its members
+// are read where the input has room.
+TEST(Amf3Test, AReferenceReachesOnlyTheTextsAndTraitsOfItsOwnRead) {
   const std::string padding(48, '0');
   // {a: 1, b: {a: 2}}: the texts a and b, both names.
   Value first = Amf3::Deserialize(FromHex("0a0b01" "0361" "0401" "0362" "0a01" "00" "0402" "01" "01" + padding));
@@ -579,6 +580,14 @@ TEST(Amf3Test, ANameReferenceReachesOnlyTheTextsOfItsOwnRead) {
   const std::vector<uint8_t> second = FromHex("0a0b01" "0378" "0a01" "02" "0402" "01" "01" + padding);
   try {
     Amf3::Deserialize(second);
+    ADD_FAILURE() << "no error";
+  } catch (const CodecError& e) {
+    EXPECT_EQ(e.GetKind(), CodecError::Kind::IndexOutOfRange) << e.what();
+  }
+  // {a: {}} where the traits of the inner object are those of the outer, and then {}, by those.
+  Amf3::Deserialize(FromHex("0a0b01" "0361" "0a0101" "01" + padding));
+  try {
+    Amf3::Deserialize(FromHex("0a0101" + padding));
     ADD_FAILURE() << "no error";
   } catch (const CodecError& e) {
     EXPECT_EQ(e.GetKind(), CodecError::Kind::IndexOutOfRange) << e.what();
