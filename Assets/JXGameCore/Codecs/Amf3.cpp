@@ -418,7 +418,7 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
   if (dense != 0) {
     // Past the end every element reads as null. Nothing read refers back to an array, so its
     // elements stay where they are while the nested values are read.
-    array.dense_.resize(dense);
+    ValueList(dense).swap(array.dense_);  // made at its size (the array is new: nothing to keep)
     Value* out = array.dense_.data();
     size_t i = 0;
     // With room for the marker and the longest scalar, as ReadNext reads, the position in a
@@ -485,14 +485,18 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
   const bool plain = traits.IsDynamic && traits.ClassName.empty() && traits.MemberNames.empty();
   context.Traits.push_back(std::move(traits));
   context.PlainTraits.push_back(plain);
+  if (context.Traits.size() <= Amf3ReadContext::kFirstTraits) context.PlainFirstTraits[context.Traits.size() - 1] = plain;
   return context.Traits.size() - 1;
 }
 
 // A member whose name is a reference (of one or two bytes) to a name seen before, at p with at
-// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position
-// in a register (the cursor's only around the reads of nested values). Gives 1 when it read the
-// member, 0 at the end of the members, -1 (having read nothing) for the general path.
-[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at) {
+// least kRoomForMember bytes left: the name, its charge and a scalar value read with the position,
+// the budget and the top of the gathered members in the caller's registers (the cursor and the
+// context have them only around the reads of nested values and on the way to an error). Gives 1
+// when it read the member, 0 at the end of the members, -1 (having read nothing) for the general
+// path.
+[[gnu::always_inline]] inline int Amf3::ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at,
+                                                       uint64_t& budget, Amf3ReadContext::Member*& top) {
   const uint8_t* p = at;
   uint32_t h = p[0];
   if (h == 0x01) {
@@ -505,42 +509,79 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
     h = ((h & 0x7F) << 7) | p[1];
     length = 2;
   }
-  const size_t index = h >> 1;
-  if ((h & 1) || index >= context.Strings.size()) return -1;
-  const Amf3ReadContext::Text& text = context.Strings[index];
-  const uint32_t name = text.Name;
-  if (name == Amf3ReadContext::kNoName) return -1;
+  // One or two bytes reach no further than the table of member references.
+  static_assert(Amf3ReadContext::kMemberRefs == size_t{1} << 13, "a reference of 14 bits, less its flag");
+  if (h & 1) return -1;
+  const uint64_t ref = context.MemberRefs[h >> 1];
+  if (ref == 0) return -1;  // beyond the texts read, or a text not yet a name
+  const uint32_t name = static_cast<uint32_t>(ref);
   p += length;
   // The name's copy, the member and its value, drawn at once.
-  const uint64_t units = kValueUnits + kMemberUnits + 2 * uint64_t{text.Size};
-  c.Charge(units, p);
-  auto nested = [&](auto read) {
-    c.p = p + 1;
-    context.Gather(name, read());
-    at = c.p;
+  const uint64_t units = kValueUnits + kMemberUnits + 2 * (ref >> 32);
+  if (units > budget) [[unlikely]] {
+    c.p = p;
+    c.budget = budget;
+    context.GatherTop = top;
+    c.OverBudget();
+  }
+  budget -= units;
+  if (top == context.GatherEnd) [[unlikely]] {
+    context.GatherTop = top;
+    context.GrowGathered();
+    top = context.GatherTop;
+  }
+  // The member's entry takes the value's bits (it is above the stack's top until counted in).
+  auto put = [&](Value&& v) {
+    Amf3ReadContext::Put(*top++, name, std::move(v));
     return 1;
   };
+  // A nested value's reader gathers its own members above this object's and takes them off again;
+  // it may move the stack, but leaves room at its top, as there was before.
+  auto nested = [&](auto read) {
+    c.p = p + 1;
+    c.budget = budget;
+    context.GatherTop = top;
+    Value v = read();
+    at = c.p;
+    budget = c.budget;
+    top = context.GatherTop;
+    return put(std::move(v));
+  };
   switch (p[0]) {
-    case 0x02: at = p + 1; context.Gather(name, Value(false)); return 1;
-    case 0x03: at = p + 1; context.Gather(name, Value(true)); return 1;
+    case 0x02: at = p + 1; return put(Value(false));
+    case 0x03: at = p + 1; return put(Value(true));
     case 0x04: {
       at = p + 1;
-      context.Gather(name, Value(U29At(at)));
-      return 1;
+      return put(Value(U29At(at)));
     }
-    case 0x05: at = p + 9; context.Gather(name, Value(DoubleAt(p + 1))); return 1;
+    case 0x05: at = p + 9; return put(Value(DoubleAt(p + 1)));
     case 0x06: return nested([&] { return ReadTextValue(c, context); });
     case 0x09:
       // An empty array without a named part (as ReadArrayRoom makes it, without the cursor).
       if (p[1] == 0x01 && p[2] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
         at = p + 3;
-        context.Gather(name, Amf3ReadContext::MakeArray());
-        return 1;
+        // Should the block fail, the stack lets go of the members gathered so far.
+        c.budget = budget;
+        context.GatherTop = top;
+        return put(Amf3ReadContext::MakeArray());
       }
       return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
-    default: at = p + 1; context.Gather(name, Value()); return 1;
+    default: at = p + 1; return put(Value());
   }
+}
+
+// A member read on the general path, gathered; false (having read the empty name) at the end of the
+// members. Out of line: it is taken near the end of the input, and for names read inline.
+bool Amf3::ReadMemberApart(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t* at) {
+  if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
+  // What the name (and its copy, when a reference), the member and its value cost, drawn at once:
+  // nothing is read between.
+  uint64_t units = kMemberUnits;
+  uint32_t name = ReadName<true>(c, context, units);
+  if (name == 0) return false;  // the empty name ends them
+  context.Gather(name, ReadNext(c, context, units));
+  return true;
 }
 
 // The members of an object that does not keep them as pairs (a big one, or one that repeats a
@@ -664,10 +705,57 @@ Value Amf3::MakeGatheredApart(Amf3ReadContext& context, size_t n, std::string_vi
   return Amf3ReadContext::AdoptObject(ReadObjectHandle(c, context));
 }
 
+// Nearly every object is anonymous and dynamic, without sealed members, and its traits a reference
+// to traits read before: read here, its traits not looked at beyond the flag beside them. The
+// others, and references to objects, are read apart.
 SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context) {
   c.Enter();
   const uint8_t* const at = c.p;
-  uint32_t f = ReadU29(c);
+  const uint8_t* const end = c.end;
+  // A header of one byte that refers to traits (one of the first few) rather than to an object.
+  if (at == end || (at[0] & 0x83) != 0x01 || context.PlainFirstTraits[at[0] >> 2] == 0) [[unlikely]] {
+    return ReadObjectApart(c, context);
+  }
+  const uint8_t* p = at + 1;
+  const uint64_t before = c.budget;
+  size_t n = 0;
+  uint64_t budget = c.budget;
+  Amf3ReadContext::Member* top = context.GatherTop;
+  for (;;) {
+    // Nearly every member is a name seen before and a scalar, with plenty of input left.
+    if (end - p >= kRoomForMember) [[likely]] {
+      int read = ReadMemberRoom(c, context, p, budget, top);
+      if (read > 0) {
+        ++n;
+        continue;
+      }
+      if (read == 0) break;
+    }
+    c.p = p;
+    c.budget = budget;
+    context.GatherTop = top;
+    const bool read = ReadMemberApart(c, context, at);
+    p = c.p;
+    budget = c.budget;
+    top = context.GatherTop;
+    if (!read) break;
+    ++n;
+  }
+  c.p = p;
+  c.budget = budget;
+  context.GatherTop = top;
+  Value made = n != 0 && n < kPendingBelow ? MakeGathered<true>(context, n, {}) : MakeGatheredApart(context, n, {});
+  context.EnterObject(made, before - budget + kValueUnits);
+  c.Leave();
+  return Amf3ReadContext::TakeObject(made);
+}
+
+// An object (the depth entered for it) that ReadObjectHandle does not read itself: a reference to
+// an object, traits read inline, traits beyond the first few, or traits with a class name or sealed
+// members or without dynamic ones.
+SharedHandle<AmfObject>* Amf3::ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context) {
+  const uint8_t* const at = c.p;
+  const uint32_t f = ReadU29(c);
   if (IsReference(f)) {
     size_t index = f >> 1;
     if (index >= context.Objects.size()) BadReference("object", index, c.Offset(at), context.Objects.size(), "objects");
@@ -685,13 +773,10 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
     }
   }
   const uint64_t before = c.budget;
-  // Nearly every object is anonymous and dynamic, without sealed members: the traits themselves
-  // are read only for the others.
-  const bool plain = context.PlainTraits[traitsIndex] != 0;
   bool dynamic = true;
   std::string_view className;
   size_t n = 0;
-  if (!plain) [[unlikely]] {
+  if (context.PlainTraits[traitsIndex] == 0) {
     // Nested reads may add traits and move the table, but not the names a traits holds; they
     // gather their members above this object's and take them off again, but may move the stack.
     const Amf3ReadContext::TraitsRead& traits = context.Traits[traitsIndex];
@@ -704,33 +789,7 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
     }
   }
   if (dynamic) {
-    const uint8_t* p = c.p;
-    const uint8_t* const end = c.end;
-    for (;;) {
-      // Nearly every member is a name seen before and a scalar, with plenty of input left.
-      if (end - p >= kRoomForMember) [[likely]] {
-        int read = ReadMemberRoom(c, context, p);
-        if (read > 0) {
-          ++n;
-          continue;
-        }
-        if (read == 0) break;
-      }
-      c.p = p;
-      if (c.p == c.end) EndsInside("members of the object", c.Offset(at));
-      // What the name (and its copy, when a reference), the member and its value cost, drawn at
-      // once: nothing is read between.
-      uint64_t units = kMemberUnits;
-      uint32_t name = ReadName<true>(c, context, units);
-      if (name == 0) {
-        p = c.p;
-        break;  // the empty name ends them
-      }
-      context.Gather(name, ReadNext(c, context, units));
-      ++n;
-      p = c.p;
-    }
-    c.p = p;
+    while (ReadMemberApart(c, context, at)) ++n;
   }
   Value made = n != 0 && n < kPendingBelow && className.empty() ? MakeGathered<true>(context, n, {})
                                                                  : MakeGatheredApart(context, n, className);

@@ -65,6 +65,7 @@ class Amf3 {
   static Value ReadObjectValue(Amf3Cursor& c, Amf3ReadContext& context);
   // The same, the value's handle handed over (never null).
   static SharedHandle<AmfObject>* ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& context);
+  [[gnu::noinline]] static SharedHandle<AmfObject>* ReadObjectApart(Amf3Cursor& c, Amf3ReadContext& context);
   // A text of n bytes read inline (its header at `at`), entered in the table.
   static Amf3ReadContext::Text& ReadInline(Amf3Cursor& c, Amf3ReadContext& context, size_t n, const uint8_t* at);
   // A member name, by its number among the context's distinct names (0: the empty name); what a
@@ -73,7 +74,9 @@ class Amf3 {
   template <bool kMember>
   static uint32_t ReadName(Amf3Cursor& c, Amf3ReadContext& context, uint64_t& units);
   // A member read on the fast path, where it can be.
-  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at);
+  static int ReadMemberRoom(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t*& at, uint64_t& budget,
+                            Amf3ReadContext::Member*& top);
+  [[gnu::noinline]] static bool ReadMemberApart(Amf3Cursor& c, Amf3ReadContext& context, const uint8_t* at);
   // The named part of an array, up to the empty name.
   static void ReadNamedPart(Amf3Cursor& c, Amf3ReadContext& context, Amf3Array& array, const uint8_t* at);
   // Traits read inline, entered in the table; gives their index.

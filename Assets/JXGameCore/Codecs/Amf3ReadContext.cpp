@@ -25,8 +25,24 @@ void ClearKeeping(std::vector<T, A>& v, size_t keep = kKeepEntries) {
 
 }  // namespace
 
+const uint64_t Amf3ReadContext::kNoMemberRefs[kMemberRefs] = {};
+
 uint32_t Amf3ReadContext::NameOf(Text& text) {
   if (text.Name != kNoName) return text.Name;
+  text.Name = NumberName(text);
+  // A member naming the text by reference finds its number and charge without the text.
+  const size_t place = static_cast<size_t>(&text - Strings.data());
+  if (place < kMemberRefs) {
+    if (MemberRefTable.empty()) {
+      MemberRefTable.resize(kMemberRefs);
+      MemberRefs = MemberRefTable.data();
+    }
+    MemberRefTable[place] = (uint64_t{text.Size} << 32) | text.Name;
+  }
+  return text.Name;
+}
+
+uint32_t Amf3ReadContext::NumberName(const Text& text) {
   std::string_view name = text.View();
   uint32_t h = ValueMap::HashName(name);
   if (NameSlots.size() < Names.size() * 2 + 2) {
@@ -43,7 +59,7 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   size_t slot = h & mask;
   for (; NameSlots[slot] != 0; slot = (slot + 1) & mask) {
     uint32_t n = NameSlots[slot] - 1;
-    if (NameHashes[n] == h && Names[n] == name) return text.Name = n;
+    if (NameHashes[n] == h && Names[n] == name) return n;
   }
   uint32_t n = static_cast<uint32_t>(Names.size());
   Names.push_back(name);
@@ -52,7 +68,7 @@ uint32_t Amf3ReadContext::NameOf(Text& text) {
   NameTexts.push_back(nullptr);
   NameSlots[slot] = n + 1;
   EnterNameText(n);  // at once, so that the objects made need not look for it per member
-  return text.Name = n;
+  return n;
 }
 
 void Amf3ReadContext::GrowTextValues() {
@@ -111,6 +127,9 @@ void Amf3ReadContext::ReleaseObjects() noexcept {
 }
 
 void Amf3ReadContext::Clear() {
+  if (!MemberRefTable.empty()) {
+    std::fill_n(MemberRefTable.begin(), std::min(Strings.size(), kMemberRefs), 0);
+  }
   ClearKeeping(Strings);
   if (Sole) ReleaseSole();
   ReleaseObjects();
@@ -118,6 +137,7 @@ void Amf3ReadContext::Clear() {
   ClearKeeping(Replaced);
   ClearKeeping(Traits, kKeepMembers);
   ClearKeeping(PlainTraits, kKeepMembers);
+  std::fill(std::begin(PlainFirstTraits), std::end(PlainFirstTraits), 0);
   RepairedStrings.clear();
   ReleaseGathered();
   ClearKeeping(Gathered, kKeepMembers);

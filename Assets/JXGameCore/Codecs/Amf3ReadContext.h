@@ -59,6 +59,14 @@ struct Amf3ReadContext {
 
   // Texts read inline, in order (the empty text never enters).
   std::vector<Text> Strings;
+  // What a member whose name is a reference of one or two bytes (to a text among the first
+  // kMemberRefs) needs of the text, by its place: once the text served as a name, its name number
+  // and above it the text's size; 0 while it did not (the empty text never enters, so that its
+  // name, number 0, is never one of them).
+  static constexpr size_t kMemberRefs = size_t{1} << 13;  // the places two bytes of a reference reach
+  const uint64_t* MemberRefs = kNoMemberRefs;             // kNoMemberRefs until a text is first a name
+  std::vector<uint64_t> MemberRefTable;                   // kMemberRefs long once made
+  static const uint64_t kNoMemberRefs[kMemberRefs];
   // The value made of each longer text read as a value, by its place among Strings (null where
   // none was made), for its repeats to share.
   ValueList TextValues;
@@ -78,6 +86,10 @@ struct Amf3ReadContext {
   std::vector<TraitsRead> Traits;
   // Beside each traits: whether they are dynamic, without a class name or sealed members.
   std::vector<uint8_t> PlainTraits;
+  // The same for the traits a header of one byte refers to, the first kFirstTraits, without a
+  // bound to check: 0 beyond the traits read.
+  static constexpr size_t kFirstTraits = 32;
+  uint8_t PlainFirstTraits[kFirstTraits] = {};
 
   // Texts whose bytes were not valid UTF-8, as repaired.
   std::deque<std::string> RepairedStrings;
@@ -101,6 +113,15 @@ struct Amf3ReadContext {
     ++GatherTop;
   }
   void GrowGathered();
+  // Puts a member in the free entry at the top, taking the item's bits, for a reader that keeps
+  // the top in a register of its own (and hands it back before anything else reads the stack).
+  [[gnu::always_inline]] static void Put(Member& entry, uint32_t name, Value&& item) {
+    entry.Name = name;
+    entry.Kind = item.kind_;
+    entry.Bits = item.int64_;
+    item.kind_ = Value::Kind::Null;
+    item.int64_ = 0;
+  }
   // The value a gathered member holds, for its new place to own: the member's entry is then to be
   // taken off the stack (or cleared) without another word.
   [[gnu::always_inline]] static Value ValueOf(const Member& m) {
@@ -223,6 +244,7 @@ struct Amf3ReadContext {
 
   // The number of the name the text spells, adding it when new.
   uint32_t NameOf(Text& text);
+  uint32_t NumberName(const Text& text);  // the same, not noted in the text
   // The name's text in the shared table, entered when new.
   const std::string* NameText(uint32_t name) {
     const std::string*& text = NameTexts[name];

@@ -150,12 +150,30 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
   DropHandle(handle);
 }
 void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
-  // An empty array never handed out (most arrays of a decoded tree) holds nothing but its block.
-  if (handle->fused && !handle->ptr.load(std::memory_order_acquire) && handle->FusedObject()->HoldsNothing()) {
-    BlockPool::Free(handle, FusedBytes<Amf3Array>());
-    return;
+  // An array never handed out and without a named part (nearly every array of a decoded tree): an
+  // empty one holds nothing but its block; the others go out of line.
+  if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
+    Amf3Array& array = *handle->FusedObject();
+    if (array.HoldsNothing()) {
+      BlockPool::Free(handle, FusedBytes<Amf3Array>());
+      return;
+    }
+    if (!array.associative_) {
+      DropElements(handle);
+      return;
+    }
   }
   DropHandle(handle);
+}
+
+// The elements, the buffer they lie in and the block go as the array's destructor would let go of
+// them, without a call per element.
+void Value::DropElements(SharedHandle<Amf3Array>* handle) noexcept {
+  Amf3Array& array = *handle->FusedObject();
+  Value* const first = array.dense_.data();
+  for (Value *v = first, *const end = first + array.dense_.size(); v != end; ++v) ReleaseHeld(*v);
+  BlockPool::Free(first, array.dense_.capacity() * sizeof(Value));
+  BlockPool::Free(handle, FusedBytes<Amf3Array>());
 }
 
 Value Value::MakeTextOf(std::string_view bytes) {

@@ -326,8 +326,10 @@ class Value {
   static void Drop(SharedBlock<ValueMap>* block) noexcept;
   static void Drop(SharedBlock<TextMap>* block) noexcept;
   static void Drop(SharedBlock<std::vector<uint8_t>>* block) noexcept;
-  static void Drop(SharedHandle<AmfObject>* handle) noexcept;
+  [[gnu::noinline]] static void Drop(SharedHandle<AmfObject>* handle) noexcept;
   static void Drop(SharedHandle<Amf3Array>* handle) noexcept;
+  // A fused array's dense part and block, for one without a named part that was never handed out.
+  [[gnu::noinline]] static void DropElements(SharedHandle<Amf3Array>* handle) noexcept;
   template <class T>
   static SharedHandle<T>* NewHandle(std::shared_ptr<T> ptr);
   // Makes the shared_ptr of a fused handle, once, on whichever thread asks first.

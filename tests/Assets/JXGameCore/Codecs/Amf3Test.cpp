@@ -567,6 +567,39 @@ TEST(Amf3Test, DamagedInputGetsAClearError) {
   }
 }
 
+// Each read numbers its texts and traits afresh: a member name's reference to a place that named a
+// member in the thread's previous read, but lies beyond the texts of its own, is damaged input, as
+// is a reference to traits only the previous read had. Bytes follow the value, so that its members
+// are read where the input has room.
+TEST(Amf3Test, AReferenceReachesOnlyTheTextsAndTraitsOfItsOwnRead) {
+  const std::string padding(48, '0');
+  // {a: 1, b: {a: 2}}: the texts a and b, both names.
+  Value first = Amf3::Deserialize(FromHex("0a0b01" "0361" "0401" "0362" "0a01" "00" "0402" "01" "01" + padding));
+  EXPECT_EQ(first.AsObjectRef().GetObject("b")->Get("a").AsUInt32(), 2u);
+  // {x: {<text 1>: 2}}, where this read has read the one text x.
+  const std::vector<uint8_t> second = FromHex("0a0b01" "0378" "0a01" "02" "0402" "01" "01" + padding);
+  try {
+    Amf3::Deserialize(second);
+    ADD_FAILURE() << "no error";
+  } catch (const CodecError& e) {
+    EXPECT_EQ(e.GetKind(), CodecError::Kind::IndexOutOfRange) << e.what();
+  }
+  // {a: {}} where the traits of the inner object are those of the outer, and then {}, by those.
+  Amf3::Deserialize(FromHex("0a0b01" "0361" "0a0101" "01" + padding));
+  try {
+    Amf3::Deserialize(FromHex("0a0101" + padding));
+    ADD_FAILURE() << "no error";
+  } catch (const CodecError& e) {
+    EXPECT_EQ(e.GetKind(), CodecError::Kind::IndexOutOfRange) << e.what();
+  }
+  // A text read as a value and named by reference later is a name from then on, for the fast path
+  // too: {t: "a", <text 1>: 1, u: {<text 1>: 2}}.
+  Value v = Amf3::Deserialize(
+      FromHex("0a0b01" "0374" "060361" "02" "0401" "0375" "0a01" "02" "0402" "01" "01" + padding));
+  EXPECT_EQ(v.AsObjectRef().Get("a").AsUInt32(), 1u);
+  EXPECT_EQ(v.AsObjectRef().GetObject("u")->Get("a").AsUInt32(), 2u);
+}
+
 // A read that fails holds members of the objects it was inside of: it lets go of each once, on the
 // thread's own tables and on a context of the caller's.
 TEST(Amf3Test, AFailedReadLetsGoOfWhatItGathered) {
