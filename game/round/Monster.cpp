@@ -56,10 +56,10 @@ void ReportTask(int id) {
 
 void Monster::SetType(int type) { SetType(type, nullptr, 0); }
 
-void Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
-  if (Type == Special) return;
+bool Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
+  if (Type == Special) return false;
   Type = type;
-  if (!Visual) return;
+  if (!Visual) return false;
   Visual->SetLocalScale({1, 1, 1});
   ThemeResources* theme = known ? *known : ThemeResources::Instance();
   const engine::Prefab* prefab = nullptr;
@@ -80,15 +80,22 @@ void Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
     for (Look& l : Looks)
       if (l.root.get() != keep) l = Look{};
   }
+  bool markerSet = false;
   if (shown >= 0) {
-    ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
+    markerSet = ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
     shown_ = shown;
   }
   Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+  return markerSet;
 }
 
 void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
-  SetType(type, theme, hits);
+  if (SetType(type, theme, hits)) {
+    // One or two hits, and the marker of the look shown (Anim's own) shows them: OnHitsChanged
+    // would find nothing to switch.
+    Hits = hits;
+    return;
+  }
   SetHits(hits);
 }
 
@@ -115,15 +122,17 @@ engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
   return v;
 }
 
-void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
+bool Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
   const int offset = 2 * (Row ? Row->Index : 0);
   if (look.root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
+    bool markerSet = false;
     if (look.markerAtAnim) {
       // Set before the look is switched on, which then takes it along, and where SetTypeAndHits
       // sets the hits next, to what they show (see OnHitsChanged).
       const bool hitsShow = Type != Special && (hitsAhead == 1 || hitsAhead == 2) && look.anim;
       ShowMarker(look, hitsShow ? hitsAhead == 2 : look.markerShown);
+      markerSet = hitsShow && look.marker;
     }
     if (!look.on) {
       look.root->gameObject()->SetActive(true);
@@ -136,11 +145,12 @@ void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation,
       if (r) r->sortingOrder += look.offset - offset;
     look.offset = offset;
     Anim = look.anim;
-    return;
+    return markerSet;
   }
   // Built for another theme (it may have faded out with its stage) or from another prefab.
   Build(look, prefab, generation, offset);
   Anim = look.anim;
+  return false;
 }
 
 void Monster::Build(Look& look, const engine::Prefab& prefab, int generation, int offset) {

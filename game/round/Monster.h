@@ -82,12 +82,13 @@ class Monster : public RowPiece {
   void OnHit(int direction) override;
 
  private:
-  // `hitsAhead`: the hits SetTypeAndHits sets next, 0 from SetType.
-  void SetType(int type, ThemeResources* const* theme, int hitsAhead);
+  // `hitsAhead`: the hits SetTypeAndHits sets next, 0 from SetType. True where the look shown has
+  // its two-hit marker switched for those hits already (see ShowLook).
+  bool SetType(int type, ThemeResources* const* theme, int hitsAhead);
   void HideLooks(int except);
   static void ShowMarker(Look& look, bool on);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
-  void ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead);
+  bool ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
   int shown_ = -1;      // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
 };
