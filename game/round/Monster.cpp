@@ -59,8 +59,9 @@ void Monster::SetType(int type) { SetType(type, nullptr, 0); }
 bool Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
   if (Type == Special) return false;
   Type = type;
-  if (!Visual) return false;
-  Visual->SetLocalScale({1, 1, 1});
+  engine::Transform* const visual = Visual;
+  if (!visual) return false;
+  visual->SetLocalScale({1, 1, 1});
   ThemeResources* theme = known ? *known : ThemeResources::Instance();
   const engine::Prefab* prefab = nullptr;
   if (theme) {
@@ -85,7 +86,7 @@ bool Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
     markerSet = ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
     shown_ = shown;
   }
-  Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+  visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
   return markerSet;
 }
 
@@ -123,8 +124,10 @@ engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
 }
 
 bool Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
-  const int offset = 2 * (Row ? Row->Index : 0);
-  if (look.root && look.prefab == &prefab && look.generation == generation) {
+  const RowData* row = Row;
+  const int offset = 2 * (row ? row->Index : 0);
+  // A kept look's root lives as long as the look: read through its handle once.
+  if (engine::Transform* root = look.root; root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
     bool markerSet = false;
     if (look.markerAtAnim) {
@@ -135,14 +138,16 @@ bool Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation,
       markerSet = hitsShow && look.marker;
     }
     if (!look.on) {
-      look.root->gameObject()->SetActive(true);
+      root->gameObject()->SetActive(true);
       look.on = true;
     }
-    look.root->SetLocalPosition({0, 0, 0});
-    if (look.marker && !look.markerAtAnim) look.marker->SetActive(look.markerShown);
+    root->SetLocalPosition({0, 0, 0});
+    if (!look.markerAtAnim)
+      if (engine::GameObject* marker = look.marker) marker->SetActive(look.markerShown);
     if (content::LookAnimation* anim = look.animation) anim->Restart(first + look.lookIdAt);
+    const int shift = look.offset - offset;
     for (auto& r : look.renderers)
-      if (r) r->sortingOrder += look.offset - offset;
+      if (engine::SpriteRenderer* sr = r) sr->sortingOrder += shift;
     look.offset = offset;
     Anim = look.anim;
     return markerSet;
