@@ -74,10 +74,9 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   } else {
     ++SinceSpecial;
   }
-  monster->SetTypeAndHits(type, hits, themeKnown ? &theme : nullptr);
+  const int facing = d == Direction::Right ? 1 : d == Direction::Left ? -1 : 0;
+  monster->SetTypeAndHits(type, hits, themeKnown ? &theme : nullptr, facing);
   monster->ResetHits();
-  if (d == Direction::Right) monster->SetFacing(1);
-  else if (d == Direction::Left) monster->SetFacing(-1);
   if (ChestSpawner* chests = gm ? gm->Chests.get() : nullptr) chests->SetCount(chests->GetCount() + 1);
   return row;
 }

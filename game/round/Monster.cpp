@@ -90,14 +90,20 @@ bool Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
   return markerSet;
 }
 
-void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
-  if (SetType(type, theme, hits)) {
+void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme, int facing) {
+  // The facing is taken first: SetType ends by scaling the visual by it, which is all SetFacing
+  // does besides, and nothing reads that scale before. SetType leaves a special as it is.
+  const bool special = Type == Special;
+  if (facing != 0) Facing = facing;
+  const bool markerSet = SetType(type, theme, hits);
+  if (markerSet) {
     // One or two hits, and the marker of the look shown (Anim's own) shows them: OnHitsChanged
     // would find nothing to switch.
     Hits = hits;
-    return;
+  } else {
+    SetHits(hits);
   }
-  SetHits(hits);
+  if (special && facing != 0) SetFacing(facing);
 }
 
 void Monster::ShowMarker(Look& look, bool on) {

@@ -53,7 +53,8 @@ class Monster : public RowPiece {
   void SetType(int type);
   // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
   // those hits. `theme`, where not null, is ThemeResources::Instance() looked up by the caller.
-  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr);
+  // A `facing` other than 0 ends as SetFacing(facing) after them would.
+  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr, int facing = 0);
   // Both ordinary looks are built from these prefabs for that theme generation.
   bool HasBothLooks(const engine::Prefab* right, const engine::Prefab* left, int generation) const {
     return Looks[0].prefab == right && Looks[1].prefab == left && Looks[0].generation == generation &&
