@@ -29,11 +29,12 @@ const TriggerKeys& Keys() {
 
 bool Take(engine::Animator* a, const std::string& trigger) { return a && a->ConsumeTrigger(trigger); }
 
-// Looks side by side should not breathe in step. The fraction is taken by modf: the same value
-// as fmod(x, 1) to the bit (both are exact and keep the sign of x), at a fraction of the cost.
+// Looks side by side should not breathe in step. The fraction is that of fmod(x, 1) to the bit,
+// sign of a zero included: with |x| below 2^31 the whole part is the truncation to an int, and
+// taking it off is exact (a whole x, from 2^23 up, leaves 0).
 float PhaseOf(int instanceId) {
-  float whole;
-  return std::modf(static_cast<float>(instanceId) * 0.618034f, &whole) * kTau;
+  const float x = static_cast<float>(instanceId) * 0.618034f;
+  return std::copysign(x - static_cast<float>(static_cast<int>(x)), x) * kTau;
 }
 
 }  // namespace

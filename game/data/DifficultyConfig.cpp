@@ -107,20 +107,22 @@ int DifficultyConfig::ScoreLevel() const {
   return ClampToInt(score / ScorePerLevel);
 }
 
+int DifficultyConfig::EmptyPick(int first, unsigned pickBit, const char* pickName) const {
+  // Nothing to draw from: a tuning error. Keep the round going with the first candidate.
+  if (!(emptyPicksLogged_ & pickBit)) {
+    emptyPicksLogged_ |= pickBit;
+    engine::Debug::LogWarning(std::string("DifficultyConfig: ") + pickName + " on '" +
+                              (gameObject() ? gameObject()->name() : std::string()) +
+                              "' has no positive weight; giving its first candidate");
+  }
+  return first;
+}
+
 int DifficultyConfig::WeightedPick(const Candidate* first, const Candidate* last, unsigned pickBit,
                                    const char* pickName) const {
   std::int64_t total = 0;
   for (const Candidate* c = first; c != last; ++c) total += std::max(c->count, 0);
-  if (total <= 0) {
-    // Nothing to draw from: a tuning error. Keep the round going with the first candidate.
-    if (!(emptyPicksLogged_ & pickBit)) {
-      emptyPicksLogged_ |= pickBit;
-      engine::Debug::LogWarning(std::string("DifficultyConfig: ") + pickName + " on '" +
-                                (gameObject() ? gameObject()->name() : std::string()) +
-                                "' has no positive weight; giving its first candidate");
-    }
-    return first->value;
-  }
+  if (total <= 0) return EmptyPick(first->value, pickBit, pickName);
   int i = engine::Random::Range(0, ClampToInt(total));
   for (const Candidate* c = first; c != last; ++c) {
     const int n = std::max(c->count, 0);
@@ -130,14 +132,20 @@ int DifficultyConfig::WeightedPick(const Candidate* first, const Candidate* last
   return (last - 1)->value;  // not reached: i < total
 }
 
+int DifficultyConfig::WeightedPick(Candidate first, Candidate second, unsigned pickBit, const char* pickName) const {
+  const int n = std::max(first.count, 0);
+  const std::int64_t total = static_cast<std::int64_t>(n) + std::max(second.count, 0);
+  if (total <= 0) return EmptyPick(first.value, pickBit, pickName);
+  // A draw past the first block lies in the second: it is below the total.
+  return engine::Random::Range(0, ClampToInt(total)) < n ? first.value : second.value;
+}
+
 int DifficultyConfig::PickDirection() const {
-  const Candidate c[] = {{0, PathRightWeight}, {1, PathLeftWeight}};
-  return WeightedPick(std::begin(c), std::end(c), kPickDirection, "PickDirection");
+  return WeightedPick({0, PathRightWeight}, {1, PathLeftWeight}, kPickDirection, "PickDirection");
 }
 
 int DifficultyConfig::PickMonsterType() const {
-  const Candidate c[] = {{kRight, RightMonsterWeight}, {kLeft, LeftMonsterWeight}};
-  return WeightedPick(std::begin(c), std::end(c), kPickMonsterType, "PickMonsterType");
+  return WeightedPick({kRight, RightMonsterWeight}, {kLeft, LeftMonsterWeight}, kPickMonsterType, "PickMonsterType");
 }
 
 int DifficultyConfig::PickHits(int monsterType) const {
@@ -152,8 +160,7 @@ int DifficultyConfig::PickHits(int monsterType) const {
   }
   const int ones = ClampToInt(std::max<std::int64_t>(f, kMinOnes));
   const int twos = static_cast<int>(std::clamp<std::int64_t>(e, 0, kMaxTwos));
-  const Candidate c[] = {{1, ones}, {2, twos}};
-  return WeightedPick(std::begin(c), std::end(c), kPickHits, "PickHits");
+  return WeightedPick({1, ones}, {2, twos}, kPickHits, "PickHits");
 }
 
 float DifficultyConfig::GetAttackInterval() const {

@@ -72,6 +72,10 @@ class DifficultyConfig : public engine::MonoBehaviour {
   // One draw of Random.Range(0, total) over the candidates' blocks, in the order given.
   int WeightedPick(const Candidate* first, const Candidate* last, unsigned pickBit,
                    const char* pickName) const;
+  // The same over two candidates, as the placements of every row ask it: no list is walked.
+  int WeightedPick(Candidate first, Candidate second, unsigned pickBit, const char* pickName) const;
+  // With nothing to draw from: the first candidate, logged once for the pick.
+  int EmptyPick(int first, unsigned pickBit, const char* pickName) const;
 
   mutable std::uint8_t emptyPicksLogged_ = 0;
 };

@@ -89,7 +89,8 @@ engine::GameObject* ChestSpawner::Reuse(int reward, engine::Vector3 at) {
   t->SetLocalPosition(at);
   t->SetLocalRotation(engine::Quaternion::identity());
   t->SetLocalScale({1, 1, 1});
-  tween::Kill(t);
+  // No tween runs on it: a chest's tweens are stopped as it is kept (see Keep), a hidden one is
+  // tweened by no one, and a spare was never placed.
   obj->SetActive(true);
   // Its state as built.
   if (auto* chest = obj->GetComponent<Chest>()) {

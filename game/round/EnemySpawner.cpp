@@ -17,7 +17,8 @@ namespace game {
 RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   GameManager* gm = GameManager::Instance();
   const engine::Vector3 p = tile->PieceAnchor ? tile->PieceAnchor->position() : tile->transform()->position();
-  const int d = tile->Row ? tile->Row->Side : 0;
+  const RowData* const tileRow = tile->Row;  // the tile's own component
+  const int d = tileRow ? tileRow->Side : 0;
 
   ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
   engine::GameObject* obj = type == Special && pool ? ObjectPool::TakeFirst(pool->Specials) : nullptr;
@@ -55,9 +56,10 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   row->Kind = MonsterRow;
   row->Side = d;
   row->Position = p;
-  row->Index = tile->Row ? tile->Row->Index : 0;
+  row->Index = tileRow ? tileRow->Index : 0;
 
-  int hits = gm && gm->Config ? gm->Config->PickHits(type) : 1;
+  const DifficultyConfig* config = gm ? gm->Config.get() : nullptr;
+  int hits = config ? config->PickHits(type) : 1;
   if (type == Special) {
     if (!row->Sequence) {
       auto* seq = obj->AddComponent<BossSequence>();
@@ -72,11 +74,10 @@ RowData* EnemySpawner::SpawnMonster(Tile* tile, int type) {
   } else {
     ++SinceSpecial;
   }
-  monster->SetTypeAndHits(type, hits, themeKnown ? &theme : nullptr);
+  const int facing = d == Direction::Right ? 1 : d == Direction::Left ? -1 : 0;
+  monster->SetTypeAndHits(type, hits, themeKnown ? &theme : nullptr, facing);
   monster->ResetHits();
-  if (d == Direction::Right) monster->SetFacing(1);
-  else if (d == Direction::Left) monster->SetFacing(-1);
-  if (gm && gm->Chests) gm->Chests->SetCount(gm->Chests->GetCount() + 1);
+  if (ChestSpawner* chests = gm ? gm->Chests.get() : nullptr) chests->SetCount(chests->GetCount() + 1);
   return row;
 }
 

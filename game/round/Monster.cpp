@@ -56,11 +56,12 @@ void ReportTask(int id) {
 
 void Monster::SetType(int type) { SetType(type, nullptr, 0); }
 
-void Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
-  if (Type == Special) return;
+bool Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
+  if (Type == Special) return false;
   Type = type;
-  if (!Visual) return;
-  Visual->SetLocalScale({1, 1, 1});
+  engine::Transform* const visual = Visual;
+  if (!visual) return false;
+  visual->SetLocalScale({1, 1, 1});
   ThemeResources* theme = known ? *known : ThemeResources::Instance();
   const engine::Prefab* prefab = nullptr;
   if (theme) {
@@ -80,16 +81,29 @@ void Monster::SetType(int type, ThemeResources* const* known, int hitsAhead) {
     for (Look& l : Looks)
       if (l.root.get() != keep) l = Look{};
   }
+  bool markerSet = false;
   if (shown >= 0) {
-    ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
+    markerSet = ShowLook(Looks[shown], *prefab, theme->Generation, hitsAhead);
     shown_ = shown;
   }
-  Visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+  visual->SetLocalScale({static_cast<float>(Facing), 1, 1});
+  return markerSet;
 }
 
-void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme) {
-  SetType(type, theme, hits);
-  SetHits(hits);
+void Monster::SetTypeAndHits(int type, int hits, ThemeResources* const* theme, int facing) {
+  // The facing is taken first: SetType ends by scaling the visual by it, which is all SetFacing
+  // does besides, and nothing reads that scale before. SetType leaves a special as it is.
+  const bool special = Type == Special;
+  if (facing != 0) Facing = facing;
+  const bool markerSet = SetType(type, theme, hits);
+  if (markerSet) {
+    // One or two hits, and the marker of the look shown (Anim's own) shows them: OnHitsChanged
+    // would find nothing to switch.
+    Hits = hits;
+  } else {
+    SetHits(hits);
+  }
+  if (special && facing != 0) SetFacing(facing);
 }
 
 void Monster::ShowMarker(Look& look, bool on) {
@@ -115,32 +129,39 @@ engine::GameObject* Monster::BuildLook(const engine::Prefab& prefab) {
   return v;
 }
 
-void Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
-  const int offset = 2 * (Row ? Row->Index : 0);
-  if (look.root && look.prefab == &prefab && look.generation == generation) {
+bool Monster::ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead) {
+  const RowData* row = Row;
+  const int offset = 2 * (row ? row->Index : 0);
+  // A kept look's root lives as long as the look: read through its handle once.
+  if (engine::Transform* root = look.root; root && look.prefab == &prefab && look.generation == generation) {
     const int first = engine::Object::ReserveInstanceIds(look.ids);
+    bool markerSet = false;
     if (look.markerAtAnim) {
       // Set before the look is switched on, which then takes it along, and where SetTypeAndHits
       // sets the hits next, to what they show (see OnHitsChanged).
       const bool hitsShow = Type != Special && (hitsAhead == 1 || hitsAhead == 2) && look.anim;
       ShowMarker(look, hitsShow ? hitsAhead == 2 : look.markerShown);
+      markerSet = hitsShow && look.marker;
     }
     if (!look.on) {
-      look.root->gameObject()->SetActive(true);
+      root->gameObject()->SetActive(true);
       look.on = true;
     }
-    look.root->SetLocalPosition({0, 0, 0});
-    if (look.marker && !look.markerAtAnim) look.marker->SetActive(look.markerShown);
+    root->SetLocalPosition({0, 0, 0});
+    if (!look.markerAtAnim)
+      if (engine::GameObject* marker = look.marker) marker->SetActive(look.markerShown);
     if (content::LookAnimation* anim = look.animation) anim->Restart(first + look.lookIdAt);
+    const int shift = look.offset - offset;
     for (auto& r : look.renderers)
-      if (r) r->sortingOrder += look.offset - offset;
+      if (engine::SpriteRenderer* sr = r) sr->sortingOrder += shift;
     look.offset = offset;
     Anim = look.anim;
-    return;
+    return markerSet;
   }
   // Built for another theme (it may have faded out with its stage) or from another prefab.
   Build(look, prefab, generation, offset);
   Anim = look.anim;
+  return false;
 }
 
 void Monster::Build(Look& look, const engine::Prefab& prefab, int generation, int offset) {

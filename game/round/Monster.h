@@ -53,7 +53,8 @@ class Monster : public RowPiece {
   void SetType(int type);
   // SetType, then SetHits: a kept look's two-hit marker is switched once, to what it shows with
   // those hits. `theme`, where not null, is ThemeResources::Instance() looked up by the caller.
-  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr);
+  // A `facing` other than 0 ends as SetFacing(facing) after them would.
+  void SetTypeAndHits(int type, int hits, ThemeResources* const* theme = nullptr, int facing = 0);
   // Both ordinary looks are built from these prefabs for that theme generation.
   bool HasBothLooks(const engine::Prefab* right, const engine::Prefab* left, int generation) const {
     return Looks[0].prefab == right && Looks[1].prefab == left && Looks[0].generation == generation &&
@@ -82,12 +83,13 @@ class Monster : public RowPiece {
   void OnHit(int direction) override;
 
  private:
-  // `hitsAhead`: the hits SetTypeAndHits sets next, 0 from SetType.
-  void SetType(int type, ThemeResources* const* theme, int hitsAhead);
+  // `hitsAhead`: the hits SetTypeAndHits sets next, 0 from SetType. True where the look shown has
+  // its two-hit marker switched for those hits already (see ShowLook).
+  bool SetType(int type, ThemeResources* const* theme, int hitsAhead);
   void HideLooks(int except);
   static void ShowMarker(Look& look, bool on);
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
-  void ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead);
+  bool ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
   int shown_ = -1;      // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
 };

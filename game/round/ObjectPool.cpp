@@ -126,7 +126,10 @@ engine::GameObject* ObjectPool::GetMonster(int type, const engine::Prefab* right
   for (size_t i = 0; i < n; ++i) {
     const engine::GameObject* go = Monsters[i];
     const Monster* m = go ? go->GetComponent<Monster>() : nullptr;
-    if (!m || !m->HasBothLooks(right, left, generation)) break;
+    if (!m) break;
+    // The first is taken either way where it shows the type: its looks need no reading.
+    if (i == 0 && m->Shows(type)) return Monsters.Take(0);
+    if (!m->HasBothLooks(right, left, generation)) break;
     if (m->Shows(type)) return Monsters.Take(i);
   }
   return TakeFirst(Monsters);

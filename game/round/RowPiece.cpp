@@ -22,11 +22,6 @@ void RowPiece::SetHits(int hits) {
   else OnHitsChanged();
 }
 
-void RowPiece::ResetHits() {
-  Armed = false;
-  InitialHits = Hits;
-}
-
 bool RowPiece::TryHit(int direction) {
   if (!Accepts(direction)) {
     AttackIfArmed();

@@ -24,7 +24,10 @@ class RowPiece : public engine::MonoBehaviour {
   bool IsCleared() const { return Hits <= 0; }
   void Clear() { OnCleared(); }
   void SetHits(int hits);
-  void ResetHits();
+  void ResetHits() {
+    Armed = false;
+    InitialHits = Hits;
+  }
   bool TryHit(int direction);
   void StartTimer();
   void UpdateTimer();

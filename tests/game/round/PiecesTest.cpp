@@ -138,6 +138,34 @@ TEST_F(PiecesTest, SetTypeOnSpecialChangesNothing) {
   EXPECT_EQ(m->Type, Special);
 }
 
+// A placed monster faces its row's side, and its visual is mirrored to match; a special too,
+// and one placed again as a special.
+TEST_F(PiecesTest, APlacedMonsterFacesItsRowsSide) {
+  StartMonsterRound();
+  gm().State = Playing;
+  EnemySpawner& enemies = *gm().Enemies;
+  auto expectFacing = [](const Monster* m, int facing) {
+    EXPECT_EQ(m->Facing, facing) << m->Type;
+    EXPECT_EQ(m->Visual->localScale().x, static_cast<float>(facing)) << m->Type;
+  };
+  for (int direction : {Direction::Left, Direction::Right, Direction::Left}) {
+    stage().PendingRows.clear();
+    stage().BuildRows(direction, 6);
+    ASSERT_FALSE(stage().PendingRows.empty());
+    for (auto& r : stage().PendingRows) {
+      ASSERT_EQ(r->Kind, MonsterRow);
+      expectFacing(r->Monster, r->Side == Direction::Left ? -1 : 1);
+    }
+    Tile* tile = stage().Rows.back();
+    RowData* special = enemies.SpawnMonster(tile, Special);
+    const int facing = tile->Row->Side == Direction::Left ? -1 : 1;
+    expectFacing(special->Monster, facing);
+    special->Monster->SetTypeAndHits(Right, 1, nullptr, -facing);
+    EXPECT_EQ(special->Monster->Type, Special);
+    expectFacing(special->Monster, -facing);
+  }
+}
+
 TEST_F(PiecesTest, CrumblerFallsOnePerIntervalAndDropsLongQueues) {
   struct Case { size_t queued, left; };
   const Case cases[] = {{11, 10}, {12, 9}, {20, 9}, {1, 0}};

@@ -9,6 +9,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/tween/TweenKit.h"
 
 namespace {
 
@@ -153,6 +154,35 @@ TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
   EXPECT_FALSE(again->Chest->Armed);
   EXPECT_EQ(again->Kind, ChestRow);
   EXPECT_EQ(again->Index, tile->Row->Index);
+}
+
+// A chest tapped open while a tween scales it: placed again, it keeps the scale it is placed with.
+TEST_F(RoundTest, AChestKeptWhileTweenedIsPlacedAgainStill) {
+  gm().Config->ChestDistanceMin = 0;
+  gm().Config->ChestDistanceMax = 0;
+  StartRound();  // threshold 0: monster, chest, monster, ...
+  gm().State = Playing;
+  ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
+  engine::Ref<Chest> opened = stage().PendingRows[1]->Chest;
+  const int reward = opened->Reward;
+  tween::DOScale(opened->transform(), {3, 3, 3}, 1.0f);
+  Frames(2);
+  ASSERT_GT(opened->transform()->localScale().y, 1.0f);
+  TapRight();  // the monster
+  TapRight();  // the chest
+  ASSERT_TRUE(opened);
+  ASSERT_FALSE(opened->gameObject()->activeSelf());
+
+  ChestSpawner& chests = *gm().Chests;
+  Tile* tile = stage().Rows.back();
+  RowData* again = nullptr;
+  for (int i = 0; i < 200 && (!again || again->Chest->Reward != reward); ++i) again = chests.SpawnChest(tile);
+  ASSERT_EQ(again->Chest.get(), opened.get());
+  const engine::Vector3 placed = again->transform()->localScale();
+  EXPECT_EQ(placed.y, 1.0f);
+  Frames(90);
+  EXPECT_EQ(again->transform()->localScale().x, placed.x);
+  EXPECT_EQ(again->transform()->localScale().y, placed.y);
 }
 
 // A chest that opened by itself is gone for whoever held it once the frame is over, its row as
