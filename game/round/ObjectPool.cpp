@@ -98,19 +98,34 @@ ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
     engine::GameObject* go = Tiles[i];
     if (!go) break;
     const TileNote& note = tileNotes_[i];
-    bool both;
-    int shown;
-    if (note.object == go) {
-      both = note.tile && note.both && note.generation == generation;
-      shown = note.shown;
-    } else {
-      const Tile* t = go->GetComponent<Tile>();
-      if (!t) break;
-      both = t->HasBothLooks(generation);
-      shown = t->ShownParity();
+    if (note.object != go) [[unlikely]]
+      return TakeUnnotedTile(i, parity, generation);
+    // A note's both holds only with its tile.
+    if (!note.both || note.generation != generation) break;
+    if (note.shown == parity) {
+      const PooledTile taken{go, note.tile, note.row};
+      if (i == 0) {
+        Tiles.pop_front();
+        tileNotes_.pop_front();
+      } else {
+        tileNotes_.Take(i);
+        Tiles.Take(i);
+      }
+      return taken;
     }
-    if (!both) break;
-    if (shown == parity) {
+  }
+  return TakeFirstTile();
+}
+
+// The lookahead of TakeTile from the i-th tile on, where the notes no longer name the tiles.
+ObjectPool::PooledTile ObjectPool::TakeUnnotedTile(size_t i, int parity, int generation) {
+  const size_t n = std::min(Tiles.size(), kParityLookahead);
+  for (; i < n; ++i) {
+    engine::GameObject* go = Tiles[i];
+    if (!go) break;
+    const Tile* t = go->GetComponent<Tile>();
+    if (!t || !t->HasBothLooks(generation)) break;
+    if (t->ShownParity() == parity) {
       const PooledTile taken = Taken(i, go);
       tileNotes_.Take(i);
       Tiles.Take(i);

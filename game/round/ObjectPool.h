@@ -196,6 +196,7 @@ class ObjectPool : public engine::MonoBehaviour {
   // Of the i-th parked tile, live: from its note where that names it, else from the object.
   PooledTile Taken(size_t i, engine::GameObject* obj) const;
   PooledTile TakeFirstTile();
+  PooledTile TakeUnnotedTile(size_t i, int parity, int generation);
   std::vector<Monster*> fetchingMonsters_;
 };
 
