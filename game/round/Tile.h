@@ -118,6 +118,8 @@ class Tile : public engine::MonoBehaviour {
   static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
+  // SetParity in every case.
+  void SetParityAnyway(int parity, ThemeResources* theme);
   // Any further renderers of each look, in child order: rare, and kept out of the way.
   std::vector<engine::Ref<engine::SpriteRenderer>> more_[2];
 };
