@@ -24,7 +24,7 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
     engine::Transform* const visualRoot = VisualRoot.get();
     engine::Transform* const root = look.get();
     const content::LookAnimation* const anim = look.animation_;
-    if (visualRoot && root && !look.owedIds_ && visualRoot->unscaled() && (!anim || anim->Restored()) &&
+    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
         static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
       root->SetLocalPosition({0, 0, 0});
       Visual = look.root_;
@@ -47,9 +47,12 @@ void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
     }
     LooksGeneration = generation;
   }
-  // Written only where it is not 1 already: the root is seldom touched otherwise, and a write
-  // would take two of its lines where the read takes one.
-  if (!VisualRoot->unscaled()) VisualRoot->SetLocalScale({1, 1, 1});
+  // Read once, and written only where it is not 1: the root is seldom touched otherwise, and a
+  // write would take two of its lines where the read takes one.
+  if (!rootUnscaled_) {
+    if (!VisualRoot->unscaled()) VisualRoot->SetLocalScale({1, 1, 1});
+    rootUnscaled_ = true;
+  }
   Visual = nullptr;
   const bool shown = theme && parity >= 0 && parity < static_cast<int>(theme->TileLooks.size()) && parity <= 1 &&
                      theme->TileLooks[static_cast<size_t>(parity)];
@@ -124,7 +127,7 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
       engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
     }
   for (const Tile* t : tiles) {
-    t->VisualRoot.Prefetch();
+    if (!t->rootUnscaled_) t->VisualRoot.Prefetch();
     if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
     // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
     // look of that one, else of both; of its renderer, only the order.

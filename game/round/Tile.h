@@ -36,7 +36,10 @@ class Tile : public engine::MonoBehaviour {
   // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
   // not with the look: placing the tile reads both.
   bool on_[2] = {};
-  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+  unsigned char cornersRead_ : 4 = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+  // VisualRoot's scale is 1: seen or set so by SetParity. Only the tile sets that scale (the root
+  // is its own, made with it), so that placing the tile does not read the root again.
+  bool rootUnscaled_ : 1 = false;
 
  public:
   // One look with what placing the tile touches of it, kept together in a line of their own.
