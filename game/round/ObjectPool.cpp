@@ -91,7 +91,7 @@ ObjectPool::PooledTile ObjectPool::TakeFirstTile() {
 
 engine::GameObject* ObjectPool::GetTile() { return TakeFirstTile().object; }
 
-ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
+ObjectPool::PooledTile ObjectPool::TakeTileAnyway(int parity, int generation) {
   SyncTileNotes();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {

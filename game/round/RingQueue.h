@@ -51,21 +51,26 @@ class RingQueue {
   // A slot left holds a value of nothing (T()) where that frees anything; one of a trivially
   // destructible type is left as it is, as nothing reads it before it is written again.
   void pop_front() {
-    Vacate(head_);
-    head_ = Slot(1);
+    const size_t head = head_;
+    Vacate(head);
+    head_ = (head + 1) & mask_;
     --size_;
   }
   // Removes the i-th from the front, the others keeping their order; cheap near the front.
   T Take(size_t i) {
+    // The ring read once: the moves below could otherwise be taken to change it.
     T* const slots = slots_.data();
-    size_t at = Slot(i);
+    const size_t head = head_, mask = mask_;
+    size_t at = (head + i) & mask;
     T taken = std::move(slots[at]);
     for (; i > 0; --i) {
-      const size_t before = (at - 1) & mask_;
+      const size_t before = (at - 1) & mask;
       slots[at] = std::move(slots[before]);
       at = before;
     }
-    pop_front();
+    Vacate(head);
+    head_ = (head + 1) & mask;
+    --size_;
     return taken;
   }
   void pop_back() {
