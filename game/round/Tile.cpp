@@ -136,7 +136,11 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
       if (shown >= 0 && k != shown) continue;
       const Look& look = t->Looks[k];
       look.root_.Prefetch();
-      look.animation_.Prefetch();
+      // Of the animation, only the line its restored flag shares with the base's enabled flag:
+      // the base's last byte and the first after it (see LookAnimation). Its slot is most often
+      // on the line of the root's, both made in one build.
+      if (const char* anim = reinterpret_cast<const char*>(look.animation_.address()))
+        engine::Prefetch(anim + sizeof(engine::MonoBehaviour) - 1, 2);
       if (const engine::SpriteRenderer* r = look.renderer_.address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
     }
   }
