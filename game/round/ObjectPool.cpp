@@ -152,20 +152,24 @@ void ObjectPool::PrefetchTiles(size_t count) {
   count = std::min(count, Tiles.size());
   // With every note naming its tile, only what placing the tiles reads is fetched: each object's
   // first line and transform, the row's fields and the tile's own (see Tile::Prefetch).
+  // Checked as they are fetched: what was fetched where one is not named is fetched again below.
   bool noted = tileNotes_.size() == Tiles.size();
-  for (size_t i = 0; noted && i < count; ++i) noted = tileNotes_[i].object == Tiles[i].address() && tileNotes_[i].tile;
+  for (size_t i = 0; noted && i < count; ++i) {
+    const TileNote& note = tileNotes_[i];
+    const engine::Ref<engine::GameObject>& obj = Tiles[i];
+    noted = note.object == obj.address() && note.tile;
+    if (!noted) break;
+    obj.Prefetch();
+    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
+    fetchingTiles_.push_back(note.tile);
+  }
   if (!noted) {
+    fetchingTiles_.clear();
     FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
     for (engine::GameObject* go : fetching_)
       if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
     Tile::Prefetch(fetchingTiles_, false);
     return;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const TileNote& note = tileNotes_[i];
-    Tiles[i].Prefetch();
-    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
-    fetchingTiles_.push_back(note.tile);
   }
   for (size_t i = 0; i < count; ++i)
     if (const engine::GameObject* go = Tiles[i]) engine::Prefetch(go->transform(), sizeof(engine::Transform));
