@@ -102,10 +102,8 @@ void Tile::SetSortingOrder(int order) {
       if (r) r->sortingOrder = order;
 }
 
-engine::Vector3 Tile::CornerPosition(Corner corner) {
-  static constexpr engine::Ref<engine::Transform> Tile::*kAnchors[4] = {&Tile::AnchorNE, &Tile::AnchorSE, &Tile::AnchorSW,
-                                                                        &Tile::AnchorNW};
-  engine::Transform* anchor = (this->*kAnchors[corner]).get();
+engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
+  engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
   engine::Transform* own = transform();
   const unsigned bit = 1u << corner;

@@ -84,7 +84,12 @@ class Tile : public engine::MonoBehaviour {
   // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
   // of the tile: where it sits on the tile is read once, and after that only the tile's own
   // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
-  engine::Vector3 CornerPosition(Corner corner);
+  // Inline where that place was read before; the rest out of line.
+  engine::Vector3 CornerPosition(Corner corner) {
+    if (cornersRead_ >> corner & 1u) [[likely]]
+      if (Anchor(corner)) return transform()->TransformPoint(cornerOffsets_[corner]);
+    return CornerPositionAnyway(corner);
+  }
 
   void SetParity(int parity);
   // The same with the loaded theme's resources given (a caller placing many tiles looks them up
@@ -121,6 +126,16 @@ class Tile : public engine::MonoBehaviour {
   static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
+  const engine::Ref<engine::Transform>& Anchor(Corner corner) const {
+    switch (corner) {
+      case NE: return AnchorNE;
+      case SE: return AnchorSE;
+      case SW: return AnchorSW;
+      default: return AnchorNW;
+    }
+  }
+  // CornerPosition in every case.
+  engine::Vector3 CornerPositionAnyway(Corner corner);
   // SetParity in every case.
   void SetParityAnyway(int parity, ThemeResources* theme);
   // Any further renderers of each look, in child order: rare, and kept out of the way.
