@@ -87,11 +87,12 @@ void StageBuilder::BuildNextChunk() {
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
                                bool placedByCaller) {
   GameManager* gm = GameManager::Instance();
+  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
-  const ObjectPool::PooledTile pooled =
-      gm && gm->Pool ? gm->Pool->TakeTile(parity, theme ? theme->Generation : -1) : ObjectPool::PooledTile{};
+  const int generation = theme ? theme->Generation : -1;
+  const ObjectPool::PooledTile pooled = pool ? pool->TakeTile(parity, generation) : ObjectPool::PooledTile{};
   engine::GameObject* obj = pooled.object;
-  if (!obj && gm && gm->Pool) obj = gm->Pool->StandInTile(parity, theme ? theme->Generation : -1);
+  if (!obj && pool) obj = pool->StandInTile(parity, generation);
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
