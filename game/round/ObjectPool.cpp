@@ -91,26 +91,41 @@ ObjectPool::PooledTile ObjectPool::TakeFirstTile() {
 
 engine::GameObject* ObjectPool::GetTile() { return TakeFirstTile().object; }
 
-ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
+ObjectPool::PooledTile ObjectPool::TakeTileAnyway(int parity, int generation) {
   SyncTileNotes();
   const size_t n = std::min(Tiles.size(), kParityLookahead);
   for (size_t i = 0; i < n; ++i) {
     engine::GameObject* go = Tiles[i];
     if (!go) break;
     const TileNote& note = tileNotes_[i];
-    bool both;
-    int shown;
-    if (note.object == go) {
-      both = note.tile && note.both && note.generation == generation;
-      shown = note.shown;
-    } else {
-      const Tile* t = go->GetComponent<Tile>();
-      if (!t) break;
-      both = t->HasBothLooks(generation);
-      shown = t->ShownParity();
+    if (note.object != go) [[unlikely]]
+      return TakeUnnotedTile(i, parity, generation);
+    // A note's both holds only with its tile.
+    if (!note.both || note.generation != generation) break;
+    if (note.shown == parity) {
+      const PooledTile taken{go, note.tile, note.row};
+      if (i == 0) {
+        Tiles.pop_front();
+        tileNotes_.pop_front();
+      } else {
+        tileNotes_.Take(i);
+        Tiles.Take(i);
+      }
+      return taken;
     }
-    if (!both) break;
-    if (shown == parity) {
+  }
+  return TakeFirstTile();
+}
+
+// The lookahead of TakeTile from the i-th tile on, where the notes no longer name the tiles.
+ObjectPool::PooledTile ObjectPool::TakeUnnotedTile(size_t i, int parity, int generation) {
+  const size_t n = std::min(Tiles.size(), kParityLookahead);
+  for (; i < n; ++i) {
+    engine::GameObject* go = Tiles[i];
+    if (!go) break;
+    const Tile* t = go->GetComponent<Tile>();
+    if (!t || !t->HasBothLooks(generation)) break;
+    if (t->ShownParity() == parity) {
       const PooledTile taken = Taken(i, go);
       tileNotes_.Take(i);
       Tiles.Take(i);
@@ -140,20 +155,24 @@ void ObjectPool::PrefetchTiles(size_t count) {
   count = std::min(count, Tiles.size());
   // With every note naming its tile, only what placing the tiles reads is fetched: each object's
   // first line and transform, the row's fields and the tile's own (see Tile::Prefetch).
+  // Checked as they are fetched: what was fetched where one is not named is fetched again below.
   bool noted = tileNotes_.size() == Tiles.size();
-  for (size_t i = 0; noted && i < count; ++i) noted = tileNotes_[i].object == Tiles[i].address() && tileNotes_[i].tile;
+  for (size_t i = 0; noted && i < count; ++i) {
+    const TileNote& note = tileNotes_[i];
+    const engine::Ref<engine::GameObject>& obj = Tiles[i];
+    noted = note.object == obj.address() && note.tile;
+    if (!noted) break;
+    obj.Prefetch();
+    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
+    fetchingTiles_.push_back(note.tile);
+  }
   if (!noted) {
+    fetchingTiles_.clear();
     FetchObjects(Tiles, count, std::max(sizeof(Tile), sizeof(RowData)));
     for (engine::GameObject* go : fetching_)
       if (Tile* t = go->GetComponent<Tile>()) fetchingTiles_.push_back(t);
     Tile::Prefetch(fetchingTiles_, false);
     return;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const TileNote& note = tileNotes_[i];
-    Tiles[i].Prefetch();
-    if (note.row) engine::Prefetch(&note.row->Kind, 3 * sizeof(int) + sizeof(engine::Vector3));  // Kind to Position
-    fetchingTiles_.push_back(note.tile);
   }
   for (size_t i = 0; i < count; ++i)
     if (const engine::GameObject* go = Tiles[i]) engine::Prefetch(go->transform(), sizeof(engine::Transform));

@@ -196,7 +196,37 @@ class ObjectPool : public engine::MonoBehaviour {
   // Of the i-th parked tile, live: from its note where that names it, else from the object.
   PooledTile Taken(size_t i, engine::GameObject* obj) const;
   PooledTile TakeFirstTile();
+  PooledTile TakeUnnotedTile(size_t i, int parity, int generation);
+  // TakeTile in every case.
+  PooledTile TakeTileAnyway(int parity, int generation);
   std::vector<Monster*> fetchingMonsters_;
 };
+
+// Inline for the most common case, a tile among the first few whose notes name them all: the
+// rest, as where the lookahead ends without one, out of line.
+inline ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
+  const size_t size = Tiles.size();
+  if (tileNotes_.size() == size) [[likely]] {
+    const size_t n = size < kParityLookahead ? size : kParityLookahead;
+    for (size_t i = 0; i < n; ++i) {
+      engine::GameObject* go = Tiles[i];
+      const TileNote& note = tileNotes_[i];
+      // A note's both holds only with its tile.
+      if (!go || note.object != go || !note.both || note.generation != generation) break;
+      if (note.shown == parity) {
+        const PooledTile taken{go, note.tile, note.row};
+        if (i == 0) {
+          Tiles.pop_front();
+          tileNotes_.pop_front();
+        } else {
+          tileNotes_.Take(i);
+          Tiles.Take(i);
+        }
+        return taken;
+      }
+    }
+  }
+  return TakeTileAnyway(parity, generation);
+}
 
 }  // namespace game

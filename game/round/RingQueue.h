@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,20 +48,33 @@ class RingQueue {
     slots_[Slot(size_)] = std::move(value);
     ++size_;
   }
+  // A slot left holds a value of nothing (T()) where that frees anything; one of a trivially
+  // destructible type is left as it is, as nothing reads it before it is written again.
   void pop_front() {
-    slots_[head_] = T();
-    head_ = Slot(1);
+    const size_t head = head_;
+    Vacate(head);
+    head_ = (head + 1) & mask_;
     --size_;
   }
   // Removes the i-th from the front, the others keeping their order; cheap near the front.
   T Take(size_t i) {
-    T taken = std::move(slots_[Slot(i)]);
-    for (; i > 0; --i) slots_[Slot(i)] = std::move(slots_[Slot(i - 1)]);
-    pop_front();
+    // The ring read once: the moves below could otherwise be taken to change it.
+    T* const slots = slots_.data();
+    const size_t head = head_, mask = mask_;
+    size_t at = (head + i) & mask;
+    T taken = std::move(slots[at]);
+    for (; i > 0; --i) {
+      const size_t before = (at - 1) & mask;
+      slots[at] = std::move(slots[before]);
+      at = before;
+    }
+    Vacate(head);
+    head_ = (head + 1) & mask;
+    --size_;
     return taken;
   }
   void pop_back() {
-    slots_[Slot(size_ - 1)] = T();
+    Vacate(Slot(size_ - 1));
     --size_;
   }
   // Room for `n` without growing: a queue whose working size is known ahead takes it at once.
@@ -70,21 +84,27 @@ class RingQueue {
     if (capacity != slots_.size()) Grow(capacity);
   }
   void clear() {
+    if constexpr (std::is_trivially_destructible_v<T>) size_ = 0;
     while (!empty()) pop_back();
     head_ = 0;
   }
 
  private:
-  // The capacity is a power of two.
-  size_t Slot(size_t i) const { return (head_ + i) & (slots_.size() - 1); }
+  // The capacity is a power of two, and mask_ one less.
+  size_t Slot(size_t i) const { return (head_ + i) & mask_; }
+  void Vacate(size_t slot) {
+    if constexpr (!std::is_trivially_destructible_v<T>) slots_[slot] = T();
+  }
   void Grow(size_t capacity) {
     std::vector<T> next(capacity);
     for (size_t i = 0; i < size_; ++i) next[i] = std::move(slots_[Slot(i)]);
     slots_.swap(next);
     head_ = 0;
+    mask_ = capacity - 1;
   }
 
   std::vector<T> slots_;
+  size_t mask_ = 0;
   size_t head_ = 0;
   size_t size_ = 0;
 };

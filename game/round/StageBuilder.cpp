@@ -87,11 +87,12 @@ void StageBuilder::BuildNextChunk() {
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
                                bool placedByCaller) {
   GameManager* gm = GameManager::Instance();
+  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
-  const ObjectPool::PooledTile pooled =
-      gm && gm->Pool ? gm->Pool->TakeTile(parity, theme ? theme->Generation : -1) : ObjectPool::PooledTile{};
+  const int generation = theme ? theme->Generation : -1;
+  const ObjectPool::PooledTile pooled = pool ? pool->TakeTile(parity, generation) : ObjectPool::PooledTile{};
   engine::GameObject* obj = pooled.object;
-  if (!obj && gm && gm->Pool) obj = gm->Pool->StandInTile(parity, theme ? theme->Generation : -1);
+  if (!obj && pool) obj = pool->StandInTile(parity, generation);
   if (!obj) obj = engine::Instantiate(*TilePrefab, position, engine::Quaternion{});
   else if (!placedByCaller) obj->transform()->SetPosition(position);
   obj->transform()->SetParent(parent, true);
@@ -376,20 +377,25 @@ void StageBuilder::PopNextRow() {
 
 void StageBuilder::TrimBehind(int q) {
   GameManager* gm = GameManager::Instance();
+  TileCrumbler* const crumbler = gm->Crumbler;
+  const size_t n = CrumbleTiles.size();
   // The rows kept beside the tiles hold unless the list was changed from outside.
-  const bool rowsKnown = crumbleRows_.size() == CrumbleTiles.size();
-  if (!rowsKnown) crumbleRows_.resize(CrumbleTiles.size());
-  // In place and in order: the tiles kept close up, the rest go to the crumbler.
+  const bool rowsKnown = crumbleRows_.size() == n;
+  if (!rowsKnown) crumbleRows_.resize(n);
+  // In place and in order: the tiles kept close up, the rest go to the crumbler. A handle that
+  // holds is passed on as it is: one made again from the tile would be the same, read from it.
+  engine::Ref<Tile>* const tiles = CrumbleTiles.data();
+  int* const rows = crumbleRows_.data();
   size_t kept = 0;
-  for (size_t i = 0; i < CrumbleTiles.size(); ++i) {
-    Tile* t = CrumbleTiles[i];
+  for (size_t i = 0; i < n; ++i) {
+    const Tile* t = tiles[i];
     if (!t) continue;
-    const int row = rowsKnown ? crumbleRows_[i] : t->Row ? t->Row->Index : INT_MAX;
+    const int row = rowsKnown ? rows[i] : t->Row ? t->Row->Index : INT_MAX;
     if (row < q - 1) {
-      if (gm->Crumbler) gm->Crumbler->Queue.push_back(t);
+      if (crumbler) crumbler->Queue.push_back(tiles[i]);
     } else {
-      crumbleRows_[kept] = row;
-      CrumbleTiles[kept++] = CrumbleTiles[i];
+      rows[kept] = row;
+      tiles[kept++] = tiles[i];
     }
   }
   CrumbleTiles.resize(kept);

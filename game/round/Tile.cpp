@@ -17,6 +17,25 @@ namespace game {
 void Tile::SetParity(int parity) { SetParity(parity, VisualRoot ? ThemeResources::Instance() : nullptr); }
 
 void Tile::SetParity(int parity, ThemeResources* theme) {
+  // Most often the tile shows that look already (the pool hands out such tiles first), the look
+  // at rest and alone: only its place on the root is set again, and the rest stays as it is.
+  if (theme && (parity == 0 || parity == 1) && on_[parity] && !on_[1 - parity] && theme->Generation == LooksGeneration) {
+    const Look& look = Looks[parity];
+    engine::Transform* const visualRoot = VisualRoot.get();
+    engine::Transform* const root = look.get();
+    const content::LookAnimation* const anim = look.animation_;
+    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
+        static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
+      root->SetLocalPosition({0, 0, 0});
+      Visual = look.root_;
+      shownParity_ = static_cast<signed char>(parity);
+      return;
+    }
+  }
+  SetParityAnyway(parity, theme);
+}
+
+void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
   if (!VisualRoot) return;
   const int generation = theme ? theme->Generation : -1;
   if (generation != LooksGeneration) {
@@ -28,9 +47,12 @@ void Tile::SetParity(int parity, ThemeResources* theme) {
     }
     LooksGeneration = generation;
   }
-  // Written only where it is not 1 already: the root is seldom touched otherwise, and a write
-  // would take two of its lines where the read takes one.
-  if (!VisualRoot->unscaled()) VisualRoot->SetLocalScale({1, 1, 1});
+  // Read once, and written only where it is not 1: the root is seldom touched otherwise, and a
+  // write would take two of its lines where the read takes one.
+  if (!rootUnscaled_) {
+    if (!VisualRoot->unscaled()) VisualRoot->SetLocalScale({1, 1, 1});
+    rootUnscaled_ = true;
+  }
   Visual = nullptr;
   const bool shown = theme && parity >= 0 && parity < static_cast<int>(theme->TileLooks.size()) && parity <= 1 &&
                      theme->TileLooks[static_cast<size_t>(parity)];
@@ -80,10 +102,8 @@ void Tile::SetSortingOrder(int order) {
       if (r) r->sortingOrder = order;
 }
 
-engine::Vector3 Tile::CornerPosition(Corner corner) {
-  static constexpr engine::Ref<engine::Transform> Tile::*kAnchors[4] = {&Tile::AnchorNE, &Tile::AnchorSE, &Tile::AnchorSW,
-                                                                        &Tile::AnchorNW};
-  engine::Transform* anchor = (this->*kAnchors[corner]).get();
+engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
+  engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
   engine::Transform* own = transform();
   const unsigned bit = 1u << corner;
@@ -105,7 +125,7 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
       engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
     }
   for (const Tile* t : tiles) {
-    t->VisualRoot.Prefetch();
+    if (!t->rootUnscaled_) t->VisualRoot.Prefetch();
     if (!own) t->Row.Prefetch();  // else the pool fetched what placing writes of it
     // A parked tile is most often taken for the parity it shows (see ObjectPool::GetTile): the
     // look of that one, else of both; of its renderer, only the order.
@@ -114,7 +134,11 @@ void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
       if (shown >= 0 && k != shown) continue;
       const Look& look = t->Looks[k];
       look.root_.Prefetch();
-      look.animation_.Prefetch();
+      // Of the animation, only the line its restored flag shares with the base's enabled flag:
+      // the base's last byte and the first after it (see LookAnimation). Its slot is most often
+      // on the line of the root's, both made in one build.
+      if (const char* anim = reinterpret_cast<const char*>(look.animation_.address()))
+        engine::Prefetch(anim + sizeof(engine::MonoBehaviour) - 1, 2);
       if (const engine::SpriteRenderer* r = look.renderer_.address()) engine::Prefetch(&r->sortingOrder, sizeof(int));
     }
   }

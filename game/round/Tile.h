@@ -36,7 +36,10 @@ class Tile : public engine::MonoBehaviour {
   // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
   // not with the look: placing the tile reads both.
   bool on_[2] = {};
-  unsigned char cornersRead_ = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+  unsigned char cornersRead_ : 4 = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
+  // VisualRoot's scale is 1: seen or set so by SetParity. Only the tile sets that scale (the root
+  // is its own, made with it), so that placing the tile does not read the root again.
+  bool rootUnscaled_ : 1 = false;
 
  public:
   // One look with what placing the tile touches of it, kept together in a line of their own.
@@ -81,7 +84,12 @@ class Tile : public engine::MonoBehaviour {
   // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
   // of the tile: where it sits on the tile is read once, and after that only the tile's own
   // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
-  engine::Vector3 CornerPosition(Corner corner);
+  // Inline where that place was read before; the rest out of line.
+  engine::Vector3 CornerPosition(Corner corner) {
+    if (cornersRead_ >> corner & 1u) [[likely]]
+      if (Anchor(corner)) return transform()->TransformPoint(cornerOffsets_[corner]);
+    return CornerPositionAnyway(corner);
+  }
 
   void SetParity(int parity);
   // The same with the loaded theme's resources given (a caller placing many tiles looks them up
@@ -118,6 +126,18 @@ class Tile : public engine::MonoBehaviour {
   static void Prefetch(const std::vector<Tile*>& tiles, bool own);
 
  private:
+  const engine::Ref<engine::Transform>& Anchor(Corner corner) const {
+    switch (corner) {
+      case NE: return AnchorNE;
+      case SE: return AnchorSE;
+      case SW: return AnchorSW;
+      default: return AnchorNW;
+    }
+  }
+  // CornerPosition in every case.
+  engine::Vector3 CornerPositionAnyway(Corner corner);
+  // SetParity in every case.
+  void SetParityAnyway(int parity, ThemeResources* theme);
   // Any further renderers of each look, in child order: rare, and kept out of the way.
   std::vector<engine::Ref<engine::SpriteRenderer>> more_[2];
 };

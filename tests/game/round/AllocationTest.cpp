@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GameSceneFixture.h"
 #include "game/content/ContentNames.h"
@@ -1253,6 +1254,25 @@ TEST(PoolQueueTest, CyclingAtASteadySizeAllocatesNothingAndKeepsFirstInFirstOut)
   EXPECT_EQ(q.back(), next - 2);
   q.clear();
   EXPECT_TRUE(q.empty());
+}
+
+// Taking one out of turn keeps the others in order, across the ring's end too, and leaves the
+// queue to go on as before.
+TEST(PoolQueueTest, TakingOutOfTurnKeepsTheOrderAcrossTheEnd) {
+  RingQueue<std::string> q;  // a type whose slots left are emptied
+  for (int i = 0; i < 16; ++i) q.push_back(std::to_string(i));
+  for (int i = 0; i < 14; ++i) q.pop_front();
+  for (int i = 16; i < 22; ++i) q.push_back(std::to_string(i));  // 14, 15 at the end, 16..21 from the start
+  EXPECT_EQ(q.Take(3), "17");
+  EXPECT_EQ(q.Take(0), "14");
+  EXPECT_EQ(q.Take(1), "16");
+  const std::vector<std::string> expected = {"15", "18", "19", "20", "21"};
+  ASSERT_EQ(q.size(), expected.size());
+  for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i], expected[i]);
+  q.push_back("22");
+  EXPECT_EQ(q.back(), "22");
+  EXPECT_EQ(q.Take(q.size() - 1), "22");
+  EXPECT_EQ(q.front(), "15");
 }
 
 // Room taken ahead, while wrapped around, keeps the order; filling it up then allocates nothing.

@@ -209,6 +209,29 @@ TEST_F(PiecesTest, AReusedTileShowsItsLookAsBuilt) {
   EXPECT_NE(t->Visual.get(), look);
 }
 
+// Shown again for the look it shows already: one that fell comes back as built, one moved on the
+// tile comes back to its place, and the other look stays off.
+TEST_F(PiecesTest, ATileShownAgainForItsLookShowsItAsBuilt) {
+  Tile* t = stage().Rows.at(0);
+  t->SetParity(1);
+  t->SetParity(0);
+  engine::Transform* look = t->Visual;
+  ASSERT_NE(look, nullptr);
+  auto* r = look->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true).at(0);
+  const float built = r->color.a;
+  t->PlayFall();
+  Frames(60);
+  ASSERT_LT(r->color.a, 0.01f);
+  t->SetParity(0);
+  EXPECT_EQ(t->Visual.get(), look);
+  EXPECT_EQ(r->color.a, built);
+  look->SetLocalPosition({0.5f, 0.25f, 0});
+  t->SetParity(0);
+  EXPECT_EQ(look->localPosition(), engine::Vector3{});
+  EXPECT_EQ(t->ShownParity(), 0);
+  EXPECT_FALSE(t->Looks[1]->gameObject()->activeSelf());
+}
+
 // A monster keeps one look per type: one shown again comes back as a fresh build of it would
 // stand on that row, in its orders, with its marker as built and the ids a build takes.
 TEST_F(PiecesTest, AReusedMonsterLookStartsAsAFreshOne) {

@@ -309,6 +309,29 @@ TEST_F(StageBuilderTest, ATileCycledThroughItsLooksShowsOneAtATime) {
   EXPECT_TRUE(!on(0) && on(1));
 }
 
+// Placing a tile counts on its look root keeping the scale of 1 the tile gave it: nothing in play
+// scales that root (the looks under it move, fall and shrink on their own), through climbs, falls,
+// trims and tiles placed again.
+TEST_F(StageBuilderTest, ATilesLookRootKeepsItsScaleThroughPlay) {
+  gm().Config->TurnChance = 50;
+  StartRound();
+  int checked = 0;
+  for (int f = 1; f <= 1600; ++f) {
+    player()->Health = 1000000;
+    if (f % 8 == 0 && (gm().State == Ready || gm().State == Playing))
+      if (const int side = Wanted(); side >= 0) Tap(side);
+    Frames(1);
+    if (f % 40 != 0) continue;
+    for (const auto& go : eng().objects())
+      if (const Tile* t = go->GetComponent<Tile>(); t && t->VisualRoot) {
+        ASSERT_TRUE(t->VisualRoot->unscaled()) << "frame " << f;
+        ++checked;
+      }
+  }
+  EXPECT_GT(player()->RowIndex, 150);
+  EXPECT_GT(checked, 0);
+}
+
 // However a tile was parked, it comes back from the pool as a fresh one is, and falls as one:
 // after its fall, mid-fall, triggered again while parked, or with the theme reloaded meanwhile.
 TEST_F(StageBuilderTest, APooledTileComesBackAsAFreshOne) {
