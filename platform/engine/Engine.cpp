@@ -14,13 +14,10 @@
 #include "platform/engine/Social.h"
 
 namespace engine {
-namespace {
-Engine* g_current = nullptr;
-}
 
 Engine::Engine() {
-  assert(!g_current && "one engine at a time");
-  g_current = this;
+  assert(!current_ && "one engine at a time");
+  current_ = this;
   Input::Reset();
   // Room for what a busy frame destroys, so that the first frames of play allocate nothing for it.
   destroyQueue_.reserve(kFirstRoom);
@@ -35,15 +32,9 @@ Engine::~Engine() {
     tearingDown_ = true;
     DestroyEverything();
   }
-  g_current = nullptr;
+  current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-  assert(g_current && "no engine");
-  return *g_current;
-}
-
-Engine* Engine::TryCurrent() { return g_current; }
 
 template <class F> void Engine::ForEachBehaviour(F&& f) {
   for (size_t i = 0; i < objects_.size(); ++i) {

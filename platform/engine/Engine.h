@@ -1,6 +1,7 @@
 #pragma once
 // The scene and its frame loop: lifecycle messages, deferred destroys, coroutines and the
 // per-frame systems (tweens, audio) that run after the behaviours.
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,8 +22,11 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine of this process; there is one at a time.
-  static Engine& Current();
-  static Engine* TryCurrent();
+  static Engine& Current() {
+    assert(current_ && "no engine");
+    return *current_;
+  }
+  static Engine* TryCurrent() { return current_; }
 
   // One frame on the manual clock: dt seconds of game time pass.
   void Step(float dt);
@@ -167,6 +171,7 @@ class Engine {
   template <class F> void ForEachBehaviour(F&& f);
 
   static inline std::uint64_t sceneVersion_ = 0;
+  static inline Engine* current_ = nullptr;  // the engine of this process
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Where the earliest object destroyed since the last reap sits in objects_ (each object knows
   // its place), so that the reap leaves the objects before it alone.

@@ -54,7 +54,8 @@ void GameObject::ChangeActive() {
   activeInHierarchy_ = now;
   Engine::SceneChanged();
   Engine& e = Engine::Current();
-  e.ActivationChanged(*this, now);
+  // An object without behaviours has no lifecycle to run.
+  if (behaviours_) e.ActivationChanged(*this, now);
   const auto children = transform_->children();
   if (children.empty()) return;
   // Handlers may change the hierarchy; walk a copy, kept on one stack that the nested calls share

@@ -40,7 +40,7 @@ int g_nextAsideId = -1'000'000'000;
 int g_asideScopes = 0;
 }
 
-Object::Object() : slot_(detail::Slots::Acquire(this)), gen_(detail::Slots::Generation(slot_)),
+Object::Object() : slot_(detail::Slots::Acquire(this)), gen_(static_cast<detail::Slots::Gen>(detail::Slots::Generation(slot_))),
                    instanceId_(g_asideScopes > 0 ? g_nextAsideId++ : g_nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
@@ -66,7 +66,8 @@ void Object::RenewHandles() {
   if (destroyed_) return;
   detail::Slots::Release(slot_);
   slot_ = detail::Slots::Acquire(this);
-  gen_ = detail::Slots::Generation(slot_);
+  gen_ = static_cast<detail::Slots::Gen>(detail::Slots::Generation(slot_));
+  tweens_ = 0;
 }
 
 Object::~Object() { MarkDestroyed(); }

@@ -7,6 +7,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace tween {
+class TweenManager;
+}
+
 namespace engine {
 
 class Object;
@@ -98,9 +102,15 @@ class Object {
 
  private:
   friend class Engine;
+  friend class ::tween::TweenManager;
   void MarkDestroyed();
   std::uint32_t slot_;
-  std::uint32_t gen_;
+  detail::Slots::Gen gen_;
+  // How many of the tween manager's tweens (not yet freed) target this object through a handle
+  // that still reads it, or kSomeTweens once too many to count: a kill by target finds none
+  // without reading the tweens. Handles renewed no longer read it, and it starts again at 0.
+  static constexpr std::uint16_t kSomeTweens = 0xffff;
+  std::uint16_t tweens_ = 0;
   int instanceId_;
   bool destroyed_ = false;
 };

@@ -39,8 +39,8 @@ inline std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 
 
 void Random::InitState(std::uint64_t seed) { state() = Seeded(seed); }
 
-std::uint32_t Random::NextUInt() {
-  std::uint32_t* s = state().s;
+// Inline in the draws that take several: the state is found once.
+static inline std::uint32_t Next(std::uint32_t* s) {
   const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
   const std::uint32_t t = s[1] << 9;
   s[2] ^= s[0];
@@ -52,16 +52,19 @@ std::uint32_t Random::NextUInt() {
   return result;
 }
 
+std::uint32_t Random::NextUInt() { return Next(state().s); }
+
 int Random::Range(int min, int max) {
   if (max <= min) return min;
   // Unbiased: multiply-shift with rejection of the short last interval.
   const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
-  std::uint64_t m = static_cast<std::uint64_t>(NextUInt()) * span;
+  std::uint32_t* const s = state().s;
+  std::uint64_t m = static_cast<std::uint64_t>(Next(s)) * span;
   std::uint32_t low = static_cast<std::uint32_t>(m);
   if (low < span) {
     const std::uint32_t threshold = (0u - span) % span;
     while (low < threshold) {
-      m = static_cast<std::uint64_t>(NextUInt()) * span;
+      m = static_cast<std::uint64_t>(Next(s)) * span;
       low = static_cast<std::uint32_t>(m);
     }
   }

@@ -59,13 +59,13 @@ Vector3 Transform::lossyScale() const {
 
 // Both walk the line in a loop, level by level in the order the recursive definitions give
 // (this one out to the root; the root in to this one), so the results are the same bits.
-Vector3 Transform::TransformPoint(Vector3 local) const {
+Vector3 Transform::PlaceUp(Vector3 local) const {
   Vector3 p = local;
   for (const Transform* t = this; t; t = t->parent_) p = t->Place(p);
   return p;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+Vector3 Transform::UnplaceFromWorld(Vector3 world) const {
   // Most lines are short: up to three levels, without the walk's list.
   const Transform* const up = parent_;
   if (!up) return Unplace(world);
@@ -78,13 +78,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   const Transform* t = this;
   for (; t && n < kMost; t = t->parent_) line[n++] = t;
   // Deeper than the walk holds: the levels above it first, the same way.
-  Vector3 p = t ? t->InverseTransformPoint(world) : world;
+  Vector3 p = t ? t->UnplaceFromWorld(world) : world;
   for (int i = n - 1; i >= 0; --i) p = line[i]->Unplace(p);
   return p;
-}
-
-void Transform::SetPosition(Vector3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -94,13 +90,6 @@ void Transform::SetRotation(Quaternion world) {
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) throw std::out_of_range("Transform::GetChild: no child at that index");
   return children_[first_ + static_cast<size_t>(index)];
-}
-
-// Apart, so that adding to a list with room costs no more than the store: the list's growth
-// stays out of the common path.
-void Transform::AddChild(Transform* child) {
-  if (children_.size() == children_.capacity()) return AddChildToFullList(child);
-  children_.push_back(child);
 }
 
 void Transform::AddChildToFullList(Transform* child) {
@@ -129,8 +118,18 @@ void Transform::RemoveChild(Transform* child) {
 }
 
 void Transform::DetachFromParent() {
-  if (!parent_) return;
-  parent_->RemoveChild(this);
+  Transform* const p = parent_;
+  if (!p) return;
+  // First of its siblings, as a pool's holder hands them out: what RemoveChild does for it,
+  // without the search.
+  if (p->first_ < p->children_.size() && p->children_[p->first_] == this) {
+    if (++p->first_ == p->children_.size()) {
+      p->children_.clear();
+      p->first_ = 0;
+    }
+  } else {
+    p->RemoveChild(this);
+  }
   parent_ = nullptr;
 }
 
@@ -157,6 +156,54 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Reparent(parent);
     return;
   }
+  // Most moves are between plain lines of up to three levels: what SetParentOnPlainLines does,
+  // written out for them.
+  const Transform* const old1 = parent_;
+  const Transform* const old2 = old1 ? old1->parent_ : nullptr;
+  const Transform* const old3 = old2 ? old2->parent_ : nullptr;
+  const Transform* const new2 = parent ? parent->parent_ : nullptr;
+  const Transform* const new3 = new2 ? new2->parent_ : nullptr;
+  if (new2 == this || new3 == this || (old3 && old3->parent_) || (new3 && new3->parent_) ||
+      !PlainOrNone(old1) || !PlainOrNone(old2) || !PlainOrNone(old3) || !PlainOrNone(parent) ||
+      !PlainOrNone(new2) || !PlainOrNone(new3))
+    return SetParentOnPlainLines(parent);
+  Vector3 pos = localPosition_;
+  const Transform* oldRoot = nullptr;
+  if (old1) {
+    pos = old1->localPosition_ + pos;
+    oldRoot = old1;
+    if (old2) {
+      pos = old2->localPosition_ + pos;
+      oldRoot = old2;
+      if (old3) {
+        pos = old3->localPosition_ + pos;
+        oldRoot = old3;
+      }
+    }
+  }
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) {
+    parent->AddChild(this);
+    const Transform* newRoot = parent;
+    if (new2) {
+      newRoot = new2;
+      if (new3) {
+        newRoot = new3;
+        pos = pos - new3->localPosition_;
+      }
+      pos = pos - new2->localPosition_;
+    }
+    pos = pos - parent->localPosition_;
+    if (unrotated_) localRotation_ = newRoot->localRotation_.Inverse();
+  } else if (unrotated_ && oldRoot) {
+    localRotation_ = oldRoot->localRotation_;
+  }
+  localPosition_ = pos;
+  gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::SetParentOnPlainLines(Transform* parent) {
   // Most lines are plain at every level (unrotated and unscaled). The world position is then the
   // sum of the positions up the line, the new local one what is left after taking off the new
   // line's from its root down, as the general form computes them; its rotation and scale

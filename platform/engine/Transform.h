@@ -59,7 +59,7 @@ class Transform : public Component {
   }
 
   Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-  void SetPosition(Vector3 world);
+  void SetPosition(Vector3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
   Quaternion rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
   void SetRotation(Quaternion world);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -67,8 +67,29 @@ class Transform : public Component {
   // Product of the scales up the hierarchy (exact without rotations).
   Vector3 lossyScale() const;
 
-  Vector3 TransformPoint(Vector3 local) const;
-  Vector3 InverseTransformPoint(Vector3 world) const;
+  // Inline for the plain levels most lines are made of (unrotated and unscaled), where placing a
+  // point only adds or takes off the positions: the same operations, in the same order, as the
+  // walks for any line, so the same bits.
+  Vector3 TransformPoint(Vector3 local) const {
+    Vector3 p = local;
+    const Transform* t = this;
+    do {
+      if (!t->Plain()) return t->PlaceUp(p);
+      p = t->localPosition_ + p;
+      t = t->parent_;
+    } while (t);
+    return p;
+  }
+  Vector3 InverseTransformPoint(Vector3 world) const {
+    const Transform* const up = parent_;
+    if (Plain() && PlainOrNone(up)) {
+      if (!up) return world - localPosition_;
+      const Transform* const top = up->parent_;
+      if (!top) return (world - up->localPosition_) - localPosition_;
+      if (top->Plain() && !top->parent_) return ((world - top->localPosition_) - up->localPosition_) - localPosition_;
+    }
+    return UnplaceFromWorld(world);
+  }
 
   Transform* parent() const { return parent_; }
   // Keeps the world position, rotation and scale by default, as the engine does.
@@ -95,12 +116,30 @@ class Transform : public Component {
   void Reparent(Transform* parent);
   // SetParent for any line: every level's rotation and scale.
   void SetParentGeneral(Transform* parent, bool worldPositionStays);
-  void AddChild(Transform* child);
+  // SetParent keeping the world pose, for plain lines of any length (else the general form).
+  [[gnu::noinline]] void SetParentOnPlainLines(Transform* parent);
+  // Inline, so that adding to a list with room costs no more than the store: the list's growth
+  // stays apart, out of the common path.
+  void AddChild(Transform* child) {
+    if (children_.size() == children_.capacity()) return AddChildToFullList(child);
+    children_.push_back(child);
+  }
   [[gnu::noinline]] void AddChildToFullList(Transform* child);
   void RemoveChild(Transform* child);
-  bool Plain() const { return unrotated_ && unscaled_; }
+  // Both flags (side by side) in one read: each byte is 0 or 1.
+  bool Plain() const {
+    std::uint16_t both;
+    static_assert(sizeof(unrotated_) == 1 && sizeof(unscaled_) == 1);
+    std::memcpy(&both, &unrotated_, sizeof(both));
+    return both == 0x0101;
+  }
+  static bool PlainOrNone(const Transform* t) { return !t || t->Plain(); }
   Vector3 Place(Vector3 p) const;
   Vector3 Unplace(Vector3 p) const;
+  // The point p of this transform's space in the world, and a world point in this one's space,
+  // for any line: each level's rotation and scale.
+  Vector3 PlaceUp(Vector3 p) const;
+  Vector3 UnplaceFromWorld(Vector3 world) const;
 
   // The hierarchy first, beside the base's object: an activation walking a subtree reads the
   // object and the children of each transform in it, and finds them in one line more often.

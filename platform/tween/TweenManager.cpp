@@ -131,6 +131,7 @@ void TweenManager::Free(std::uint32_t index) {
     }
     m = next;
   }
+  Untarget(pool_[index]);
   pool_[index] = Slot{};
   actions_[index] = Actions{};
   free_.push_back(index);
@@ -146,6 +147,12 @@ const TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t 
   return const_cast<TweenManager*>(this)->Find(index, serial);
 }
 
+void TweenManager::Untarget(const Slot& s) {
+  if (s.kind == Kind::Sequence) return;
+  engine::Object* o = s.target.get();
+  if (o && o->tweens_ != engine::Object::kSomeTweens) --o->tweens_;
+}
+
 bool TweenManager::TargetAlive(const Slot& s) const {
   return s.kind == Kind::Sequence || s.target.get() != nullptr;
 }
@@ -157,6 +164,8 @@ Tween TweenManager::Create(const Spec& spec) {
   Slot& s = pool_[index];
   s.kind = spec.kind;
   s.target = spec.target;
+  if (s.kind != Kind::Sequence)
+    if (engine::Object* o = s.target.get(); o && o->tweens_ != engine::Object::kSomeTweens) ++o->tweens_;
   s.duration = spec.duration;
   for (int i = 0; i < 4; ++i) s.to[i] = spec.to[i];
   s.param0 = spec.param0;
@@ -251,9 +260,14 @@ void TweenManager::Kill(std::uint32_t index, std::uint32_t serial) {
 }
 
 void TweenManager::KillTarget(const engine::Object* target) {
-  if (!target) return;
-  for (Slot& s : pool_)
-    if (s.state == State::Live && s.kind != Kind::Sequence && s.target.get() == target) s.state = State::Dead;
+  if (!target || target->tweens_ == 0) return;
+  // Its tweens are the slots that count on it: the walk stops at the last of them.
+  std::size_t left = target->tweens_ == engine::Object::kSomeTweens ? pool_.size() : target->tweens_;
+  for (Slot& s : pool_) {
+    if (s.kind == Kind::Sequence || s.target.get() != target) continue;
+    if (s.state == State::Live) s.state = State::Dead;
+    if (--left == 0) return;
+  }
 }
 
 void TweenManager::Add(std::uint32_t seqIndex, std::uint32_t seqSerial, std::uint32_t index,

@@ -67,6 +67,7 @@ class TweenManager {
   void Kill(std::uint32_t index, std::uint32_t serial);
   void Add(std::uint32_t seqIndex, std::uint32_t seqSerial, std::uint32_t index, std::uint32_t serial,
            bool join);
+  // Stops every tween on the target, which must be an object the engine has not yet reaped.
   void KillTarget(const engine::Object* target);
 
   // One frame: every tween made before this frame advances by dt.
@@ -117,6 +118,8 @@ class TweenManager {
   std::uint32_t Allocate();
   void Free(std::uint32_t index);
   bool TargetAlive(const Slot& s) const;
+  // A slot about to be freed no longer counts on its target (see engine::Object's count).
+  static void Untarget(const Slot& s);
 
   // Advances a top-level tween; may run callbacks, so slots are looked up again after each.
   void Advance(std::uint32_t index, float dt);

@@ -316,6 +316,34 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargetsRunning) {
   EXPECT_EQ(bDone, 1);
 }
 
+// A kill by target must find the tweens of a target whose earlier tweens ended, were killed or
+// were made through handles renewed since, in slots freed and taken again.
+TEST_F(TweenTest, KillByTargetFindsTheTweensMadeAfterEarlierOnesWent) {
+  Transform* a = NewTransform({0, 0, 0});
+  Transform* b = NewTransform({0, 0, 0});
+  tween::DOMove(a, {1, 0, 0}, 0.25f);
+  tween::DOScale(a, {2, 2, 2}, 1.0f);
+  Step(0.25f);
+  Step(0.25f);  // the move has ended and is freed; the scale runs on
+  tween::Kill(a);
+  Step(0.25f);  // and the killed scale is freed
+  const Vector3 aScale = a->localScale();
+  a->RenewHandles();
+  auto move = tween::DOMove(a, {3, 0, 0}, 1.0f).SetEase(tween::Ease::Linear);
+  tween::DOMove(b, {1, 0, 0}, 0.5f).SetEase(tween::Ease::Linear);
+  Step(0.25f);
+  EXPECT_EQ(a->localScale(), aScale);
+  EXPECT_TRUE(move.IsActive());
+  tween::Kill(b);
+  EXPECT_TRUE(move.IsActive());
+  tween::Kill(a);
+  EXPECT_FALSE(move.IsActive());
+  const Vector3 aPos = a->position(), bPos = b->position();
+  Step(0.5f);
+  EXPECT_EQ(a->position(), aPos);
+  EXPECT_EQ(b->position(), bPos);
+}
+
 TEST_F(TweenTest, FinishedHandleAndDefaultHandleDoNothing) {
   auto done = Probe(0.25f);
   Step(0.25f);
