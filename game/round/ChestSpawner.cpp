@@ -89,8 +89,9 @@ engine::GameObject* ChestSpawner::Reuse(int reward, engine::Vector3 at) {
   t->SetLocalPosition(at);
   t->SetLocalRotation(engine::Quaternion::identity());
   t->SetLocalScale({1, 1, 1});
-  // No tween runs on it: a chest's tweens are stopped as it is kept (see Keep), a hidden one is
-  // tweened by no one, and a spare was never placed.
+  // Its tweens were stopped as it was kept (see Keep). The kill stays for anything that tweens a
+  // hidden chest; finding none costs one read.
+  tween::Kill(t);
   obj->SetActive(true);
   // Its state as built.
   if (auto* chest = obj->GetComponent<Chest>()) {
