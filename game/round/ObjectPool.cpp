@@ -102,17 +102,7 @@ ObjectPool::PooledTile ObjectPool::TakeTileAnyway(int parity, int generation) {
       return TakeUnnotedTile(i, parity, generation);
     // A note's both holds only with its tile.
     if (!note.both || note.generation != generation) break;
-    if (note.shown == parity) {
-      const PooledTile taken{go, note.tile, note.row};
-      if (i == 0) {
-        Tiles.pop_front();
-        tileNotes_.pop_front();
-      } else {
-        tileNotes_.Take(i);
-        Tiles.Take(i);
-      }
-      return taken;
-    }
+    if (note.shown == parity) return TakeNoted(i, go, note);
   }
   return TakeFirstTile();
 }

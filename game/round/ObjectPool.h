@@ -196,6 +196,18 @@ class ObjectPool : public engine::MonoBehaviour {
   // Of the i-th parked tile, live: from its note where that names it, else from the object.
   PooledTile Taken(size_t i, engine::GameObject* obj) const;
   PooledTile TakeFirstTile();
+  // Takes the i-th parked tile, `obj`, whose note names it, with the note.
+  PooledTile TakeNoted(size_t i, engine::GameObject* obj, const TileNote& note) {
+    const PooledTile taken{obj, note.tile, note.row};
+    if (i == 0) {
+      Tiles.pop_front();
+      tileNotes_.pop_front();
+    } else {
+      tileNotes_.Take(i);
+      Tiles.Take(i);
+    }
+    return taken;
+  }
   PooledTile TakeUnnotedTile(size_t i, int parity, int generation);
   // TakeTile in every case.
   PooledTile TakeTileAnyway(int parity, int generation);
@@ -213,17 +225,7 @@ inline ObjectPool::PooledTile ObjectPool::TakeTile(int parity, int generation) {
       const TileNote& note = tileNotes_[i];
       // A note's both holds only with its tile.
       if (!go || note.object != go || !note.both || note.generation != generation) break;
-      if (note.shown == parity) {
-        const PooledTile taken{go, note.tile, note.row};
-        if (i == 0) {
-          Tiles.pop_front();
-          tileNotes_.pop_front();
-        } else {
-          tileNotes_.Take(i);
-          Tiles.Take(i);
-        }
-        return taken;
-      }
+      if (note.shown == parity) return TakeNoted(i, go, note);
     }
   }
   return TakeTileAnyway(parity, generation);
