@@ -16,7 +16,16 @@ namespace {
 using testing_support::GameSceneTest;
 using namespace game;
 
-class RoundTest : public GameSceneTest {};
+class RoundTest : public GameSceneTest {
+ protected:
+  // A round in play whose rows go monster, chest, monster, ... from the first.
+  void StartChestRound() {
+    gm().Config->ChestDistanceMin = 0;
+    gm().Config->ChestDistanceMax = 0;
+    StartRound();
+    gm().State = Playing;
+  }
+};
 
 TEST_F(RoundTest, OneSideConvertsTheNextMonstersToTheTappedSide) {
   StartMonsterRound();
@@ -82,10 +91,7 @@ TEST_F(RoundTest, ChestRewardsCountTheirTasks) {
 }
 
 TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
-  gm().Config->ChestDistanceMin = 0;
-  gm().Config->ChestDistanceMax = 0;
-  StartRound();  // threshold 0: monster, chest, monster, ...
-  gm().State = Playing;
+  StartChestRound();
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   stage().PendingRows[1]->Chest->Reward = ExtraHeart;
   const int hearts = player()->get_Health();
@@ -110,10 +116,7 @@ TEST_F(RoundTest, TappedChestGivesItsRewardAndSelfOpenedGivesNone) {
 // A chest tapped open is hidden and kept; the next chest of its reward is that one, standing
 // where and as a new one would, and taking the ids a new one takes.
 TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
-  gm().Config->ChestDistanceMin = 0;
-  gm().Config->ChestDistanceMax = 0;
-  StartRound();  // threshold 0: monster, chest, monster, ...
-  gm().State = Playing;
+  StartChestRound();
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   engine::Ref<Chest> opened = stage().PendingRows[1]->Chest;
   const int reward = opened->Reward;
@@ -158,10 +161,7 @@ TEST_F(RoundTest, ATappedChestIsKeptForTheNextOfItsReward) {
 
 // A chest tapped open while a tween scales it: placed again, it keeps the scale it is placed with.
 TEST_F(RoundTest, AChestKeptWhileTweenedIsPlacedAgainStill) {
-  gm().Config->ChestDistanceMin = 0;
-  gm().Config->ChestDistanceMax = 0;
-  StartRound();  // threshold 0: monster, chest, monster, ...
-  gm().State = Playing;
+  StartChestRound();
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   engine::Ref<Chest> opened = stage().PendingRows[1]->Chest;
   const int reward = opened->Reward;
@@ -188,10 +188,7 @@ TEST_F(RoundTest, AChestKeptWhileTweenedIsPlacedAgainStill) {
 // A chest that opened by itself is gone for whoever held it once the frame is over, its row as
 // well; the next chest of its reward is that one, as a new one, taking the ids a new one takes.
 TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
-  gm().Config->ChestDistanceMin = 0;
-  gm().Config->ChestDistanceMax = 0;
-  StartRound();  // threshold 0: monster, chest, monster, ...
-  gm().State = Playing;
+  StartChestRound();
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   engine::Ref<Chest> chest = stage().PendingRows[1]->Chest;
   engine::Ref<RowData> chestRow = stage().PendingRows[1];
@@ -235,10 +232,7 @@ TEST_F(RoundTest, AChestThatOpenedByItselfIsKeptOnceGoneForTheNextOfItsReward) {
 
 // A chest that opens by itself as the path is cleared goes with the rest.
 TEST_F(RoundTest, AChestThatOpenedByItselfAsThePathIsClearedGoesWithIt) {
-  gm().Config->ChestDistanceMin = 0;
-  gm().Config->ChestDistanceMax = 0;
-  StartRound();
-  gm().State = Playing;
+  StartChestRound();
   ASSERT_EQ(stage().PendingRows[1]->Kind, ChestRow);
   SetPiece(0, Right, 1);
   TapRight();
