@@ -100,7 +100,6 @@ void Engine::EndAwakeBatch() {
 }
 
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
-  if (!go.behaviours_) return;
   // Index loop: handlers may add components to this very object. The first is its transform,
   // never a behaviour, and is not read.
   for (size_t i = 1; i < go.components_.size(); ++i) {

@@ -121,6 +121,7 @@ class Engine {
   };
 
   void ComponentAdded(MonoBehaviour& b);
+  // For an object that has behaviours (GameObject::ChangeActive asks only for those).
   void ActivationChanged(GameObject& go, bool nowActive);
   void Wake(MonoBehaviour& b);
   void EnableChanged(MonoBehaviour& b, bool on);
