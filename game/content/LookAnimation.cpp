@@ -228,12 +228,9 @@ void LookAnimation::Restart(int instanceId) {
 }
 
 void LookAnimation::PrefetchRestart() const {
-  // The base (its object, the enabled flag) with the restored flag beside it, then the state from
-  // the parts' flag on.
-  engine::Prefetch(this, static_cast<size_t>(reinterpret_cast<const char*>(&restored_) + 1 -
+  // The base (its object, the enabled flag) and the restart's state after it, up to the animator.
+  engine::Prefetch(this, static_cast<size_t>(reinterpret_cast<const char*>(&animator_) + sizeof(animator_) -
                                              reinterpret_cast<const char*>(this)));
-  const char* state = reinterpret_cast<const char*>(&partsGathered_);
-  engine::Prefetch(state, static_cast<size_t>(reinterpret_cast<const char*>(&home_) - state));
 }
 
 void LookAnimation::SetBodyTint(engine::Color c) {

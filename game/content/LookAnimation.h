@@ -19,6 +19,21 @@ class LookAnimation : public engine::MonoBehaviour {
   // Set by a restore once started (before, a trigger set tells no one); any frame played, any
   // trigger or the start clears it.
   bool restored_ = false;
+  // Then everything a restart reads and writes, so that it finds them in the line after the
+  // base's; what only playing reads (the settings, the parts) comes after.
+  //
+  // A trigger may have been set since the last restore: always until the look has started and
+  // told its animator to say so.
+  bool triggered_ = true;
+  bool started_ = false;
+  bool fallAway_ = false;
+  bool moving_ = false;  // a lunge, shake or fall owns the position
+  bool partsGathered_ = false;
+  float age_ = 0;
+  float phase_ = 0;
+  int restartFrame_ = -1;
+  float fallAt_ = -1, attackAt_ = -1, hitAt_ = -1, warnAt_ = -1;
+  engine::Ref<engine::Animator> animator_;  // its own, found at the start
 
  public:
   struct Settings {
@@ -64,19 +79,6 @@ class LookAnimation : public engine::MonoBehaviour {
   std::array<Part, kPartsInPlace> partsInPlace_{};
   std::vector<Part> moreParts_;
   size_t partCount_ = 0;
-  bool partsGathered_ = false;
-
-  engine::Ref<engine::Animator> animator_;  // its own, found at the start
-  // A trigger may have been set since the last restore: always until the look has started and
-  // told its animator to say so.
-  bool triggered_ = true;
-  bool started_ = false;
-  float age_ = 0;
-  float phase_ = 0;
-  int restartFrame_ = -1;
-  float fallAt_ = -1, attackAt_ = -1, hitAt_ = -1, warnAt_ = -1;
-  bool fallAway_ = false;
-  bool moving_ = false;  // a lunge, shake or fall owns the position
   engine::Vector3 home_{};
   engine::Vector3 homeEuler_{};
 };

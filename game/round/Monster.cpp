@@ -221,13 +221,12 @@ void Monster::SetSortingOffset(engine::Transform* t, int offset) {
 }
 
 void Monster::Prefetch(const std::vector<Monster*>& monsters) {
-  // Of the monster, its fields up to the special's look and the look last shown; of the ordinary
-  // looks (a pooled monster has no special's, see the class comment) only what showing one reads
-  // and writes.
+  // Of the monster, its fields up to the special's look (the look last shown among them); of the
+  // ordinary looks (a pooled monster has no special's, see the class comment) only what showing
+  // one reads and writes.
   for (const Monster* m : monsters) {
     const char* from = reinterpret_cast<const char*>(m);
     engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&m->Looks[2]) - from));
-    engine::Prefetch(&m->shown_, sizeof(m->shown_));
   }
   for (const Monster* m : monsters) {
     if (const RowData* row = m->Row.address())

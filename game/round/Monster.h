@@ -26,6 +26,11 @@ class Monster : public RowPiece {
   int Facing = 1;
   int Type = NoType;
 
+ private:
+  // Beside the type: a placement reads both, and the look it names, first.
+  int shown_ = -1;  // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
+
+ public:
   // The look of each type, built at its first need for the loaded theme and then shown and
   // hidden, so that a monster taken from the pool creates nothing. A monster that once was a
   // special keeps only the special's look, and is used again only as a special.
@@ -33,6 +38,9 @@ class Monster : public RowPiece {
     engine::Ref<engine::Transform> root;
     const engine::Prefab* prefab = nullptr;  // built from
     int generation = -1;                     // ThemeResources::Generation it was built for
+    // The root's own active flag as the monster last set it (only it does); beside what the
+    // pool's choice reads with it (HasBothLooks).
+    bool on = false;
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::GameObject> marker;  // the two-hit marker, if it has one
     bool markerShown = true;                 // the marker as built
@@ -45,7 +53,6 @@ class Monster : public RowPiece {
     int ids = 0;       // instance ids its build took
     int lookIdAt = 0;  // its look animation's place among them
     engine::Ref<content::LookAnimation> animation;  // found when built: a pooled monster is cold
-    bool on = false;  // the root's own active flag as the monster last set it (only it does)
   };
   Look Looks[3];  // Right, Left, Special
 
@@ -91,7 +98,6 @@ class Monster : public RowPiece {
   engine::GameObject* BuildLook(const engine::Prefab& prefab);
   bool ShowLook(Look& look, const engine::Prefab& prefab, int generation, int hitsAhead);
   void Build(Look& look, const engine::Prefab& prefab, int generation, int offset);
-  int shown_ = -1;      // the look last shown, the only one that may be on, and the one Anim is from; -1 for none
 };
 
 }  // namespace game

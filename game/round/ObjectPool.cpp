@@ -128,14 +128,22 @@ ObjectPool::PooledTile ObjectPool::TakeUnnotedTile(size_t i, int parity, int gen
 engine::GameObject* ObjectPool::GetMonster(int type, const engine::Prefab* right, const engine::Prefab* left,
                                            int generation) {
   const size_t n = std::min(Monsters.size(), kTypeLookahead);
-  for (size_t i = 0; i < n; ++i) {
-    const engine::GameObject* go = Monsters[i];
-    const Monster* m = go ? go->GetComponent<Monster>() : nullptr;
-    if (!m) break;
-    // The first is taken either way where it shows the type: its looks need no reading.
-    if (i == 0 && m->Shows(type)) return Monsters.Take(0);
-    if (!m->HasBothLooks(right, left, generation)) break;
-    if (m->Shows(type)) return Monsters.Take(i);
+  // The first, where it lives, is read once: taken as read, or passed over for one just behind it.
+  engine::GameObject* const first = n > 0 ? Monsters.front().get() : nullptr;
+  if (const Monster* m = first ? first->GetComponent<Monster>() : nullptr) {
+    // Taken either way where it shows the type: its looks need no reading.
+    if (!m->Shows(type) && m->HasBothLooks(right, left, generation))
+      for (size_t i = 1; i < n; ++i) {
+        engine::GameObject* const go = Monsters[i];
+        const Monster* other = go ? go->GetComponent<Monster>() : nullptr;
+        if (!other || !other->HasBothLooks(right, left, generation)) break;
+        if (other->Shows(type)) {
+          Monsters.Take(i);
+          return go;
+        }
+      }
+    Monsters.pop_front();
+    return first;
   }
   return TakeFirst(Monsters);
 }

@@ -346,6 +346,30 @@ TEST_F(PiecesTest, APooledMonsterShowingTheTypeIsTakenPastOnesWithBothLooks) {
   EXPECT_EQ(take(Left, g), parked[0]);
 }
 
+// A parked monster destroyed with its holder (a stage clear) is skipped: the next one is taken as
+// the first, whatever it shows; an empty pool hands out none.
+TEST_F(PiecesTest, APooledMonsterDestroyedWhileParkedIsSkipped) {
+  ObjectPool& pool = *gm().Pool;
+  Frames(StageBuilder::kPrewarmTiles + 10);
+  const ThemeResources& theme = *ThemeResources::Instance();
+  std::vector<engine::GameObject*> parked;
+  while (engine::GameObject* m = pool.GetMonster()) parked.push_back(m);
+  ASSERT_GE(parked.size(), 3u);
+  auto take = [&](int type) {
+    return pool.GetMonster(type, theme.RightMonsterLook, theme.LeftMonsterLook, theme.Generation);
+  };
+  const int shown[] = {Left, Right, Left};
+  for (size_t i = 0; i < 3; ++i) {
+    auto* m = parked[i]->GetComponent<Monster>();
+    m->SetType(shown[i]);
+    pool.ReturnMonster(m->gameObject());
+  }
+  engine::DestroyImmediate(parked[0]);
+  EXPECT_EQ(take(Left), parked[1]);
+  EXPECT_EQ(take(Left), parked[2]);
+  EXPECT_EQ(take(Left), nullptr);
+}
+
 // Monsters placed in one frame around a theme loaded between them: the later one shows the
 // looks of the theme as loaded, not of the one the frame's first placement found.
 TEST_F(PiecesTest, AMonsterPlacedAfterAThemeLoadInTheSameFrameShowsTheNewLooks) {
