@@ -623,11 +623,23 @@ template <bool kRoom>
                                                        std::string_view className) {
   const bool inPairs = kRoom || (n != 0 && n < kPendingBelow);
   const bool inRoom = kRoom;
-  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
+  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::RoomBytes(n))
                       : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
-  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
+  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::RoomBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // Hands the object the pairs made for it (and a hold on their table): in the room after it, or in
+  // the block of their own.
+  static_assert(kPendingBelow <= UINT16_MAX, "a count of pairs kept in the room fits the object");
+  auto keepPairs = [&](AmfObject::PendingMembers* pending) {
+    if (inRoom) {
+      object.roomTable_ = context.NameTable;
+      object.roomCount_ = static_cast<uint16_t>(n);
+      object.inline_ = true;
+    } else {
+      object.pending_ = pending;
+    }
+  };
   // The names of a small object (most objects) are told apart by comparing their numbers.
   if (inPairs && n <= kFewMembers) {
     bool repeats = false;
@@ -635,17 +647,14 @@ template <bool kRoom>
       for (size_t j = 0; j < i; ++j) repeats |= first[i].Name == first[j].Name;
     }
     if (!repeats) [[likely]] {
-      AmfObject::PendingMembers* pending =
-          inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
-                 : AmfObject::NewPending(context.NameTable, n);
+      AmfObject::PendingMembers* pending = inRoom ? nullptr : AmfObject::NewPending(context.NameTable, n);
       const std::string** const texts = context.NameTexts.data();  // every name's text is entered
-      AmfObject::PendingMember* out = pending->begin();
+      AmfObject::PendingMember* out = inRoom ? object.RoomPairs() : pending->begin();
       for (size_t i = 0; i < n; ++i) {
         new (out + i) AmfObject::PendingMember{texts[first[i].Name], Amf3ReadContext::ValueOf(first[i])};
       }
       context.HoldNameTable();
-      object.pending_ = pending;
-      object.inline_ = inRoom;
+      keepPairs(pending);
       context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
@@ -659,11 +668,9 @@ template <bool kRoom>
   if (inPairs) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
     // the names are marked; should one repeat, the stack keeps the values for the map to take.
-    AmfObject::PendingMembers* pending =
-        inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
-               : AmfObject::NewPending(context.NameTable, n);
+    AmfObject::PendingMembers* pending = inRoom ? nullptr : AmfObject::NewPending(context.NameTable, n);
     const std::string** const texts = context.NameTexts.data();  // every name's text is entered
-    AmfObject::PendingMember* out = pending->begin();
+    AmfObject::PendingMember* out = inRoom ? object.RoomPairs() : pending->begin();
     Amf3ReadContext::Member* m = first;
     for (; m != context.GatherTop; ++m, ++out) {
       uint32_t& marked = marks[m->Name];
@@ -673,8 +680,7 @@ template <bool kRoom>
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
-      object.pending_ = pending;
-      object.inline_ = inRoom;
+      keepPairs(pending);
       context.GatherTop = first;  // the pairs hold the values now
       return made;
     }

@@ -138,10 +138,9 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
     AmfObject& object = *handle->FusedObject();
     if (object.KeepsRoomOnly()) {
       const size_t bytes = FusedBytes<AmfObject>() + object.roomAfter_;
-      AmfObject::PendingMembers* pending = object.pending_;
-      AmfObject::PendingMember* m = pending->begin();
-      for (AmfObject::PendingMember* const end = m + pending->count; m != end; ++m) ReleaseHeld(m->item);
-      AmfNameTable* table = pending->table;
+      AmfObject::PendingMember* m = object.RoomPairs();
+      for (AmfObject::PendingMember* const end = m + object.roomCount_; m != end; ++m) ReleaseHeld(m->item);
+      AmfNameTable* table = object.roomTable_;
       if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) AmfObject::DeleteTable(table);
       BlockPool::Free(handle, bytes);
       return;
