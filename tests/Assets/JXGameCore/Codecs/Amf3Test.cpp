@@ -305,6 +305,33 @@ TEST(Amf3Test, ADroppedTreeLetsGoOfWhatItsObjectsBuilt) {
   EXPECT_TRUE(array.expired());
 }
 
+// A decoded empty array is a container of its own like any other: a name set on it shows through
+// every copy of its value and in no other array, and one assigned a dense part holds it until the
+// tree goes.
+TEST(Amf3Test, ADecodedEmptyArrayTakesNamesAndAssignmentsAsAnyArray) {
+  // {"a": [], "b": []}, as the writer puts them.
+  Value tree = Amf3::Deserialize(FromHex("0a0b01" "0361" "090101" "0362" "090101" "01"));
+  const AmfObject& root = tree.AsObjectRef();
+  Value a = root.Get("a");
+  EXPECT_EQ(a.AsAmf3ArrayRef().DenseCount(), 0u);
+  EXPECT_TRUE(a.AsAmf3ArrayRef().DenseValues().empty());
+  a.AsAmf3Array()->SetAssociative("k", Value(uint32_t{1}));
+  EXPECT_EQ(root.Get("a").AsAmf3ArrayRef().GetAssociative("k").AsUInt32(), 1u);
+  EXPECT_EQ(root.Get("b").AsAmf3ArrayRef().AssociativeValues().Count(), 0u);
+  EXPECT_THROW(a.AsAmf3ArrayRef().GetDense(0), CodecError);
+
+  Amf3Array dense(2);
+  dense.SetDense(1, Value("a text longer than a short one"));
+  root.Get("b").AsAmf3ArrayRef() = dense;
+  EXPECT_EQ(root.Get("b").AsAmf3ArrayRef().GetDense(1).AsText(), "a text longer than a short one");
+  Amf3Array copy = root.Get("a").AsAmf3ArrayRef();
+  EXPECT_TRUE(copy == a.AsAmf3ArrayRef());
+  tree = Value();
+  a = Value();
+  EXPECT_EQ(copy.DenseCount(), 0u);
+  EXPECT_EQ(copy.GetAssociative("k").AsUInt32(), 1u);
+}
+
 // A decoded object moved or assigned from holds its members wherever it went, when the tree it came
 // from is gone; one assigned to lets go of its own.
 TEST(Amf3Test, ADecodedObjectMovedOrAssignedKeepsItsMembers) {
