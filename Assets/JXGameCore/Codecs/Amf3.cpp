@@ -289,7 +289,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   const uint8_t* p = c.p;
   if (p[0] == 0x01 && p[1] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
     c.p = p + 2;
-    return Amf3ReadContext::MakeArray();
+    return Amf3ReadContext::MakeEmptyArray();
   }
   return ReadArrayValue(c, context);
 }
@@ -563,7 +563,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
         // Should the block fail, the stack lets go of the members gathered so far.
         c.budget = budget;
         context.GatherTop = top;
-        return put(Amf3ReadContext::MakeArray());
+        return put(Amf3ReadContext::MakeEmptyArray());
       }
       return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });

@@ -90,8 +90,37 @@ SharedHandle<T>* Value::NewHandle(std::shared_ptr<T> ptr) {
   return handle;
 }
 
+// The array of a lazy handle, made once, on whichever thread asks first: a thread that loses the
+// race lets its own go.
+const std::shared_ptr<Amf3Array>& MakeLazyArray(SharedHandle<Amf3Array>* handle) {
+  void* memory = BlockPool::Allocate(sizeof(std::shared_ptr<Amf3Array>));
+  std::shared_ptr<Amf3Array>* made;
+  try {
+    made = new (memory) std::shared_ptr<Amf3Array>(MakePooled<Amf3Array>());
+  } catch (...) {
+    BlockPool::Free(memory, sizeof(std::shared_ptr<Amf3Array>));
+    throw;
+  }
+  const std::shared_ptr<Amf3Array>* first = nullptr;
+  if (handle->ptr.compare_exchange_strong(first, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return *made;
+  }
+  made->~shared_ptr();
+  BlockPool::Free(memory, sizeof(std::shared_ptr<Amf3Array>));
+  return *first;
+}
+
 const std::shared_ptr<AmfObject>& Value::HandOut(SharedHandle<AmfObject>* handle) { return HandOutOf(handle); }
-const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle) { return HandOutOf(handle); }
+const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle) {
+  if (handle->lazy) return MakeLazyArray(handle);
+  return HandOutOf(handle);
+}
+
+Amf3Array& Value::ArrayOf(SharedHandle<Amf3Array>* handle) {
+  if (handle->fused) return *handle->FusedObject();
+  if (const std::shared_ptr<Amf3Array>* p = handle->ptr.load(std::memory_order_acquire)) return **p;
+  return *HandOut(handle);
+}
 
 Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Null), int64_(0) {
   if (!object) return;
@@ -110,6 +139,18 @@ namespace {
 // Out of line, so that the drops below keep their common cases free of its set-up.
 template <class T>
 [[gnu::noinline]] void DropHandle(SharedHandle<T>* handle) noexcept {
+  if (handle->lazy) {
+    // An empty array's handle whose array was made: the array goes with the last of the
+    // shared_ptrs, which may be held outside any value.
+    const std::shared_ptr<T>* made = handle->ptr.load(std::memory_order_acquire);
+    if (made) {
+      made->~shared_ptr();
+      BlockPool::Free(const_cast<std::shared_ptr<T>*>(made), sizeof(std::shared_ptr<T>));
+    }
+    handle->~SharedHandle();
+    BlockPool::Free(handle, sizeof(SharedHandle<T>));
+    return;
+  }
   if (!handle->fused) {
     // The object goes with the last shared_ptr, which may be held outside any value.
     auto* held = static_cast<HeldHandle<T>*>(handle);
@@ -150,16 +191,22 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
 }
 void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
   // An array never handed out and without a named part (nearly every array of a decoded tree): an
-  // empty one holds nothing but its block; the others go out of line.
-  if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
-    Amf3Array& array = *handle->FusedObject();
-    if (array.HoldsNothing()) {
-      BlockPool::Free(handle, FusedBytes<Amf3Array>());
+  // empty one holds nothing but its block (a lazy one's handle alone); the others go out of line.
+  if (!handle->ptr.load(std::memory_order_acquire)) {
+    if (handle->lazy) {
+      BlockPool::Free(handle, sizeof(SharedHandle<Amf3Array>));
       return;
     }
-    if (!array.associative_) {
-      DropElements(handle);
-      return;
+    if (handle->fused) {
+      Amf3Array& array = *handle->FusedObject();
+      if (array.HoldsNothing()) {
+        BlockPool::Free(handle, FusedBytes<Amf3Array>());
+        return;
+      }
+      if (!array.associative_) {
+        DropElements(handle);
+        return;
+      }
     }
   }
   DropHandle(handle);
@@ -487,7 +534,7 @@ const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
 }
 Amf3Array& Value::AsAmf3ArrayRef() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
-  return *amf3Array_->Object();
+  return ArrayOf(amf3Array_);
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -518,9 +565,8 @@ bool operator==(const Value& a, const Value& b) {
       return x == y || *x == *y;
     }
     case Kind::Amf3Array: {
-      const Amf3Array* x = a.amf3Array_->Object();
-      const Amf3Array* y = b.amf3Array_->Object();
-      return x == y || *x == *y;
+      if (a.amf3Array_ == b.amf3Array_) return true;
+      return Value::ArrayOf(a.amf3Array_) == Value::ArrayOf(b.amf3Array_);
     }
   }
   return false;

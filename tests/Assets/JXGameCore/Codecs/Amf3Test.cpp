@@ -312,8 +312,10 @@ TEST(Amf3Test, ADecodedEmptyArrayTakesNamesAndAssignmentsAsAnyArray) {
   // {"a": [], "b": []}, as the writer puts them.
   Value tree = Amf3::Deserialize(FromHex("0a0b01" "0361" "090101" "0362" "090101" "01"));
   const AmfObject& root = tree.AsObjectRef();
-  Value a = root.Get("a");
+  Value a = root.Get("a");  // a copy made before the array is first asked for
   EXPECT_EQ(a.AsAmf3ArrayRef().DenseCount(), 0u);
+  EXPECT_EQ(&a.AsAmf3ArrayRef(), &root.Get("a").AsAmf3ArrayRef());
+  EXPECT_EQ(a.AsAmf3Array().get(), &a.AsAmf3ArrayRef());
   EXPECT_TRUE(a.AsAmf3ArrayRef().DenseValues().empty());
   a.AsAmf3Array()->SetAssociative("k", Value(uint32_t{1}));
   EXPECT_EQ(root.Get("a").AsAmf3ArrayRef().GetAssociative("k").AsUInt32(), 1u);
