@@ -418,8 +418,8 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
   if (dense != 0) {
     // Past the end every element reads as null. Nothing read refers back to an array, so its
     // elements stay where they are while the nested values are read.
-    array.dense_ = Amf3Array::NewList(dense);  // made at its size (the array is new: it has none)
-    Value* out = array.dense_->data();
+    ValueList(dense).swap(array.dense_);  // made at its size (the array is new: nothing to keep)
+    Value* out = array.dense_.data();
     size_t i = 0;
     // With room for the marker and the longest scalar, as ReadNext reads, the position in a
     // register (the cursor's only around nested reads); the last bytes through ReadNext.

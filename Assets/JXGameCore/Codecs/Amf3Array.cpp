@@ -17,24 +17,19 @@ void CheckIndex(size_t index, size_t count) {
 
 }  // namespace
 
-const ValueList& Amf3Array::NoDense() {
-  static const ValueList none;
-  return none;
-}
-
 const ValueMap& Amf3Array::NoValues() {
   static const ValueMap none;
   return none;
 }
 
 void Amf3Array::SetDense(size_t index, Value value) {
-  CheckIndex(index, DenseCount());
-  (*dense_)[index] = std::move(value);
+  CheckIndex(index, dense_.size());
+  dense_[index] = std::move(value);
 }
 
 const Value& Amf3Array::GetDense(size_t index) const {
-  CheckIndex(index, DenseCount());
-  return (*dense_)[index];
+  CheckIndex(index, dense_.size());
+  return dense_[index];
 }
 
 int32_t Amf3Array::GetDenseInt(size_t index) const { return Convert::ToInt32(GetDense(index)); }

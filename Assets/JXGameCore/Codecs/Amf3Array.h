@@ -15,29 +15,22 @@ class AmfObject;
 // associative part of named values in insertion order.
 class Amf3Array {
  public:
-  explicit Amf3Array(size_t denseCount = 0) : dense_(denseCount != 0 ? NewList(denseCount) : nullptr) {}
-  Amf3Array(const Amf3Array& other) : dense_(other.dense_ ? NewList(*other.dense_) : nullptr) {
-    try {
-      if (other.associative_) associative_ = NewMap(*other.associative_);
-    } catch (...) {
-      if (dense_) DeleteList(dense_);
-      throw;
-    }
-  }
+  explicit Amf3Array(size_t denseCount = 0) : dense_(denseCount) {}
+  Amf3Array(const Amf3Array& other)
+      : dense_(other.dense_), associative_(other.associative_ ? NewMap(*other.associative_) : nullptr) {}
   Amf3Array(Amf3Array&& other) noexcept
-      : dense_(std::exchange(other.dense_, nullptr)), associative_(std::exchange(other.associative_, nullptr)) {}
+      : dense_(std::move(other.dense_)), associative_(std::exchange(other.associative_, nullptr)) {}
   Amf3Array& operator=(Amf3Array other) noexcept {
     std::swap(dense_, other.dense_);
     std::swap(associative_, other.associative_);
     return *this;
   }
   ~Amf3Array() {
-    if (dense_) DeleteList(dense_);
     if (associative_) DeleteMap(associative_);
   }
 
-  size_t DenseCount() const { return dense_ ? dense_->size() : 0; }
-  const ValueList& DenseValues() const { return dense_ ? *dense_ : NoDense(); }
+  size_t DenseCount() const { return dense_.size(); }
+  const ValueList& DenseValues() const { return dense_; }
   const ValueMap& AssociativeValues() const { return associative_ ? *associative_ : NoValues(); }
 
   // An index outside 0 .. DenseCount() - 1 is an index error.
@@ -55,32 +48,16 @@ class Amf3Array {
   std::string ToString() const;
 
   friend bool operator==(const Amf3Array& a, const Amf3Array& b) {
-    return a.DenseValues() == b.DenseValues() && a.AssociativeValues() == b.AssociativeValues();
+    return a.dense_ == b.dense_ && a.AssociativeValues() == b.AssociativeValues();
   }
 
  private:
   friend class Amf3;  // the reader fills the dense part in place
   friend class Value;  // and lets go of an empty one with its block
-  // Whether there is nothing to let go of but the array itself: no dense part, no named part.
-  bool HoldsNothing() const noexcept { return !dense_ && !associative_; }
-  // The dense part, made only for an array with elements, so that an empty one (most arrays of a
-  // decoded document) takes two words.
-  template <class... Args>
-  static ValueList* NewList(Args&&... args) {
-    void* memory = BlockPool::Allocate(sizeof(ValueList));
-    try {
-      return new (memory) ValueList(std::forward<Args>(args)...);
-    } catch (...) {
-      BlockPool::Free(memory, sizeof(ValueList));
-      throw;
-    }
-  }
-  static void DeleteList(ValueList* list) noexcept {
-    list->~ValueList();
-    BlockPool::Free(list, sizeof(ValueList));
-  }
-  static const ValueList& NoDense();
-  // The named part, made at its first name (nearly every array has none).
+  // Whether there is nothing to let go of but the array itself: no dense buffer, no named part.
+  bool HoldsNothing() const noexcept { return dense_.capacity() == 0 && !associative_; }
+  // The named part, made at its first name (nearly every array has none), so that an array takes
+  // four words.
   ValueMap& Associative() {
     if (!associative_) associative_ = NewMap({});
     return *associative_;
@@ -94,9 +71,8 @@ class Amf3Array {
   }
   static const ValueMap& NoValues();
 
-  ValueList* dense_;
+  ValueList dense_;
   ValueMap* associative_ = nullptr;
 };
-static_assert(sizeof(Amf3Array) == 2 * sizeof(void*), "an array takes two words");
 
 }  // namespace jx

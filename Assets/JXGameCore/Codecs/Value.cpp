@@ -212,15 +212,13 @@ void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
   DropHandle(handle);
 }
 
-// The elements, the buffer they lie in, the dense part's block and the array's go as the array's
-// destructor would let go of them, without a call per element.
+// The elements, the buffer they lie in and the block go as the array's destructor would let go of
+// them, without a call per element.
 void Value::DropElements(SharedHandle<Amf3Array>* handle) noexcept {
   Amf3Array& array = *handle->FusedObject();
-  ValueList* const dense = array.dense_;
-  Value* const first = dense->data();
-  for (Value *v = first, *const end = first + dense->size(); v != end; ++v) ReleaseHeld(*v);
-  BlockPool::Free(first, dense->capacity() * sizeof(Value));
-  BlockPool::Free(dense, sizeof(ValueList));
+  Value* const first = array.dense_.data();
+  for (Value *v = first, *const end = first + array.dense_.size(); v != end; ++v) ReleaseHeld(*v);
+  BlockPool::Free(first, array.dense_.capacity() * sizeof(Value));
   BlockPool::Free(handle, FusedBytes<Amf3Array>());
 }
 
