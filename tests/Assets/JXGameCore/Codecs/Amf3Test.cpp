@@ -639,6 +639,7 @@ TEST(Amf3Test, AFailedReadLetsGoOfWhatItGathered) {
   } cases[] = {
       {"objects within objects", "0a0b01" "0361" "0a0b01" "0362" "0a0b01" "0363" "0401"},
       {"a text and an array", "0a0b01" "0361" + longText + "0362" "0903010401" "0363"},
+      {"empty arrays, as members and as elements", "0a0b01" "0361" "090101" "0362" "0905" "01" "090101" "090101" "0363"},
       {"an object of many members", [] {
          std::string hex = "0a0b01";
          for (int i = 0; i < 70; ++i) {
