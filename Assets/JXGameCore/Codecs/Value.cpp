@@ -116,6 +116,13 @@ const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle
   return HandOutOf(handle);
 }
 
+const Amf3Array& Value::ArrayToRead(const SharedHandle<Amf3Array>* handle) {
+  if (handle->fused) return *handle->FusedObject();
+  if (const std::shared_ptr<Amf3Array>* p = handle->ptr.load(std::memory_order_acquire)) return **p;
+  static const Amf3Array none;
+  return none;
+}
+
 Amf3Array& Value::ArrayOf(SharedHandle<Amf3Array>* handle) {
   if (handle->fused) return *handle->FusedObject();
   if (const std::shared_ptr<Amf3Array>* p = handle->ptr.load(std::memory_order_acquire)) return **p;
@@ -564,7 +571,7 @@ bool operator==(const Value& a, const Value& b) {
     }
     case Kind::Amf3Array: {
       if (a.amf3Array_ == b.amf3Array_) return true;
-      return Value::ArrayOf(a.amf3Array_) == Value::ArrayOf(b.amf3Array_);
+      return Value::ArrayToRead(a.amf3Array_) == Value::ArrayToRead(b.amf3Array_);
     }
   }
   return false;

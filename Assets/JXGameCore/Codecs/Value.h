@@ -345,7 +345,10 @@ class Value {
     return handle;
   }
   static Amf3Array& ArrayOf(SharedHandle<Amf3Array>* handle);
-  // Makes the shared_ptr of a fused handle, once, on whichever thread asks first.
+  // The same to read, without making a lazy handle's array (it reads as an empty one).
+  static const Amf3Array& ArrayToRead(const SharedHandle<Amf3Array>* handle);
+  // Makes the shared_ptr of a fused handle (a lazy one's array with it), once, on whichever thread
+  // asks first.
   static const std::shared_ptr<AmfObject>& HandOut(SharedHandle<AmfObject>* handle);
   static const std::shared_ptr<Amf3Array>& HandOut(SharedHandle<Amf3Array>* handle);
   static void FetchAhead(const Value& v) noexcept;

@@ -319,6 +319,8 @@ TEST(Amf3Test, ADecodedEmptyArrayTakesNamesAndAssignmentsAsAnyArray) {
   EXPECT_TRUE(a.AsAmf3ArrayRef().DenseValues().empty());
   a.AsAmf3Array()->SetAssociative("k", Value(uint32_t{1}));
   EXPECT_EQ(root.Get("a").AsAmf3ArrayRef().GetAssociative("k").AsUInt32(), 1u);
+  EXPECT_FALSE(root.Get("a") == root.Get("b"));
+  EXPECT_TRUE(root.Get("b") == Value(std::make_shared<Amf3Array>()));
   EXPECT_EQ(root.Get("b").AsAmf3ArrayRef().AssociativeValues().Count(), 0u);
   EXPECT_THROW(a.AsAmf3ArrayRef().GetDense(0), CodecError);
 
