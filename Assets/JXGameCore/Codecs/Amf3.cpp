@@ -1,5 +1,6 @@
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -28,8 +29,10 @@ constexpr size_t kFewMembers = 4;
 constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
-// A member's name header, marker and longest scalar fit in this many bytes.
+// A member's name header, marker and longest scalar fit in this many bytes; a value's marker and
+// longest scalar in this many.
 constexpr ptrdiff_t kRoomForMember = 16;
+constexpr ptrdiff_t kRoomForValue = 9;
 
 // Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
 // Words that overlap at the end, rather than a step per byte left over.
@@ -134,6 +137,8 @@ struct Amf3Cursor {
         begin(stream.data_),
         p(stream.data_ + stream.pos_),
         end(stream.data_ + stream.size_),
+        roomyMember(RoomyBefore(kRoomForMember)),
+        roomyValue(RoomyBefore(kRoomForValue)),
         budget(stream.budget_),
         depth(stream.depth_) {}
 
@@ -175,6 +180,12 @@ struct Amf3Cursor {
   const uint8_t* const begin;
   const uint8_t* p;
   const uint8_t* const end;
+  // The first place with fewer than kRoomForMember bytes from it to the end (the start, for a
+  // shorter input, where no place has them): a member before it is read on the fast path; the
+  // same for a value (kRoomForValue).
+  const uint8_t* RoomyBefore(ptrdiff_t room) const { return end - begin >= room ? end - (room - 1) : begin; }
+  const uint8_t* const roomyMember;
+  const uint8_t* const roomyValue;
   uint64_t budget;
   int depth;
 };
@@ -299,7 +310,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   c.Charge(kValueUnits + units);
   const uint8_t* p = c.p;
   // The marker and the longest scalar fit the bytes left: no end to watch for (the common case).
-  if (c.end - p < 9) [[unlikely]] return ReadNextNear(c, context);
+  if (p >= c.roomyValue) [[unlikely]] return ReadNextNear(c, context);
   c.p = p + 1;
   switch (p[0]) {
     case 0x02: return false;
@@ -424,8 +435,8 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     // With room for the marker and the longest scalar, as ReadNext reads, the position in a
     // register (the cursor's only around nested reads); the last bytes through ReadNext.
     const uint8_t* p = c.p;
-    const uint8_t* const end = c.end;
-    for (; i < dense && end - p >= 9; ++i) {
+    const uint8_t* const roomy = c.roomyValue;
+    for (; i < dense && p < roomy; ++i) {
       c.Charge(kValueUnits, p);
       auto nested = [&](auto read) {
         c.p = p + 1;
@@ -724,12 +735,13 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
   }
   const uint8_t* p = at + 1;
   const uint64_t before = c.budget;
-  size_t n = 0;
   uint64_t budget = c.budget;
+  size_t n = 0;
+  const uint8_t* const roomy = c.roomyMember;
   Amf3ReadContext::Member* top = context.GatherTop;
   for (;;) {
     // Nearly every member is a name seen before and a scalar, with plenty of input left.
-    if (end - p >= kRoomForMember) [[likely]] {
+    if (p < roomy) [[likely]] {
       int read = ReadMemberRoom(c, context, p, budget, top);
       if (read > 0) {
         ++n;
