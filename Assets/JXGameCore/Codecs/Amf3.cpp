@@ -137,8 +137,8 @@ struct Amf3Cursor {
         begin(stream.data_),
         p(stream.data_ + stream.pos_),
         end(stream.data_ + stream.size_),
-        roomyMember(RoomyBefore(kRoomForMember)),
-        roomyValue(RoomyBefore(kRoomForValue)),
+        roomyMember(LastRoomy(kRoomForMember)),
+        roomyValue(LastRoomy(kRoomForValue)),
         budget(stream.budget_),
         depth(stream.depth_) {}
 
@@ -180,10 +180,10 @@ struct Amf3Cursor {
   const uint8_t* const begin;
   const uint8_t* p;
   const uint8_t* const end;
-  // The first place with fewer than kRoomForMember bytes from it to the end (the start, for a
-  // shorter input, where no place has them): a member before it is read on the fast path; the
-  // same for a value (kRoomForValue).
-  const uint8_t* RoomyBefore(ptrdiff_t room) const { return end - begin >= room ? end - (room - 1) : begin; }
+  // The last place with kRoomForMember bytes from it to the end, for a member, and kRoomForValue,
+  // for an element: a member or element at or before it is read on the fast path. For a shorter
+  // input, the start, where no member or element can be (they follow their container's header).
+  const uint8_t* LastRoomy(ptrdiff_t room) const { return end - begin >= room ? end - room : begin; }
   const uint8_t* const roomyMember;
   const uint8_t* const roomyValue;
   uint64_t budget;
@@ -310,7 +310,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   c.Charge(kValueUnits + units);
   const uint8_t* p = c.p;
   // The marker and the longest scalar fit the bytes left: no end to watch for (the common case).
-  if (p >= c.roomyValue) [[unlikely]] return ReadNextNear(c, context);
+  if (c.end - p < kRoomForValue) [[unlikely]] return ReadNextNear(c, context);
   c.p = p + 1;
   switch (p[0]) {
     case 0x02: return false;
@@ -436,7 +436,7 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     // register (the cursor's only around nested reads); the last bytes through ReadNext.
     const uint8_t* p = c.p;
     const uint8_t* const roomy = c.roomyValue;
-    for (; i < dense && p < roomy; ++i) {
+    for (; i < dense && p <= roomy; ++i) {
       c.Charge(kValueUnits, p);
       auto nested = [&](auto read) {
         c.p = p + 1;
@@ -741,7 +741,7 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
   Amf3ReadContext::Member* top = context.GatherTop;
   for (;;) {
     // Nearly every member is a name seen before and a scalar, with plenty of input left.
-    if (p < roomy) [[likely]] {
+    if (p <= roomy) [[likely]] {
       int read = ReadMemberRoom(c, context, p, budget, top);
       if (read > 0) {
         ++n;
