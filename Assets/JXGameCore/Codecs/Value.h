@@ -271,6 +271,7 @@ class Value {
   }
 
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
+  friend class Amf3;              // whose writer reads a decoded empty array without making it
   bool IsScalar() const { return kind_ <= Kind::Char; }
   // An object without a class name: what a reader makes by the thousand, without a text to pass.
   static Value MakeAnonymousObject();

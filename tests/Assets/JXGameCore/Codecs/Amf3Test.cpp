@@ -309,8 +309,10 @@ TEST(Amf3Test, ADroppedTreeLetsGoOfWhatItsObjectsBuilt) {
 // every copy of its value and in no other array, and one assigned a dense part holds it until the
 // tree goes.
 TEST(Amf3Test, ADecodedEmptyArrayTakesNamesAndAssignmentsAsAnyArray) {
-  // {"a": [], "b": []}, as the writer puts them.
-  Value tree = Amf3::Deserialize(FromHex("0a0b01" "0361" "090101" "0362" "090101" "01"));
+  // {"a": [], "b": []}, as the writer puts them (and puts them again, before either is asked for).
+  const std::string hex = "0a0b01" "0361" "090101" "0362" "090101" "01";
+  Value tree = Amf3::Deserialize(FromHex(hex));
+  EXPECT_EQ(ToHex(Amf3::Serialize(tree)), hex);
   const AmfObject& root = tree.AsObjectRef();
   Value a = root.Get("a");  // a copy made before the array is first asked for
   EXPECT_EQ(a.AsAmf3ArrayRef().DenseCount(), 0u);
