@@ -1,5 +1,6 @@
 #include "Assets/JXGameCore/Codecs/Amf3.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -28,8 +29,10 @@ constexpr size_t kFewMembers = 4;
 constexpr size_t kShortText = 15;
 constexpr uint32_t kMaxU29Integer = 0x1FFFFFFE;  // 0x1FFFFFFF itself goes as a double
 constexpr size_t kMaxInlineLength = 0x0FFFFFFF;  // what a U29 header of length x 2 + 1 can say
-// A member's name header, marker and longest scalar fit in this many bytes.
+// A member's name header, marker and longest scalar fit in this many bytes; a value's marker and
+// longest scalar in this many.
 constexpr ptrdiff_t kRoomForMember = 16;
+constexpr ptrdiff_t kRoomForValue = 9;
 
 // Whether every byte is below 0x80, eight at a time (such a text is valid UTF-8 as it stands).
 // Words that overlap at the end, rather than a step per byte left over.
@@ -134,6 +137,8 @@ struct Amf3Cursor {
         begin(stream.data_),
         p(stream.data_ + stream.pos_),
         end(stream.data_ + stream.size_),
+        roomyMember(LastRoomy(kRoomForMember)),
+        roomyValue(LastRoomy(kRoomForValue)),
         budget(stream.budget_),
         depth(stream.depth_) {}
 
@@ -175,6 +180,12 @@ struct Amf3Cursor {
   const uint8_t* const begin;
   const uint8_t* p;
   const uint8_t* const end;
+  // The last place with kRoomForMember bytes from it to the end, for a member, and kRoomForValue,
+  // for an element: a member or element at or before it is read on the fast path. For a shorter
+  // input, the start, where no member or element can be (they follow their container's header).
+  const uint8_t* LastRoomy(ptrdiff_t room) const { return end - begin >= room ? end - room : begin; }
+  const uint8_t* const roomyMember;
+  const uint8_t* const roomyValue;
   uint64_t budget;
   int depth;
 };
@@ -289,7 +300,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   const uint8_t* p = c.p;
   if (p[0] == 0x01 && p[1] == 0x01 && c.depth < ByteStream::kMaxDepth) [[likely]] {
     c.p = p + 2;
-    return Amf3ReadContext::MakeArray();
+    return Amf3ReadContext::MakeEmptyArray();
   }
   return ReadArrayValue(c, context);
 }
@@ -299,7 +310,7 @@ uint32_t Amf3::ReadU29Near(Amf3Cursor& c) {
   c.Charge(kValueUnits + units);
   const uint8_t* p = c.p;
   // The marker and the longest scalar fit the bytes left: no end to watch for (the common case).
-  if (c.end - p < 9) [[unlikely]] return ReadNextNear(c, context);
+  if (c.end - p < kRoomForValue) [[unlikely]] return ReadNextNear(c, context);
   c.p = p + 1;
   switch (p[0]) {
     case 0x02: return false;
@@ -424,8 +435,8 @@ Value Amf3::ReadArrayValue(Amf3Cursor& c, Amf3ReadContext& context) {
     // With room for the marker and the longest scalar, as ReadNext reads, the position in a
     // register (the cursor's only around nested reads); the last bytes through ReadNext.
     const uint8_t* p = c.p;
-    const uint8_t* const end = c.end;
-    for (; i < dense && end - p >= 9; ++i) {
+    const uint8_t* const roomy = c.roomyValue;
+    for (; i < dense && p <= roomy; ++i) {
       c.Charge(kValueUnits, p);
       auto nested = [&](auto read) {
         c.p = p + 1;
@@ -563,7 +574,7 @@ size_t Amf3::ReadTraits(Amf3Cursor& c, Amf3ReadContext& context, uint32_t f, con
         // Should the block fail, the stack lets go of the members gathered so far.
         c.budget = budget;
         context.GatherTop = top;
-        return put(Amf3ReadContext::MakeArray());
+        return put(Amf3ReadContext::MakeEmptyArray());
       }
       return nested([&] { return ReadArrayValue(c, context); });
     case 0x0A: return nested([&] { return ReadObjectValue(c, context); });
@@ -623,11 +634,23 @@ template <bool kRoom>
                                                        std::string_view className) {
   const bool inPairs = kRoom || (n != 0 && n < kPendingBelow);
   const bool inRoom = kRoom;
-  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::PendingBytes(n))
+  Value made = inRoom ? Amf3ReadContext::MakeObjectWithRoom(AmfObject::RoomBytes(n))
                       : Amf3ReadContext::MakeObject(className);
   AmfObject& object = Amf3ReadContext::ObjectOf(made);
-  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::PendingBytes(n));
+  if (inRoom) object.roomAfter_ = static_cast<uint32_t>(AmfObject::RoomBytes(n));
   Amf3ReadContext::Member* const first = context.GatherTop - n;
+  // Hands the object the pairs made for it (and a hold on their table): in the room after it, or in
+  // the block of their own.
+  static_assert(kPendingBelow <= UINT16_MAX, "a count of pairs kept in the room fits the object");
+  auto keepPairs = [&](AmfObject::PendingMembers* pending) {
+    if (inRoom) {
+      object.roomTable_ = context.NameTable;
+      object.roomCount_ = static_cast<uint16_t>(n);
+      object.inline_ = true;
+    } else {
+      object.pending_ = pending;
+    }
+  };
   // The names of a small object (most objects) are told apart by comparing their numbers.
   if (inPairs && n <= kFewMembers) {
     bool repeats = false;
@@ -635,17 +658,14 @@ template <bool kRoom>
       for (size_t j = 0; j < i; ++j) repeats |= first[i].Name == first[j].Name;
     }
     if (!repeats) [[likely]] {
-      AmfObject::PendingMembers* pending =
-          inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
-                 : AmfObject::NewPending(context.NameTable, n);
+      AmfObject::PendingMembers* pending = inRoom ? nullptr : AmfObject::NewPending(context.NameTable, n);
       const std::string** const texts = context.NameTexts.data();  // every name's text is entered
-      AmfObject::PendingMember* out = pending->begin();
+      AmfObject::PendingMember* out = inRoom ? object.RoomPairs() : pending->begin();
       for (size_t i = 0; i < n; ++i) {
         new (out + i) AmfObject::PendingMember{texts[first[i].Name], Amf3ReadContext::ValueOf(first[i])};
       }
       context.HoldNameTable();
-      object.pending_ = pending;
-      object.inline_ = inRoom;
+      keepPairs(pending);
       context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
@@ -659,11 +679,9 @@ template <bool kRoom>
   if (inPairs) [[likely]] {
     // The pairs of name and value as gathered: no text of a name per member. They are made while
     // the names are marked; should one repeat, the stack keeps the values for the map to take.
-    AmfObject::PendingMembers* pending =
-        inRoom ? new (object.RoomAfter()) AmfObject::PendingMembers{context.NameTable, n}
-               : AmfObject::NewPending(context.NameTable, n);
+    AmfObject::PendingMembers* pending = inRoom ? nullptr : AmfObject::NewPending(context.NameTable, n);
     const std::string** const texts = context.NameTexts.data();  // every name's text is entered
-    AmfObject::PendingMember* out = pending->begin();
+    AmfObject::PendingMember* out = inRoom ? object.RoomPairs() : pending->begin();
     Amf3ReadContext::Member* m = first;
     for (; m != context.GatherTop; ++m, ++out) {
       uint32_t& marked = marks[m->Name];
@@ -673,8 +691,7 @@ template <bool kRoom>
     }
     if (m == context.GatherTop) [[likely]] {
       context.HoldNameTable();
-      object.pending_ = pending;
-      object.inline_ = inRoom;
+      keepPairs(pending);
       context.GatherTop = first;  // the pairs hold the values now
       return made;
     }
@@ -718,12 +735,13 @@ SharedHandle<AmfObject>* Amf3::ReadObjectHandle(Amf3Cursor& c, Amf3ReadContext& 
   }
   const uint8_t* p = at + 1;
   const uint64_t before = c.budget;
-  size_t n = 0;
   uint64_t budget = c.budget;
+  size_t n = 0;
+  const uint8_t* const roomy = c.roomyMember;
   Amf3ReadContext::Member* top = context.GatherTop;
   for (;;) {
     // Nearly every member is a name seen before and a scalar, with plenty of input left.
-    if (end - p >= kRoomForMember) [[likely]] {
+    if (p <= roomy) [[likely]] {
       int read = ReadMemberRoom(c, context, p, budget, top);
       if (read > 0) {
         ++n;
@@ -885,7 +903,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
-      const Amf3Array& a = value.AsAmf3ArrayRef();
+      const Amf3Array& a = Value::ArrayToRead(value.amf3Array_);
       CheckLength(a.DenseCount(), "an array");
       s.WriteByte(0x09);
       WriteU29(s, static_cast<uint32_t>(a.DenseCount() * 2 + 1));

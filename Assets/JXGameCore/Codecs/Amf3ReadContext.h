@@ -226,6 +226,14 @@ struct Amf3ReadContext {
     v.amf3Array_ = Value::NewFused<Amf3Array>();
     return v;
   }
+  // An empty array without a named part, as it stays: its handle alone, the array made only when
+  // asked for.
+  [[gnu::always_inline]] static Value MakeEmptyArray() {
+    Value v;
+    v.kind_ = Value::Kind::Amf3Array;
+    v.amf3Array_ = Value::NewLazyArray();
+    return v;
+  }
   // What a value the reader made holds.
   static AmfObject& ObjectOf(const Value& v) { return *v.object_->FusedObject(); }
   static Amf3Array& ArrayOf(const Value& v) { return *v.amf3Array_->FusedObject(); }

@@ -32,33 +32,36 @@ void AmfObject::DropPending(PendingMembers* pending) noexcept {
 }
 
 void AmfObject::LetGoOfPending() noexcept {
-  PendingMembers* pending = std::exchange(pending_, nullptr);
-  if (!std::exchange(inline_, false)) {
-    DropPending(pending);
+  if (!inline_) {
+    DropPending(std::exchange(pending_, nullptr));
     return;
   }
   // The room stays the block's, let go of with it.
-  PendingMember* m = pending->begin();
-  for (size_t i = 0; i < pending->count; ++i) m[i].~PendingMember();
-  AmfNameTable* table = pending->table;
+  PendingMember* m = RoomPairs();
+  for (size_t i = 0; i < roomCount_; ++i) m[i].~PendingMember();
+  AmfNameTable* table = roomTable_;
+  inline_ = false;
+  roomCount_ = 0;
+  pending_ = nullptr;
   if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table;
 }
 
-AmfObject::PendingMembers* AmfObject::MoveOut(const PendingMembers* pending) {
+AmfObject::PendingMembers* AmfObject::MoveOut(const AmfObject& object) {
   // The items move as their bits, and the hold on the table with them.
-  const size_t bytes = PendingBytes(pending->count);
-  void* moved = BlockPool::Allocate(bytes);
-  std::memcpy(moved, static_cast<const void*>(pending), bytes);
-  return static_cast<PendingMembers*>(moved);
+  const size_t n = object.roomCount_;
+  void* moved = BlockPool::Allocate(PendingBytes(n));
+  auto* pending = new (moved) PendingMembers{object.roomTable_, n};
+  std::memcpy(static_cast<void*>(pending->begin()), static_cast<const void*>(object.RoomPairs()), RoomBytes(n));
+  return pending;
 }
 
 void AmfObject::Build() const {
   std::lock_guard lock(BuildMutex());
   if (built_.load(std::memory_order_relaxed)) return;
-  const PendingMember* m = pending_->begin();
+  const PendingMember* m = Pairs();
   if (!map_) map_ = NewMap({});
   Value copy;
-  map_->AssignDistinct(pending_->count, [&](size_t i) {
+  map_->AssignDistinct(PairCount(), [&](size_t i) {
     copy = m[i].item;
     return ValueMap::Distinct{*m[i].name, copy, ValueMap::HashName(*m[i].name)};
   });
@@ -72,8 +75,8 @@ void AmfObject::Settle() {
 }
 
 const Value* AmfObject::FindPending(std::string_view name) const {
-  const PendingMember* m = pending_->begin();
-  for (size_t i = 0; i < pending_->count; ++i) {
+  const PendingMember* m = Pairs();
+  for (size_t i = 0, n = PairCount(); i < n; ++i) {
     if (m[i].name->size() == name.size() && std::string_view(*m[i].name) == name) return &m[i].item;
   }
   return nullptr;

@@ -28,8 +28,9 @@ struct AmfNameTable {
 // safe on several threads at once; a change (Set, Members() not const) lets the pairs go and is,
 // as for any object, not to be made while another thread reads.
 //
-// The reader makes such an object in one block with its handle and its pairs. Moving the object
-// moves its pairs to a block of their own (the one allocation a move may make, so that a move may
+// The reader makes such an object in one block with its handle and its pairs, the pairs' table and
+// count kept in the object rather than before them. Moving the object moves its pairs to a block
+// of their own (the one allocation a move may make, so that a move may
 // throw where it makes it, leaving the object as it was).
 class AmfObject {
  public:
@@ -45,20 +46,20 @@ class AmfObject {
     }
   }
   AmfObject(AmfObject&& other)
-      : className_(nullptr), pending_(other.inline_ ? MoveOut(other.pending_) : other.pending_) {
+      : className_(nullptr), pending_(other.inline_ ? MoveOut(other) : other.pending_) {
     className_ = std::exchange(other.className_, nullptr);
     map_ = std::exchange(other.map_, nullptr);
     other.pending_ = nullptr;
     other.inline_ = false;
+    other.roomCount_ = 0;
     built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
   // other is made by one of the constructors, so that its pairs (if any) have a block of their own.
   AmfObject& operator=(AmfObject other) noexcept {
     std::swap(className_, other.className_);
     std::swap(map_, other.map_);
-    if (pending_) LetGoOfPending();  // in place: they may lie in the room after this object
+    if (HasPairs()) LetGoOfPending();  // in place: they may lie in the room after this object
     pending_ = std::exchange(other.pending_, nullptr);
-    inline_ = false;
     bool built = built_.load(std::memory_order_relaxed);
     built_.store(other.built_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other.built_.store(built, std::memory_order_relaxed);
@@ -67,17 +68,17 @@ class AmfObject {
   ~AmfObject() {
     if (className_) DeleteName(className_);
     if (map_) DeleteMap(map_);
-    if (pending_) LetGoOfPending();
+    if (HasPairs()) LetGoOfPending();
   }
 
   const std::string& ClassName() const { return className_ ? *className_ : NoName(); }
-  size_t Count() const { return pending_ ? pending_->count : map_ ? map_->Count() : 0; }
+  size_t Count() const { return HasPairs() ? PairCount() : map_ ? map_->Count() : 0; }
   const ValueMap& Members() const {
     if (Pending()) Build();
     return map_ ? *map_ : NoMembers();
   }
   ValueMap& Members() {
-    if (pending_) Settle();
+    if (HasPairs()) Settle();
     if (!map_) map_ = NewMap({});
     return *map_;
   }
@@ -119,7 +120,8 @@ class AmfObject {
     const std::string* name;
     Value item;
   };
-  // One pooled block: the table the names are in (one of its holders), and count pairs after it.
+  // The pairs in a block of their own: the table the names are in (one of its holders), and count
+  // pairs after it.
   struct PendingMembers {
     AmfNameTable* table;
     size_t count;
@@ -130,8 +132,14 @@ class AmfObject {
   static_assert(sizeof(PendingMembers) == sizeof(AmfNameTable*) + sizeof(size_t) &&
                 sizeof(PendingMember) == sizeof(void*) + sizeof(Value));
 
+  // Whether the object keeps pairs, in its room or in a block of their own.
+  bool HasPairs() const { return inline_ || pending_; }
+  // The pairs kept (HasPairs), their count and the table their names are in.
+  const PendingMember* Pairs() const { return inline_ ? RoomPairs() : pending_->begin(); }
+  size_t PairCount() const { return inline_ ? roomCount_ : pending_->count; }
+  AmfNameTable* PairsTable() const { return inline_ ? roomTable_ : pending_->table; }
   // Whether look-ups are to read the pairs: the map is not built from them yet.
-  bool Pending() const { return pending_ && !built_.load(std::memory_order_acquire); }
+  bool Pending() const { return HasPairs() && !built_.load(std::memory_order_acquire); }
   // Builds the map from copies of the pairs, once, on whichever thread asks first.
   void Build() const;
   // Builds the map from the pairs (moved from) unless built already, and lets them go.
@@ -141,6 +149,8 @@ class AmfObject {
   // A block for n pairs; the pairs, and the hold on the table it lets go of, are for the caller
   // to make.
   static size_t PendingBytes(size_t n) { return sizeof(PendingMembers) + n * sizeof(PendingMember); }
+  // The room for n pairs after an object made with them.
+  static size_t RoomBytes(size_t n) { return n * sizeof(PendingMember); }
   // Inline: the reader makes one per object.
   static PendingMembers* NewPending(AmfNameTable* table, size_t n) {
     return new (BlockPool::Allocate(PendingBytes(n))) PendingMembers{table, n};
@@ -154,13 +164,11 @@ class AmfObject {
   bool KeepsRoomOnly() const noexcept { return inline_ && !className_ && !map_; }
   // Lets go of a table of names once its last holder is gone. Out of line: once per read.
   [[gnu::noinline]] static void DeleteTable(AmfNameTable* table) noexcept;
-  // The room right after an object made in one block with its pairs.
-  PendingMembers* RoomAfter() const {
-    return reinterpret_cast<PendingMembers*>(const_cast<AmfObject*>(this) + 1);
-  }
-  // Pairs in the room after their object moved, as they stand, to a block of their own; the room
-  // is left holding nothing.
-  static PendingMembers* MoveOut(const PendingMembers* pending);
+  // The pairs right after an object made in one block with them.
+  PendingMember* RoomPairs() const { return reinterpret_cast<PendingMember*>(const_cast<AmfObject*>(this) + 1); }
+  // The pairs in the room after an object moved, as they stand, with the hold on their table, to a
+  // block of their own; the room is left holding nothing.
+  static PendingMembers* MoveOut(const AmfObject& object);
 
   // Most objects are anonymous: a class name costs them one word, and a pooled block only when
   // they have one.
@@ -188,9 +196,13 @@ class AmfObject {
 
   std::string* className_;
   mutable ValueMap* map_ = nullptr;
-  PendingMembers* pending_ = nullptr;
+  union {
+    PendingMembers* pending_ = nullptr;  // the pairs' own block, while not inline_ (null: none)
+    AmfNameTable* roomTable_;            // the table of the pairs in the room, while inline_
+  };
   mutable std::atomic<bool> built_{false};
-  bool inline_ = false;     // whether pending_ is the room after this object
+  bool inline_ = false;     // whether the object keeps pairs in the room after it
+  uint16_t roomCount_ = 0;  // how many, while inline_
   uint32_t roomAfter_ = 0;  // the bytes after this object in its block (made with room for pairs)
 };
 static_assert(sizeof(AmfObject) == 4 * sizeof(void*), "an object takes four words");

@@ -90,8 +90,44 @@ SharedHandle<T>* Value::NewHandle(std::shared_ptr<T> ptr) {
   return handle;
 }
 
+// The array of a lazy handle, made once, on whichever thread asks first: a thread that loses the
+// race lets its own go.
+const std::shared_ptr<Amf3Array>& MakeLazyArray(SharedHandle<Amf3Array>* handle) {
+  void* memory = BlockPool::Allocate(sizeof(std::shared_ptr<Amf3Array>));
+  std::shared_ptr<Amf3Array>* made;
+  try {
+    made = new (memory) std::shared_ptr<Amf3Array>(MakePooled<Amf3Array>());
+  } catch (...) {
+    BlockPool::Free(memory, sizeof(std::shared_ptr<Amf3Array>));
+    throw;
+  }
+  const std::shared_ptr<Amf3Array>* first = nullptr;
+  if (handle->ptr.compare_exchange_strong(first, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return *made;
+  }
+  made->~shared_ptr();
+  BlockPool::Free(memory, sizeof(std::shared_ptr<Amf3Array>));
+  return *first;
+}
+
 const std::shared_ptr<AmfObject>& Value::HandOut(SharedHandle<AmfObject>* handle) { return HandOutOf(handle); }
-const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle) { return HandOutOf(handle); }
+const std::shared_ptr<Amf3Array>& Value::HandOut(SharedHandle<Amf3Array>* handle) {
+  if (handle->lazy) return MakeLazyArray(handle);
+  return HandOutOf(handle);
+}
+
+const Amf3Array& Value::ArrayToRead(const SharedHandle<Amf3Array>* handle) {
+  if (handle->fused) return *handle->FusedObject();
+  if (const std::shared_ptr<Amf3Array>* p = handle->ptr.load(std::memory_order_acquire)) return **p;
+  static const Amf3Array none;
+  return none;
+}
+
+Amf3Array& Value::ArrayOf(SharedHandle<Amf3Array>* handle) {
+  if (handle->fused) return *handle->FusedObject();
+  if (const std::shared_ptr<Amf3Array>* p = handle->ptr.load(std::memory_order_acquire)) return **p;
+  return *HandOut(handle);
+}
 
 Value::Value(std::shared_ptr<AmfObject> object) : kind_(Kind::Null), int64_(0) {
   if (!object) return;
@@ -110,6 +146,18 @@ namespace {
 // Out of line, so that the drops below keep their common cases free of its set-up.
 template <class T>
 [[gnu::noinline]] void DropHandle(SharedHandle<T>* handle) noexcept {
+  if (handle->lazy) {
+    // An empty array's handle whose array was made: the array goes with the last of the
+    // shared_ptrs, which may be held outside any value.
+    const std::shared_ptr<T>* made = handle->ptr.load(std::memory_order_acquire);
+    if (made) {
+      made->~shared_ptr();
+      BlockPool::Free(const_cast<std::shared_ptr<T>*>(made), sizeof(std::shared_ptr<T>));
+    }
+    handle->~SharedHandle();
+    BlockPool::Free(handle, sizeof(SharedHandle<T>));
+    return;
+  }
   if (!handle->fused) {
     // The object goes with the last shared_ptr, which may be held outside any value.
     auto* held = static_cast<HeldHandle<T>*>(handle);
@@ -138,10 +186,9 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
     AmfObject& object = *handle->FusedObject();
     if (object.KeepsRoomOnly()) {
       const size_t bytes = FusedBytes<AmfObject>() + object.roomAfter_;
-      AmfObject::PendingMembers* pending = object.pending_;
-      AmfObject::PendingMember* m = pending->begin();
-      for (AmfObject::PendingMember* const end = m + pending->count; m != end; ++m) ReleaseHeld(m->item);
-      AmfNameTable* table = pending->table;
+      AmfObject::PendingMember* m = object.RoomPairs();
+      for (AmfObject::PendingMember* const end = m + object.roomCount_; m != end; ++m) ReleaseHeld(m->item);
+      AmfNameTable* table = object.roomTable_;
       if (table->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) AmfObject::DeleteTable(table);
       BlockPool::Free(handle, bytes);
       return;
@@ -151,16 +198,22 @@ void Value::Drop(SharedHandle<AmfObject>* handle) noexcept {
 }
 void Value::Drop(SharedHandle<Amf3Array>* handle) noexcept {
   // An array never handed out and without a named part (nearly every array of a decoded tree): an
-  // empty one holds nothing but its block; the others go out of line.
-  if (handle->fused && !handle->ptr.load(std::memory_order_acquire)) {
-    Amf3Array& array = *handle->FusedObject();
-    if (array.HoldsNothing()) {
-      BlockPool::Free(handle, FusedBytes<Amf3Array>());
+  // empty one holds nothing but its block (a lazy one's handle alone); the others go out of line.
+  if (!handle->ptr.load(std::memory_order_acquire)) {
+    if (handle->lazy) {
+      BlockPool::Free(handle, sizeof(SharedHandle<Amf3Array>));
       return;
     }
-    if (!array.associative_) {
-      DropElements(handle);
-      return;
+    if (handle->fused) {
+      Amf3Array& array = *handle->FusedObject();
+      if (array.HoldsNothing()) {
+        BlockPool::Free(handle, FusedBytes<Amf3Array>());
+        return;
+      }
+      if (!array.associative_) {
+        DropElements(handle);
+        return;
+      }
     }
   }
   DropHandle(handle);
@@ -486,7 +539,7 @@ const std::shared_ptr<Amf3Array>& Value::AsAmf3Array() const {
 }
 Amf3Array& Value::AsAmf3ArrayRef() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
-  return *amf3Array_->Object();
+  return ArrayOf(amf3Array_);
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -517,9 +570,8 @@ bool operator==(const Value& a, const Value& b) {
       return x == y || *x == *y;
     }
     case Kind::Amf3Array: {
-      const Amf3Array* x = a.amf3Array_->Object();
-      const Amf3Array* y = b.amf3Array_->Object();
-      return x == y || *x == *y;
+      if (a.amf3Array_ == b.amf3Array_) return true;
+      return Value::ArrayToRead(a.amf3Array_) == Value::ArrayToRead(b.amf3Array_);
     }
   }
   return false;

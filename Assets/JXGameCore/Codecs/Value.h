@@ -59,13 +59,19 @@ static_assert(sizeof(TextBlock) <= 48, "a text's block takes the pooled room it 
 // mostly never are: the codecs reach them through AsObjectRef); the shared_ptr then holds the block
 // too, and the last of the values and the shared_ptrs lets it go. One made from a shared_ptr given
 // holds it in a block of its own.
+//
+// A decoder's empty array is a handle alone (lazy), its array made, as a shared_ptr the handle holds
+// in a block of its own, only when first asked for: most are never asked for, and the copies of the
+// value share the handle, so that they reach the one array whenever it is made.
 template <class T>
 struct SharedHandle {
   std::atomic<int32_t> holders{1};
   bool fused = false;  // whether the object follows the handle
-  // The shared_ptr handed out (null for a fused one until first asked).
+  bool lazy = false;   // whether this is an empty array's handle without an array until asked for
+  // The shared_ptr handed out (null for a fused or lazy one until first asked).
   mutable std::atomic<const std::shared_ptr<T>*> ptr{nullptr};
 
+  // Not for a lazy handle, whose array may not be made yet (see Value::ArrayOf).
   T* Object() const {
     if (fused) return FusedObject();
     return ptr.load(std::memory_order_relaxed)->get();
@@ -265,6 +271,7 @@ class Value {
   }
 
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
+  friend class Amf3;              // whose writer reads a decoded empty array without making it
   bool IsScalar() const { return kind_ <= Kind::Char; }
   // An object without a class name: what a reader makes by the thousand, without a text to pass.
   static Value MakeAnonymousObject();
@@ -332,7 +339,17 @@ class Value {
   [[gnu::noinline]] static void DropElements(SharedHandle<Amf3Array>* handle) noexcept;
   template <class T>
   static SharedHandle<T>* NewHandle(std::shared_ptr<T> ptr);
-  // Makes the shared_ptr of a fused handle, once, on whichever thread asks first.
+  // An empty array's lazy handle, and the array it reaches (made when first asked for).
+  [[gnu::always_inline]] static SharedHandle<Amf3Array>* NewLazyArray() {
+    auto* handle = new (BlockPool::AllocateInline(sizeof(SharedHandle<Amf3Array>))) SharedHandle<Amf3Array>;
+    handle->lazy = true;
+    return handle;
+  }
+  static Amf3Array& ArrayOf(SharedHandle<Amf3Array>* handle);
+  // The same to read, without making a lazy handle's array (it reads as an empty one).
+  static const Amf3Array& ArrayToRead(const SharedHandle<Amf3Array>* handle);
+  // Makes the shared_ptr of a fused handle (a lazy one's array with it), once, on whichever thread
+  // asks first.
   static const std::shared_ptr<AmfObject>& HandOut(SharedHandle<AmfObject>* handle);
   static const std::shared_ptr<Amf3Array>& HandOut(SharedHandle<Amf3Array>* handle);
   static void FetchAhead(const Value& v) noexcept;

@@ -305,6 +305,39 @@ TEST(Amf3Test, ADroppedTreeLetsGoOfWhatItsObjectsBuilt) {
   EXPECT_TRUE(array.expired());
 }
 
+// A decoded empty array is a container of its own like any other: a name set on it shows through
+// every copy of its value and in no other array, and one assigned a dense part holds it until the
+// tree goes.
+TEST(Amf3Test, ADecodedEmptyArrayTakesNamesAndAssignmentsAsAnyArray) {
+  // {"a": [], "b": []}, as the writer puts them (and puts them again, before either is asked for).
+  const std::string hex = "0a0b01" "0361" "090101" "0362" "090101" "01";
+  Value tree = Amf3::Deserialize(FromHex(hex));
+  EXPECT_EQ(ToHex(Amf3::Serialize(tree)), hex);
+  const AmfObject& root = tree.AsObjectRef();
+  Value a = root.Get("a");  // a copy made before the array is first asked for
+  EXPECT_EQ(a.AsAmf3ArrayRef().DenseCount(), 0u);
+  EXPECT_EQ(&a.AsAmf3ArrayRef(), &root.Get("a").AsAmf3ArrayRef());
+  EXPECT_EQ(a.AsAmf3Array().get(), &a.AsAmf3ArrayRef());
+  EXPECT_TRUE(a.AsAmf3ArrayRef().DenseValues().empty());
+  a.AsAmf3Array()->SetAssociative("k", Value(uint32_t{1}));
+  EXPECT_EQ(root.Get("a").AsAmf3ArrayRef().GetAssociative("k").AsUInt32(), 1u);
+  EXPECT_FALSE(root.Get("a") == root.Get("b"));
+  EXPECT_TRUE(root.Get("b") == Value(std::make_shared<Amf3Array>()));
+  EXPECT_EQ(root.Get("b").AsAmf3ArrayRef().AssociativeValues().Count(), 0u);
+  EXPECT_THROW(a.AsAmf3ArrayRef().GetDense(0), CodecError);
+
+  Amf3Array dense(2);
+  dense.SetDense(1, Value("a text longer than a short one"));
+  root.Get("b").AsAmf3ArrayRef() = dense;
+  EXPECT_EQ(root.Get("b").AsAmf3ArrayRef().GetDense(1).AsText(), "a text longer than a short one");
+  Amf3Array copy = root.Get("a").AsAmf3ArrayRef();
+  EXPECT_TRUE(copy == a.AsAmf3ArrayRef());
+  tree = Value();
+  a = Value();
+  EXPECT_EQ(copy.DenseCount(), 0u);
+  EXPECT_EQ(copy.GetAssociative("k").AsUInt32(), 1u);
+}
+
 // A decoded object moved or assigned from holds its members wherever it went, when the tree it came
 // from is gone; one assigned to lets go of its own.
 TEST(Amf3Test, ADecodedObjectMovedOrAssignedKeepsItsMembers) {
@@ -610,6 +643,7 @@ TEST(Amf3Test, AFailedReadLetsGoOfWhatItGathered) {
   } cases[] = {
       {"objects within objects", "0a0b01" "0361" "0a0b01" "0362" "0a0b01" "0363" "0401"},
       {"a text and an array", "0a0b01" "0361" + longText + "0362" "0903010401" "0363"},
+      {"empty arrays, as members and as elements", "0a0b01" "0361" "090101" "0362" "0905" "01" "090101" "090101" "0363"},
       {"an object of many members", [] {
          std::string hex = "0a0b01";
          for (int i = 0; i < 70; ++i) {
