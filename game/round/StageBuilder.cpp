@@ -386,6 +386,22 @@ void StageBuilder::TrimBehind(int q) {
   // holds is passed on as it is: one made again from the tile would be the same, read from it.
   engine::Ref<Tile>* const tiles = CrumbleTiles.data();
   int* const rows = crumbleRows_.data();
+  if (rowsKnown) {
+    // Most often those that go lead (the rows are added in order) and every one after them
+    // stays, a tile that lives: the list then only loses its front, moved up in one go.
+    size_t gone = 0;
+    while (gone < n && rows[gone] < q - 1) ++gone;
+    size_t i = gone;
+    while (i < n && rows[i] >= q - 1 && tiles[i]) ++i;
+    if (i == n) {
+      if (crumbler)
+        for (size_t k = 0; k < gone; ++k)
+          if (tiles[k]) crumbler->Queue.push_back(tiles[k]);
+      CrumbleTiles.erase(CrumbleTiles.begin(), CrumbleTiles.begin() + static_cast<std::ptrdiff_t>(gone));
+      crumbleRows_.erase(crumbleRows_.begin(), crumbleRows_.begin() + static_cast<std::ptrdiff_t>(gone));
+      return;
+    }
+  }
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     const Tile* t = tiles[i];

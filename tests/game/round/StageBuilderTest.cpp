@@ -149,6 +149,42 @@ TEST_F(StageBuilderTest, TrimBehindQueuesTilesMoreThanOneRowBack) {
   EXPECT_EQ(gm().Crumbler->Queue.size(), 6u * 3);  // rows 3 to 8
 }
 
+TEST_F(StageBuilderTest, TrimBehindDropsTilesDestroyedOnEitherSideAndKeepsTheOrder) {
+  StartMonsterRound();
+  gm().Crumbler->Queue.clear();
+  // A tile gone among those handed on (row 4) and one among those kept (row 15): both leave the
+  // list, and the rest go or stay in their order.
+  std::vector<Tile*> all;
+  for (auto& t : stage().CrumbleTiles) all.push_back(t);
+  ASSERT_GT(all.size(), 40u);
+  Tile* goneBehind = all[4];
+  Tile* goneAhead = all[36];
+  ASSERT_LT(goneBehind->Row->Index, 9);
+  ASSERT_GE(goneAhead->Row->Index, 9);
+  std::vector<Tile*> handed, kept;
+  for (Tile* t : all) {
+    if (t == goneBehind || t == goneAhead) continue;
+    (t->Row->Index < 9 ? handed : kept).push_back(t);
+  }
+  engine::DestroyImmediate(goneBehind->gameObject());
+  engine::DestroyImmediate(goneAhead->gameObject());
+  stage().TrimBehind(10);
+  std::vector<Tile*> keptNow, handedNow;
+  for (auto& t : stage().CrumbleTiles) keptNow.push_back(t);
+  for (auto& t : gm().Crumbler->Queue) handedNow.push_back(t);
+  EXPECT_EQ(keptNow, kept);
+  EXPECT_EQ(handedNow, handed);
+  // Trimmed again with nothing gone: only the front leaves.
+  stage().TrimBehind(12);
+  std::vector<Tile*> keptLater;
+  for (auto& t : stage().CrumbleTiles) keptLater.push_back(t);
+  std::vector<Tile*> expected;
+  for (Tile* t : kept)
+    if (t->Row->Index >= 11) expected.push_back(t);
+  EXPECT_EQ(keptLater, expected);
+  EXPECT_EQ(gm().Crumbler->Queue.size(), handed.size() + (kept.size() - expected.size()));
+}
+
 TEST_F(StageBuilderTest, CrumbleOrderFollowsTheDraw) {
   // The crumble draw is the first of an unpopulated row; find seeds for each quarter.
   struct Case { int lo, hi; int order[3]; };  // order of side A (0), centre (1), side B (2)
