@@ -15,7 +15,7 @@ namespace game {
 class ThemeResources;
 
 // One floor tile of the path: its neighbours' positions, its look and its fall.
-class Tile : public engine::MonoBehaviour {
+class Tile final : public engine::MonoBehaviour {
  public:
   // Fall triggers on the look's animator; themes 2 and 7 fall their own way.
   static constexpr const char* kFallTrigger = "Fall";
