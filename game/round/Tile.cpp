@@ -1,6 +1,7 @@
 #include "game/round/Tile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "game/data/LocalStats.h"
@@ -106,23 +107,29 @@ engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
   engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
   engine::Transform* own = transform();
-  const unsigned bit = 1u << corner;
-  if (!(cornersRead_ & bit)) {
-    // One placed anywhere else is read each time.
-    if (anchor->parent() != own) return anchor->position();
-    cornerOffsets_[corner] = anchor->localPosition();
-    cornersRead_ |= bit;
+  Place& place = corners_[corner];
+  // Read before, of an anchor gone since: the handle names another, and the place read stands.
+  if (place.anchor != 0) return own->TransformPoint({place.x, place.y, 0.0f});
+  // One placed anywhere else is read each time.
+  if (anchor->parent() != own) return anchor->position();
+  const engine::Vector3 at = anchor->localPosition();
+  std::uint32_t z;
+  std::memcpy(&z, &at.z, sizeof(z));
+  if (const std::uint32_t slot = anchor->slot(); z == 0 && slot < (1u << 24)) {
+    place.x = at.x;
+    place.y = at.y;
+    place.anchor = slot << 8 | anchor->generation();
   }
   // As anchor->position() reads it: its parent's placement of its local position.
-  return own->TransformPoint(cornerOffsets_[corner]);
+  return own->TransformPoint(at);
 }
 
 void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
   if (own)
     for (const Tile* t : tiles) {
-      // From the base's fields to the corners' offsets.
+      // From the base's fields to the corners' places and PieceAnchor beside them.
       const char* from = reinterpret_cast<const char*>(t);
-      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
+      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->AnchorNE) - from));
     }
   for (const Tile* t : tiles) {
     if (!t->rootUnscaled_) t->VisualRoot.Prefetch();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "game/round/RowData.h"
@@ -36,7 +37,6 @@ class Tile final : public engine::MonoBehaviour {
   // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
   // not with the look: placing the tile reads both.
   bool on_[2] = {};
-  unsigned char cornersRead_ : 4 = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
   // VisualRoot's scale is 1: seen or set so by SetParity. Only the tile sets that scale (the root
   // is its own, made with it), so that placing the tile does not read the root again.
   bool rootUnscaled_ : 1 = false;
@@ -65,15 +65,23 @@ class Tile final : public engine::MonoBehaviour {
   // so that a tile taken from the pool creates nothing. On a line each.
   Look Looks[2];
 
- public:
-  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
-
  private:
-  // Where each of the four anchors sits on the tile, as read the first time it was asked for.
-  engine::Vector3 cornerOffsets_[4];
+  // Where each of the four anchors sits on the tile, as read the first time it was asked for, and
+  // the slot and generation of the anchor then read (see engine::detail::Slots) in one word, 0
+  // until read: whether that anchor lives is told from here, without its handle. Kept where the
+  // place has a z of +0 and the slot's number fits beside the generation (else read each time),
+  // so that all four share a line with PieceAnchor, before the anchors' handles, which a corner
+  // read before then leaves unread: the piece of a row stands on the centre tile, which has
+  // placed the row's sides from its corners.
+  struct Place {
+    float x = 0, y = 0;
+    std::uint32_t anchor = 0;  // the slot's number above 8 bits, the generation below
+  };
+  alignas(64) Place corners_[4];
 
  public:
   engine::Ref<engine::Transform> PieceAnchor;
+  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
   engine::Ref<engine::Transform> BlockAnchor;
 
   // At the start of a line, as the layout above counts on.
@@ -84,10 +92,12 @@ class Tile final : public engine::MonoBehaviour {
   // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
   // of the tile: where it sits on the tile is read once, and after that only the tile's own
   // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
-  // Inline where that place was read before; the rest out of line.
+  // Inline where that place was read before and the anchor read then lives; the rest out of line.
   engine::Vector3 CornerPosition(Corner corner) {
-    if (cornersRead_ >> corner & 1u) [[likely]]
-      if (Anchor(corner)) return transform()->TransformPoint(cornerOffsets_[corner]);
+    const Place& place = corners_[corner];
+    if (const std::uint32_t anchor = place.anchor; anchor != 0) [[likely]]
+      if (engine::detail::Slots::Holds(anchor >> 8, anchor & 0xffu))
+        return transform()->TransformPoint({place.x, place.y, 0.0f});
     return CornerPositionAnyway(corner);
   }
 

@@ -273,6 +273,23 @@ TEST_F(StageBuilderTest, ACornerIsWhereItsAnchorIs) {
   EXPECT_EQ(tile->CornerPosition(Tile::NW), (engine::Vector3{}));
 }
 
+// An anchor off the tile's plane is where it is too, bit for bit, each time it is asked for.
+TEST_F(StageBuilderTest, ACornerOffTheTilesPlaneIsWhereItsAnchorIs) {
+  engine::GameObject* obj = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{});
+  Tile* tile = obj->GetComponent<Tile>();
+  tile->AnchorSE->SetLocalPosition({0.75f, -0.5f, -0.25f});
+  for (const engine::Vector3 at : {engine::Vector3{1.5f, -2.25f, 0.5f}, engine::Vector3{-0.3f, 0.7f, 0}}) {
+    obj->transform()->SetPosition(at);
+    for (int k = 0; k < 2; ++k) {
+      const engine::Vector3 want = tile->AnchorSE->position(), got = tile->CornerPosition(Tile::SE);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof(want)), 0) << want.z << " / " << got.z;
+    }
+  }
+  engine::DestroyImmediate(tile->AnchorSE->gameObject());
+  EXPECT_EQ(tile->CornerPosition(Tile::SE), (engine::Vector3{}));
+  engine::DestroyImmediate(obj);
+}
+
 // A tile and its row start at a line of memory however they are made (built, copied by
 // Instantiate) and are freed as they were allocated; their fields' layout counts on the first.
 TEST_F(StageBuilderTest, ATileAndItsRowStartAtALine) {
