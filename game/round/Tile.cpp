@@ -94,19 +94,15 @@ void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
   shownParity_ = parity;
 }
 
-void Tile::SetSortingOrder(int order) {
-  if (!Visual) return;
-  const Look& look = Looks[shownParity_];
-  if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
-  if (look.hasMore_)
-    for (auto& r : more_[shownParity_])
-      if (r) r->sortingOrder = order;
+void Tile::SetMoreOrders(int order) {
+  for (auto& r : more_[shownParity_])
+    if (r) r->sortingOrder = order;
 }
 
 engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
   engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
-  engine::Transform* own = transform();
+  engine::Transform* own = Own();
   Place& place = corners_[corner];
   // Read before, of an anchor gone since: the handle names another, and the place read stands.
   if (place.anchor != 0) return own->TransformPoint({place.x, place.y, 0.0f});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/round/RowData.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
@@ -97,7 +98,7 @@ class Tile final : public engine::MonoBehaviour {
     const Place& place = corners_[corner];
     if (const std::uint32_t anchor = place.anchor; anchor != 0) [[likely]]
       if (engine::detail::Slots::Holds(anchor >> 8, anchor & 0xffu))
-        return transform()->TransformPoint({place.x, place.y, 0.0f});
+        return Own()->TransformPoint({place.x, place.y, 0.0f});
     return CornerPositionAnyway(corner);
   }
 
@@ -122,7 +123,15 @@ class Tile final : public engine::MonoBehaviour {
   bool HasBothLooks(int generation) const {
     return LooksGeneration == generation && Looks[0] && Looks[1] && !Looks[0].owedIds_ && !Looks[1].owedIds_;
   }
-  void SetSortingOrder(int order);
+  // Inline: each tile placed sets one, most often on its look's one renderer.
+  void SetSortingOrder(int order) {
+    if (!Visual) return;
+    const Look& look = Looks[shownParity_];
+    if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
+    if (look.hasMore_) [[unlikely]] SetMoreOrders(order);
+  }
+  // The tile's own transform, inline (transform() is a call): a tile lives on its object.
+  engine::Transform* Own() const { return gameObject()->transform(); }
   void PlayFall();
   // As the pool parks the tile: a shown look that has stopped moving is put back as built now,
   // while the tile is being handled anyway, so that taking the tile out later, cold, has only
@@ -144,6 +153,8 @@ class Tile final : public engine::MonoBehaviour {
       default: return AnchorNW;
     }
   }
+  // The order of the shown look's further renderers.
+  void SetMoreOrders(int order);
   // CornerPosition in every case.
   engine::Vector3 CornerPositionAnyway(Corner corner);
   // SetParity in every case.
