@@ -17,25 +17,6 @@ namespace game {
 
 void Tile::SetParity(int parity) { SetParity(parity, VisualRoot ? ThemeResources::Instance() : nullptr); }
 
-void Tile::SetParity(int parity, ThemeResources* theme) {
-  // Most often the tile shows that look already (the pool hands out such tiles first), the look
-  // at rest and alone: only its place on the root is set again, and the rest stays as it is.
-  if (theme && (parity == 0 || parity == 1) && on_[parity] && !on_[1 - parity] && theme->Generation == LooksGeneration) {
-    const Look& look = Looks[parity];
-    engine::Transform* const visualRoot = VisualRoot.get();
-    engine::Transform* const root = look.get();
-    const content::LookAnimation* const anim = look.animation_;
-    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
-        static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
-      root->SetLocalPosition({0, 0, 0});
-      Visual = look.root_;
-      shownParity_ = static_cast<signed char>(parity);
-      return;
-    }
-  }
-  SetParityAnyway(parity, theme);
-}
-
 void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
   if (!VisualRoot) return;
   const int generation = theme ? theme->Generation : -1;

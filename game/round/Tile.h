@@ -2,19 +2,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/content/LookAnimation.h"
+#include "game/data/ThemeResources.h"
 #include "game/round/RowData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
-namespace content {
-class LookAnimation;
-}
-
 namespace game {
-
-class ThemeResources;
 
 // One floor tile of the path: its neighbours' positions, its look and its fall.
 class Tile final : public engine::MonoBehaviour {
@@ -162,5 +158,25 @@ class Tile final : public engine::MonoBehaviour {
   // Any further renderers of each look, in child order: rare, and kept out of the way.
   std::vector<engine::Ref<engine::SpriteRenderer>> more_[2];
 };
+
+// Inline: most tiles placed take this path.
+inline void Tile::SetParity(int parity, ThemeResources* theme) {
+  // Most often the tile shows that look already (the pool hands out such tiles first), the look
+  // at rest and alone: only its place on the root is set again, and the rest stays as it is.
+  if (theme && (parity == 0 || parity == 1) && on_[parity] && !on_[1 - parity] && theme->Generation == LooksGeneration) {
+    const Look& look = Looks[parity];
+    engine::Transform* const visualRoot = VisualRoot.get();
+    engine::Transform* const root = look.get();
+    const content::LookAnimation* const anim = look.animation_;
+    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
+        static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
+      root->SetLocalPosition({0, 0, 0});
+      Visual = look.root_;
+      shownParity_ = static_cast<signed char>(parity);
+      return;
+    }
+  }
+  SetParityAnyway(parity, theme);
+}
 
 }  // namespace game
