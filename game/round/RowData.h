@@ -35,7 +35,7 @@ constexpr int SideOfMonsterType(int type) {
 }
 
 // What a row of the path holds; the round talks to it when the row is next.
-class RowData : public engine::MonoBehaviour {
+class RowData final : public engine::MonoBehaviour {
  public:
   // A row is kept at the start of a line (see operator new), and its fields follow the base's on
   // its second line: the side, index and position a placement writes share that line with the

@@ -51,13 +51,24 @@ constexpr size_t kDetourPieces = (2 * (1 + 3) + 19) / 2 + 1;
 // Off the screen, as far as 300 pixels beyond its edge, on the side the path left behind: a path
 // going right leaves it to the left, one going left to the right. The path ahead reaches off the
 // other side.
-bool OffScreenBehind(engine::Vector3 world, int direction) {
-  engine::Camera* cam = engine::Camera::main();
-  if (!cam) return false;
-  const int width = engine::Screen::width();
-  const float x = cam->WorldToScreenPoint(world, width, engine::Screen::height()).x;
-  return direction == Direction::Left ? x > static_cast<float>(width + 300) : x < -300;
-}
+// The camera and the screen are looked up once for all the points a trim asks about.
+class OffScreenBehind {
+ public:
+  explicit OffScreenBehind(int direction)
+      : cam_(engine::Camera::main()),
+        width_(engine::Screen::width()),
+        height_(engine::Screen::height()),
+        direction_(direction) {}
+  bool operator()(engine::Vector3 world) const {
+    if (!cam_) return false;
+    const float x = cam_->WorldToScreenPoint(world, width_, height_).x;
+    return direction_ == Direction::Left ? x > static_cast<float>(width_ + 300) : x < -300;
+  }
+
+ private:
+  engine::Camera* cam_;
+  int width_, height_, direction_;
+};
 
 }  // namespace
 
@@ -120,11 +131,11 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   if (direction == Direction::Right || direction == Direction::Left) {
     const bool right = direction == Direction::Right;
     if (last) pos = right ? last->CornerPosition(Tile::NE) : last->CornerPosition(Tile::NW);
-    centre->transform()->SetPosition(pos);
+    centre->Own()->SetPosition(pos);
     sideA = right ? centre->CornerPosition(Tile::NW) : centre->CornerPosition(Tile::NE);
     sideB = right ? centre->CornerPosition(Tile::SE) : centre->CornerPosition(Tile::SW);
   } else {
-    centre->transform()->SetPosition({});
+    centre->Own()->SetPosition({});
   }
   centre->SetSortingOrder(-3 * n);
   Tile* a = CreateTile(parent, 1 - n % 2, direction, sideA);
@@ -386,6 +397,22 @@ void StageBuilder::TrimBehind(int q) {
   // holds is passed on as it is: one made again from the tile would be the same, read from it.
   engine::Ref<Tile>* const tiles = CrumbleTiles.data();
   int* const rows = crumbleRows_.data();
+  if (rowsKnown) {
+    // Most often those that go lead (the rows are added in order) and every one after them
+    // stays, a tile that lives: the list then only loses its front, moved up in one go.
+    size_t gone = 0;
+    while (gone < n && rows[gone] < q - 1) ++gone;
+    size_t i = gone;
+    while (i < n && rows[i] >= q - 1 && tiles[i]) ++i;
+    if (i == n) {
+      if (crumbler)
+        for (size_t k = 0; k < gone; ++k)
+          if (tiles[k]) crumbler->Queue.push_back(tiles[k]);
+      CrumbleTiles.erase(CrumbleTiles.begin(), CrumbleTiles.begin() + static_cast<std::ptrdiff_t>(gone));
+      crumbleRows_.erase(crumbleRows_.begin(), crumbleRows_.begin() + static_cast<std::ptrdiff_t>(gone));
+      return;
+    }
+  }
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     const Tile* t = tiles[i];
@@ -407,13 +434,14 @@ void StageBuilder::TrimBlocks() {
   // at once, and the blocks left behind would otherwise stay until the count next met one.
   if (Blocks.empty() || (Blocks.size() % kBlocksChecked != 0 && Blocks.size() < blocksCheckedAt_)) return;
   GameManager* gm = GameManager::Instance();
+  const OffScreenBehind behind(gm ? gm->Direction : Direction::Right);
   // In place and in order, as the crumbling tiles are: the blocks kept close up.
   size_t kept = 0;
   for (size_t k = 0; k < Blocks.size(); ++k) {
     engine::GameObject* b = Blocks[k];
     if (!b) continue;
     engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
-    if (first && OffScreenBehind(first->position(), gm ? gm->Direction : Direction::Right)) {
+    if (first && behind(first->position())) {
       // Its tiles go back to the pool for the next rows, and so do the block and its
       // decoration; anything else goes with the block.
       if (gm && gm->Pool) {
@@ -443,11 +471,12 @@ void StageBuilder::TrimBlocks() {
 void StageBuilder::TrimDecorations() {
   if (Decorations.empty() || Decorations.size() % 10 != 0) return;
   GameManager* gm = GameManager::Instance();
+  const OffScreenBehind behind(gm->Direction);
   size_t kept = 0;
   for (size_t k = 0; k < Decorations.size(); ++k) {
     engine::GameObject* d = Decorations[k];
     if (!d) continue;
-    if (OffScreenBehind(d->transform()->position(), gm->Direction) && gm->Pool) gm->Pool->ReturnDecoration(d);
+    if (behind(d->transform()->position()) && gm->Pool) gm->Pool->ReturnDecoration(d);
     else Decorations[kept++] = Decorations[k];
   }
   Decorations.resize(kept);

@@ -1,6 +1,7 @@
 #include "game/round/Tile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "game/data/LocalStats.h"
@@ -15,25 +16,6 @@
 namespace game {
 
 void Tile::SetParity(int parity) { SetParity(parity, VisualRoot ? ThemeResources::Instance() : nullptr); }
-
-void Tile::SetParity(int parity, ThemeResources* theme) {
-  // Most often the tile shows that look already (the pool hands out such tiles first), the look
-  // at rest and alone: only its place on the root is set again, and the rest stays as it is.
-  if (theme && (parity == 0 || parity == 1) && on_[parity] && !on_[1 - parity] && theme->Generation == LooksGeneration) {
-    const Look& look = Looks[parity];
-    engine::Transform* const visualRoot = VisualRoot.get();
-    engine::Transform* const root = look.get();
-    const content::LookAnimation* const anim = look.animation_;
-    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
-        static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
-      root->SetLocalPosition({0, 0, 0});
-      Visual = look.root_;
-      shownParity_ = static_cast<signed char>(parity);
-      return;
-    }
-  }
-  SetParityAnyway(parity, theme);
-}
 
 void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
   if (!VisualRoot) return;
@@ -93,36 +75,38 @@ void Tile::SetParityAnyway(int parity, ThemeResources* theme) {
   shownParity_ = parity;
 }
 
-void Tile::SetSortingOrder(int order) {
-  if (!Visual) return;
-  const Look& look = Looks[shownParity_];
-  if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
-  if (look.hasMore_)
-    for (auto& r : more_[shownParity_])
-      if (r) r->sortingOrder = order;
+void Tile::SetMoreOrders(int order) {
+  for (auto& r : more_[shownParity_])
+    if (r) r->sortingOrder = order;
 }
 
 engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
   engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
-  engine::Transform* own = transform();
-  const unsigned bit = 1u << corner;
-  if (!(cornersRead_ & bit)) {
-    // One placed anywhere else is read each time.
-    if (anchor->parent() != own) return anchor->position();
-    cornerOffsets_[corner] = anchor->localPosition();
-    cornersRead_ |= bit;
+  engine::Transform* own = Own();
+  Place& place = corners_[corner];
+  // Read before, of an anchor gone since: the handle names another, and the place read stands.
+  if (place.anchor != 0) return own->TransformPoint({place.x, place.y, 0.0f});
+  // One placed anywhere else is read each time.
+  if (anchor->parent() != own) return anchor->position();
+  const engine::Vector3 at = anchor->localPosition();
+  std::uint32_t z;
+  std::memcpy(&z, &at.z, sizeof(z));
+  if (const std::uint32_t slot = anchor->slot(); z == 0 && slot < (1u << 24)) {
+    place.x = at.x;
+    place.y = at.y;
+    place.anchor = slot << 8 | anchor->generation();
   }
   // As anchor->position() reads it: its parent's placement of its local position.
-  return own->TransformPoint(cornerOffsets_[corner]);
+  return own->TransformPoint(at);
 }
 
 void Tile::Prefetch(const std::vector<Tile*>& tiles, bool own) {
   if (own)
     for (const Tile* t : tiles) {
-      // From the base's fields to the corners' offsets.
+      // From the base's fields to the corners' places and PieceAnchor beside them.
       const char* from = reinterpret_cast<const char*>(t);
-      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->PieceAnchor) - from));
+      engine::Prefetch(from, static_cast<size_t>(reinterpret_cast<const char*>(&t->AnchorNE) - from));
     }
   for (const Tile* t : tiles) {
     if (!t->rootUnscaled_) t->VisualRoot.Prefetch();

@@ -1,21 +1,19 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "game/content/LookAnimation.h"
+#include "game/data/ThemeResources.h"
 #include "game/round/RowData.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 
-namespace content {
-class LookAnimation;
-}
-
 namespace game {
 
-class ThemeResources;
-
 // One floor tile of the path: its neighbours' positions, its look and its fall.
-class Tile : public engine::MonoBehaviour {
+class Tile final : public engine::MonoBehaviour {
  public:
   // Fall triggers on the look's animator; themes 2 and 7 fall their own way.
   static constexpr const char* kFallTrigger = "Fall";
@@ -36,7 +34,6 @@ class Tile : public engine::MonoBehaviour {
   // Each look's own active flag as this tile last set it: only the tile switches its looks. Here,
   // not with the look: placing the tile reads both.
   bool on_[2] = {};
-  unsigned char cornersRead_ : 4 = 0;  // bit k: cornerOffsets_[k] holds (see CornerPosition)
   // VisualRoot's scale is 1: seen or set so by SetParity. Only the tile sets that scale (the root
   // is its own, made with it), so that placing the tile does not read the root again.
   bool rootUnscaled_ : 1 = false;
@@ -65,15 +62,23 @@ class Tile : public engine::MonoBehaviour {
   // so that a tile taken from the pool creates nothing. On a line each.
   Look Looks[2];
 
- public:
-  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
-
  private:
-  // Where each of the four anchors sits on the tile, as read the first time it was asked for.
-  engine::Vector3 cornerOffsets_[4];
+  // Where each of the four anchors sits on the tile, as read the first time it was asked for, and
+  // the slot and generation of the anchor then read (see engine::detail::Slots) in one word, 0
+  // until read: whether that anchor lives is told from here, without its handle. Kept where the
+  // place has a z of +0 and the slot's number fits beside the generation (else read each time),
+  // so that all four share a line with PieceAnchor, before the anchors' handles, which a corner
+  // read before then leaves unread: the piece of a row stands on the centre tile, which has
+  // placed the row's sides from its corners.
+  struct Place {
+    float x = 0, y = 0;
+    std::uint32_t anchor = 0;  // the slot's number above 8 bits, the generation below
+  };
+  alignas(64) Place corners_[4];
 
  public:
   engine::Ref<engine::Transform> PieceAnchor;
+  engine::Ref<engine::Transform> AnchorNE, AnchorSE, AnchorSW, AnchorNW;
   engine::Ref<engine::Transform> BlockAnchor;
 
   // At the start of a line, as the layout above counts on.
@@ -84,10 +89,12 @@ class Tile : public engine::MonoBehaviour {
   // The world position of that anchor (the origin where it is gone). An anchor is a fixed child
   // of the tile: where it sits on the tile is read once, and after that only the tile's own
   // transform and its parents are, not the anchor's (a cold tile's anchors are further lines).
-  // Inline where that place was read before; the rest out of line.
+  // Inline where that place was read before and the anchor read then lives; the rest out of line.
   engine::Vector3 CornerPosition(Corner corner) {
-    if (cornersRead_ >> corner & 1u) [[likely]]
-      if (Anchor(corner)) return transform()->TransformPoint(cornerOffsets_[corner]);
+    const Place& place = corners_[corner];
+    if (const std::uint32_t anchor = place.anchor; anchor != 0) [[likely]]
+      if (engine::detail::Slots::Holds(anchor >> 8, anchor & 0xffu))
+        return Own()->TransformPoint({place.x, place.y, 0.0f});
     return CornerPositionAnyway(corner);
   }
 
@@ -112,7 +119,15 @@ class Tile : public engine::MonoBehaviour {
   bool HasBothLooks(int generation) const {
     return LooksGeneration == generation && Looks[0] && Looks[1] && !Looks[0].owedIds_ && !Looks[1].owedIds_;
   }
-  void SetSortingOrder(int order);
+  // Inline: each tile placed sets one, most often on its look's one renderer.
+  void SetSortingOrder(int order) {
+    if (!Visual) return;
+    const Look& look = Looks[shownParity_];
+    if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
+    if (look.hasMore_) [[unlikely]] SetMoreOrders(order);
+  }
+  // The tile's own transform, inline (transform() is a call): a tile lives on its object.
+  engine::Transform* Own() const { return gameObject()->transform(); }
   void PlayFall();
   // As the pool parks the tile: a shown look that has stopped moving is put back as built now,
   // while the tile is being handled anyway, so that taking the tile out later, cold, has only
@@ -134,6 +149,8 @@ class Tile : public engine::MonoBehaviour {
       default: return AnchorNW;
     }
   }
+  // The order of the shown look's further renderers.
+  void SetMoreOrders(int order);
   // CornerPosition in every case.
   engine::Vector3 CornerPositionAnyway(Corner corner);
   // SetParity in every case.
@@ -141,5 +158,25 @@ class Tile : public engine::MonoBehaviour {
   // Any further renderers of each look, in child order: rare, and kept out of the way.
   std::vector<engine::Ref<engine::SpriteRenderer>> more_[2];
 };
+
+// Inline: most tiles placed take this path.
+inline void Tile::SetParity(int parity, ThemeResources* theme) {
+  // Most often the tile shows that look already (the pool hands out such tiles first), the look
+  // at rest and alone: only its place on the root is set again, and the rest stays as it is.
+  if (theme && (parity == 0 || parity == 1) && on_[parity] && !on_[1 - parity] && theme->Generation == LooksGeneration) {
+    const Look& look = Looks[parity];
+    engine::Transform* const visualRoot = VisualRoot.get();
+    engine::Transform* const root = look.get();
+    const content::LookAnimation* const anim = look.animation_;
+    if (visualRoot && root && !look.owedIds_ && rootUnscaled_ && (!anim || anim->Restored()) &&
+        static_cast<size_t>(parity) < theme->TileLooks.size() && theme->TileLooks[static_cast<size_t>(parity)]) {
+      root->SetLocalPosition({0, 0, 0});
+      Visual = look.root_;
+      shownParity_ = static_cast<signed char>(parity);
+      return;
+    }
+  }
+  SetParityAnyway(parity, theme);
+}
 
 }  // namespace game

@@ -149,6 +149,42 @@ TEST_F(StageBuilderTest, TrimBehindQueuesTilesMoreThanOneRowBack) {
   EXPECT_EQ(gm().Crumbler->Queue.size(), 6u * 3);  // rows 3 to 8
 }
 
+TEST_F(StageBuilderTest, TrimBehindDropsTilesDestroyedOnEitherSideAndKeepsTheOrder) {
+  StartMonsterRound();
+  gm().Crumbler->Queue.clear();
+  // A tile gone among those handed on (row 4) and one among those kept (row 15): both leave the
+  // list, and the rest go or stay in their order.
+  std::vector<Tile*> all;
+  for (auto& t : stage().CrumbleTiles) all.push_back(t);
+  ASSERT_GT(all.size(), 40u);
+  Tile* goneBehind = all[4];
+  Tile* goneAhead = all[36];
+  ASSERT_LT(goneBehind->Row->Index, 9);
+  ASSERT_GE(goneAhead->Row->Index, 9);
+  std::vector<Tile*> handed, kept;
+  for (Tile* t : all) {
+    if (t == goneBehind || t == goneAhead) continue;
+    (t->Row->Index < 9 ? handed : kept).push_back(t);
+  }
+  engine::DestroyImmediate(goneBehind->gameObject());
+  engine::DestroyImmediate(goneAhead->gameObject());
+  stage().TrimBehind(10);
+  std::vector<Tile*> keptNow, handedNow;
+  for (auto& t : stage().CrumbleTiles) keptNow.push_back(t);
+  for (auto& t : gm().Crumbler->Queue) handedNow.push_back(t);
+  EXPECT_EQ(keptNow, kept);
+  EXPECT_EQ(handedNow, handed);
+  // Trimmed again with nothing gone: only the front leaves.
+  stage().TrimBehind(12);
+  std::vector<Tile*> keptLater;
+  for (auto& t : stage().CrumbleTiles) keptLater.push_back(t);
+  std::vector<Tile*> expected;
+  for (Tile* t : kept)
+    if (t->Row->Index >= 11) expected.push_back(t);
+  EXPECT_EQ(keptLater, expected);
+  EXPECT_EQ(gm().Crumbler->Queue.size(), handed.size() + (kept.size() - expected.size()));
+}
+
 TEST_F(StageBuilderTest, CrumbleOrderFollowsTheDraw) {
   // The crumble draw is the first of an unpopulated row; find seeds for each quarter.
   struct Case { int lo, hi; int order[3]; };  // order of side A (0), centre (1), side B (2)
@@ -235,6 +271,23 @@ TEST_F(StageBuilderTest, ACornerIsWhereItsAnchorIs) {
   }
   engine::DestroyImmediate(tile->AnchorNW->gameObject());
   EXPECT_EQ(tile->CornerPosition(Tile::NW), (engine::Vector3{}));
+}
+
+// An anchor off the tile's plane is where it is too, bit for bit, each time it is asked for.
+TEST_F(StageBuilderTest, ACornerOffTheTilesPlaneIsWhereItsAnchorIs) {
+  engine::GameObject* obj = engine::Instantiate(*stage().TilePrefab, engine::Vector3{}, engine::Quaternion{});
+  Tile* tile = obj->GetComponent<Tile>();
+  tile->AnchorSE->SetLocalPosition({0.75f, -0.5f, -0.25f});
+  for (const engine::Vector3 at : {engine::Vector3{1.5f, -2.25f, 0.5f}, engine::Vector3{-0.3f, 0.7f, 0}}) {
+    obj->transform()->SetPosition(at);
+    for (int k = 0; k < 2; ++k) {
+      const engine::Vector3 want = tile->AnchorSE->position(), got = tile->CornerPosition(Tile::SE);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof(want)), 0) << want.z << " / " << got.z;
+    }
+  }
+  engine::DestroyImmediate(tile->AnchorSE->gameObject());
+  EXPECT_EQ(tile->CornerPosition(Tile::SE), (engine::Vector3{}));
+  engine::DestroyImmediate(obj);
 }
 
 // A tile and its row start at a line of memory however they are made (built, copied by
