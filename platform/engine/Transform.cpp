@@ -122,7 +122,8 @@ void Transform::DetachFromParent() {
   if (!p) return;
   // First of its siblings, as a pool's holder hands them out: what RemoveChild does for it,
   // without the search.
-  if (p->first_ < p->children_.size() && p->children_[p->first_] == this) {
+  // Listed from first_ on, it makes the list hold at least first_ + 1.
+  if (p->children_[p->first_] == this) {
     if (++p->first_ == p->children_.size()) {
       p->children_.clear();
       p->first_ = 0;
@@ -167,6 +168,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       !PlainOrNone(old1) || !PlainOrNone(old2) || !PlainOrNone(old3) || !PlainOrNone(parent) ||
       !PlainOrNone(new2) || !PlainOrNone(new3))
     return SetParentOnPlainLines(parent);
+  // The new pose first, all of it from the lines as they are (moving the lists reads none of
+  // it), so that nothing computed waits on the moves.
   Vector3 pos = localPosition_;
   const Transform* oldRoot = nullptr;
   if (old1) {
@@ -181,10 +184,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       }
     }
   }
-  DetachFromParent();
-  parent_ = parent;
   if (parent) {
-    parent->AddChild(this);
     const Transform* newRoot = parent;
     if (new2) {
       newRoot = new2;
@@ -195,11 +195,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       pos = pos - new2->localPosition_;
     }
     pos = pos - parent->localPosition_;
-    if (unrotated_) localRotation_ = newRoot->localRotation_.Inverse();
+    if (unrotated_) localRotation_ = detail::Inverted(newRoot->localRotation_);
   } else if (unrotated_ && oldRoot) {
     localRotation_ = oldRoot->localRotation_;
   }
   localPosition_ = pos;
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) parent->AddChild(this);
   gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 
