@@ -250,7 +250,7 @@ template <class T> std::vector<T*> FindObjectsOfType() {
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
   });
   return out;
 }
