@@ -137,6 +137,7 @@ class GameObject : public Object {
     if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
   }
   void ChangeActive();
+  [[gnu::noinline]] void RefreshChildren();
   // Brings tagged_ up to date from components_[from] on.
   void Retag(std::size_t from);
 
