@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 
@@ -106,7 +107,15 @@ void Transform::RemoveChild(Transform* child) {
   const auto it = std::find(begin, children_.end(), child);
   if (it == children_.end()) return;
   if (it - begin < children_.end() - it) {
-    std::move_backward(begin, it, it + 1);
+    // Mostly one of the first few (a pool's holder hands out one of its first): those before it
+    // moved one by one, which costs less than the call of a copy.
+    // Each carries the one before it up a place (written as a plain copy, it is made the call).
+    if (it - begin <= 8) {
+      Transform* carried = *begin;
+      for (auto at = begin + 1; at <= it; ++at) std::swap(carried, *at);
+    } else {
+      std::move_backward(begin, it, it + 1);
+    }
     ++first_;
   } else {
     children_.erase(it);
