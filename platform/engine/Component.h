@@ -39,7 +39,8 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Inline, defined with GameObject (include GameObject.h to call it): read all the time.
+  inline Transform* transform() const;
   const std::string& name() const;
 
   template <class T> T* GetComponent() const;

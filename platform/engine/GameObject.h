@@ -167,6 +167,7 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
 };
 
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {

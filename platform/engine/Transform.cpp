@@ -379,8 +379,6 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::name() const {
   static const std::string none;
   return gameObject_ ? gameObject_->name() : none;
