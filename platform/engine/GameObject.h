@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -41,7 +42,12 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t) {
+    tag_ = std::move(t);
+    ++tagChanges_;
+  }
+  // Moves on at every SetTag: what was found by its tag still has it while this stays.
+  static std::uint64_t tagChanges() { return tagChanges_; }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -165,6 +171,7 @@ class GameObject : public Object {
   bool pendingDestroy_ = false;
   std::string name_;
   std::string tag_ = "Untagged";
+  static inline std::uint64_t tagChanges_ = 0;
 };
 
 inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
