@@ -6,19 +6,25 @@ namespace engine {
 
 namespace {
 Ref<Camera> cachedMain;
+// GameObject::tagChanges() when the kept camera's tag was last found to be the main one's.
+std::uint64_t cachedTags = 0;
 }
 
-// Asked for many times a frame: the last answer is kept while it still qualifies.
+// Asked for many times a frame: the last answer is kept while it still qualifies. Its tag is
+// compared again only after some tag has changed.
 Camera* Camera::main() {
-  if (Camera* c = cachedMain.get();
-      c && c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("MainCamera"))
+  if (Camera* c = cachedMain.get(); c && c->enabled() && c->gameObject()->activeInHierarchy() &&
+                                    (cachedTags == GameObject::tagChanges() || c->gameObject()->CompareTag("MainCamera"))) {
+    cachedTags = GameObject::tagChanges();
     return c;
+  }
   Camera* found = nullptr;
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (found || !go.activeInHierarchy() || !go.CompareTag("MainCamera")) return;
     if (auto* c = go.GetComponent<Camera>(); c && c->enabled()) found = c;
   });
   cachedMain = found;
+  cachedTags = GameObject::tagChanges();
   return found;
 }
 

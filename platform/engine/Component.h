@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,17 @@ namespace detail {
 struct ComponentType {
   // Copies the component for Instantiate; null when its type cannot be copied.
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  // Whether a component of this exact type is one of another type, for the last few types asked
+  // (see ComponentCast): learned from the first cast of each, so that looking up a component by a
+  // base type reads these rather than walking the type's bases every time. The engine's objects
+  // live on one thread.
+  static constexpr std::size_t kCasts = 4;
+  const void* castTo[kCasts] = {};
+  bool castIs[kCasts] = {};
+  std::uint8_t nextCast = 0;
 };
+// A tag per type for the casts above.
+template <class T> inline constexpr char kCastTag = 0;
 }  // namespace detail
 
 // Something attached to a game object. Owned by its object.
@@ -27,10 +39,12 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Inline, defined with GameObject (include GameObject.h to call it): read all the time.
+  inline Transform* transform() const;
   const std::string& name() const;
 
   template <class T> T* GetComponent() const;
+  template <class T> friend T* ComponentCast(Component* c);
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
  private:
@@ -41,7 +55,7 @@ class Component : public Object {
   // Its exact type, for lookups without a cast, and how to copy it. Kept here rather than in a
   // list beside the components so that adding one costs no allocation of its own. Before the
   // object, so that the object and what the subclasses read most sit together.
-  const detail::ComponentType* type_ = nullptr;
+  detail::ComponentType* type_ = nullptr;
   GameObject* gameObject_ = nullptr;
 };
 

@@ -538,8 +538,7 @@ void Engine::RunStarts() {
   if (!nested) spareReadied.swap(readiedBefore);
 }
 
-void Engine::NoteReadied(const MonoBehaviour& b) {
-  if (!b.pendingStart_ || b.started_) return;
+void Engine::NoteWaiting(const MonoBehaviour& b) {
   if (readied_.size() >= kMostReadied) {
     readiedOverflow_ = true;
     return;

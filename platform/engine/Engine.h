@@ -197,7 +197,11 @@ class Engine {
   std::vector<const MonoBehaviour*> readied_;
   bool readiedOverflow_ = false;
   int startsDepth_ = 0;  // RunStarts calls under way (a Start that loads a scene runs one inside)
-  void NoteReadied(const MonoBehaviour& b);
+  // Inline: most behaviours an activation reaches have started, or wait for no Start.
+  void NoteReadied(const MonoBehaviour& b) {
+    if (b.pendingStart_ && !b.started_) NoteWaiting(b);
+  }
+  void NoteWaiting(const MonoBehaviour& b);
   // Whether b is noted, before the round under way or in it.
   bool Readied(const MonoBehaviour* b, const std::vector<const MonoBehaviour*>& before) const;
   std::vector<Ref<MonoBehaviour>> pendingAwake_;
@@ -250,7 +254,7 @@ template <class T> std::vector<T*> FindObjectsOfType() {
   Engine::Current().ForEachObject([&](const GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
   });
   return out;
 }

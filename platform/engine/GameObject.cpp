@@ -53,16 +53,20 @@ void GameObject::ChangeActive() {
   const bool now = !activeInHierarchy_;
   activeInHierarchy_ = now;
   Engine::SceneChanged();
-  Engine& e = Engine::Current();
   // An object without behaviours has no lifecycle to run.
-  if (behaviours_) e.ActivationChanged(*this, now);
+  if (behaviours_) Engine::Current().ActivationChanged(*this, now);
+  // Most objects toggled are leaves: the walk of the children stays out of their way.
+  if (transform_->childCount() != 0) RefreshChildren();
+}
+
+void GameObject::RefreshChildren() {
   const auto children = transform_->children();
-  if (children.empty()) return;
   // Handlers may change the hierarchy; walk a copy, kept on one stack that the nested calls share
-  // so that toggling a subtree allocates nothing once the stack has grown.
-  std::vector<Transform*>& stack = e.activationStack_;
+  // so that toggling a subtree allocates nothing once the stack has grown. Few children at a
+  // time: stored one by one rather than through a copy's call.
+  std::vector<Transform*>& stack = Engine::Current().activationStack_;
   const size_t base = stack.size();
-  stack.insert(stack.end(), children.begin(), children.end());
+  for (Transform* child : children) stack.push_back(child);
   const size_t end = stack.size();
   struct Pop {
     std::vector<Transform*>& s;

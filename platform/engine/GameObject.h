@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -9,6 +10,25 @@
 #include "platform/engine/Transform.h"
 
 namespace engine {
+
+// dynamic_cast<T*>(c) for a live or destroyed component c (not null), the same answer: for a
+// component type T, from what the first cast of a component of c's exact type to T found, kept
+// with that type, without walking the bases again.
+template <class T> T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && requires(Component* p) { static_cast<T*>(p); }) {
+    if (detail::ComponentType* const type = c->type_) {
+      const void* const tag = &detail::kCastTag<T>;
+      for (std::size_t i = 0; i < detail::ComponentType::kCasts; ++i)
+        if (type->castTo[i] == tag) return type->castIs[i] ? static_cast<T*>(c) : nullptr;
+      T* const t = dynamic_cast<T*>(c);
+      const std::size_t at = type->nextCast++ % detail::ComponentType::kCasts;
+      type->castTo[at] = tag;
+      type->castIs[at] = t != nullptr;
+      return t;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 // An object of the scene: a name, a tag, an active flag, a transform and its components.
 // The engine owns every game object; create them with Create.
@@ -22,7 +42,12 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t) {
+    tag_ = std::move(t);
+    ++tagChanges_;
+  }
+  // Moves on at every SetTag: what was found by its tag still has it while this stays.
+  static std::uint64_t tagChanges() { return tagChanges_; }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -54,27 +79,27 @@ class GameObject : public Object {
       if (const auto& c = components_[i]; c->type_ == tag && !c->IsDestroyed()) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>)
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object and its descendants in hierarchy order; inactive ones only when asked.
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     Collect(transform_, includeInactive, [&](Component* c) {
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     });
     return out;
   }
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
     T* found = nullptr;
     Collect(transform_, includeInactive, [&](Component* c) {
-      if (!found) found = dynamic_cast<T*>(c);
+      if (!found) found = ComponentCast<T>(c);
     });
     return found;
   }
@@ -99,8 +124,8 @@ class GameObject : public Object {
       return nullptr;
   }
 
-  template <class T> static const detail::ComponentType* TypeOf() {
-    static constexpr detail::ComponentType type{Cloner<T>()};
+  template <class T> static detail::ComponentType* TypeOf() {
+    static constinit detail::ComponentType type{Cloner<T>()};
     return &type;
   }
   explicit GameObject(std::string name);
@@ -118,6 +143,7 @@ class GameObject : public Object {
     if ((activeSelf_ && parentActive) != activeInHierarchy_) ChangeActive();
   }
   void ChangeActive();
+  [[gnu::noinline]] void RefreshChildren();
   // Brings tagged_ up to date from components_[from] on.
   void Retag(std::size_t from);
 
@@ -145,8 +171,10 @@ class GameObject : public Object {
   bool pendingDestroy_ = false;
   std::string name_;
   std::string tag_ = "Untagged";
+  static inline std::uint64_t tagChanges_ = 0;
 };
 
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {

@@ -1,5 +1,6 @@
 #include "platform/engine/Random.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace engine {
@@ -27,10 +28,25 @@ State Seeded(std::uint64_t seed) {
   return st;
 }
 
-State& state() {
-  static State st = Seeded(static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
-  return st;
+// The stream: seeded from the clock at its first use, unless seeded before. Read on every draw,
+// so the test that it is seeded is a flag's read, and the seeding out of line.
+State g_state;
+std::atomic<bool> g_seeded{false};
+
+[[gnu::noinline, gnu::cold]] State& SeedFromClock() {
+  static const bool seeded = [] {
+    g_state = Seeded(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    g_seeded.store(true, std::memory_order_release);
+    return true;
+  }();
+  (void)seeded;
+  return g_state;
+}
+
+inline State& state() {
+  if (!g_seeded.load(std::memory_order_acquire)) [[unlikely]]
+    return SeedFromClock();
+  return g_state;
 }
 
 inline std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
@@ -54,20 +70,38 @@ static inline std::uint32_t Next(std::uint32_t* s) {
 
 std::uint32_t Random::NextUInt() { return Next(state().s); }
 
+namespace {
+// The draws after a first one that fell in the short last interval: out of line, so that the
+// common draw keeps nothing across a call.
+[[gnu::noinline]] int Redrawn(int min, std::uint32_t* s, std::uint32_t span, std::uint64_t m) {
+  const std::uint32_t threshold = (0u - span) % span;
+  while (static_cast<std::uint32_t>(m) < threshold) m = static_cast<std::uint64_t>(Next(s)) * span;
+  return static_cast<int>(min + static_cast<std::int64_t>(m >> 32));
+}
+
+// The first draw of a stream not seeded yet.
+[[gnu::noinline, gnu::cold]] int SeededRange(int min, int max) {
+  SeedFromClock();
+  return Random::Range(min, max);
+}
+}  // namespace
+
+// Calls out only last, for the rare cases, so that the common draw needs no frame of its own.
+#if defined(__GNUC__) && !defined(__clang__)
+// The state's four words stored one by one: packed into one vector first, the store takes twice
+// the instructions.
+[[gnu::optimize("no-tree-slp-vectorize")]]
+#endif
 int Random::Range(int min, int max) {
   if (max <= min) return min;
+  if (!g_seeded.load(std::memory_order_acquire)) [[unlikely]]
+    return SeededRange(min, max);
   // Unbiased: multiply-shift with rejection of the short last interval.
   const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
-  std::uint32_t* const s = state().s;
-  std::uint64_t m = static_cast<std::uint64_t>(Next(s)) * span;
-  std::uint32_t low = static_cast<std::uint32_t>(m);
-  if (low < span) {
-    const std::uint32_t threshold = (0u - span) % span;
-    while (low < threshold) {
-      m = static_cast<std::uint64_t>(Next(s)) * span;
-      low = static_cast<std::uint32_t>(m);
-    }
-  }
+  std::uint32_t* const s = g_state.s;
+  const std::uint64_t m = static_cast<std::uint64_t>(Next(s)) * span;
+  if (static_cast<std::uint32_t>(m) < span) [[unlikely]]
+    return Redrawn(min, s, span, m);
   return static_cast<int>(min + static_cast<std::int64_t>(m >> 32));
 }
 

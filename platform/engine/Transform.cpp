@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 
@@ -106,7 +107,15 @@ void Transform::RemoveChild(Transform* child) {
   const auto it = std::find(begin, children_.end(), child);
   if (it == children_.end()) return;
   if (it - begin < children_.end() - it) {
-    std::move_backward(begin, it, it + 1);
+    // Mostly one of the first few (a pool's holder hands out one of its first): those before it
+    // moved one by one, which costs less than the call of a copy.
+    // Each carries the one before it up a place (written as a plain copy, it is made the call).
+    if (it - begin <= 8) {
+      Transform* carried = *begin;
+      for (auto at = begin + 1; at <= it; ++at) std::swap(carried, *at);
+    } else {
+      std::move_backward(begin, it, it + 1);
+    }
     ++first_;
   } else {
     children_.erase(it);
@@ -122,7 +131,8 @@ void Transform::DetachFromParent() {
   if (!p) return;
   // First of its siblings, as a pool's holder hands them out: what RemoveChild does for it,
   // without the search.
-  if (p->first_ < p->children_.size() && p->children_[p->first_] == this) {
+  // Listed from first_ on, it makes the list hold at least first_ + 1.
+  if (p->children_[p->first_] == this) {
     if (++p->first_ == p->children_.size()) {
       p->children_.clear();
       p->first_ = 0;
@@ -167,6 +177,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       !PlainOrNone(old1) || !PlainOrNone(old2) || !PlainOrNone(old3) || !PlainOrNone(parent) ||
       !PlainOrNone(new2) || !PlainOrNone(new3))
     return SetParentOnPlainLines(parent);
+  // The new pose first, all of it from the lines as they are (moving the lists reads none of
+  // it), so that nothing computed waits on the moves.
   Vector3 pos = localPosition_;
   const Transform* oldRoot = nullptr;
   if (old1) {
@@ -181,10 +193,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       }
     }
   }
-  DetachFromParent();
-  parent_ = parent;
   if (parent) {
-    parent->AddChild(this);
     const Transform* newRoot = parent;
     if (new2) {
       newRoot = new2;
@@ -195,11 +204,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       pos = pos - new2->localPosition_;
     }
     pos = pos - parent->localPosition_;
-    if (unrotated_) localRotation_ = newRoot->localRotation_.Inverse();
+    if (unrotated_) localRotation_ = detail::Inverted(newRoot->localRotation_);
   } else if (unrotated_ && oldRoot) {
     localRotation_ = oldRoot->localRotation_;
   }
   localPosition_ = pos;
+  DetachFromParent();
+  parent_ = parent;
+  if (parent) parent->AddChild(this);
   gameObject()->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 
@@ -366,8 +378,6 @@ bool Transform::IsChildOf(const Transform* other) const {
     if (t == other) return true;
   return false;
 }
-
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 const std::string& Component::name() const {
   static const std::string none;

@@ -31,6 +31,18 @@ inline bool Unscaled(const Vector3& s) {
   std::memcpy(&z, reinterpret_cast<const char*>(&s) + sizeof(xy), sizeof(z));
   return xy == ((std::uint64_t{kOne} << 32) | kOne) && z == kOne;
 }
+// q.Inverse() to the bit: the signs of x, y and z flipped (negating a float flips its sign bit
+// and nothing else), in two integer operations rather than one per component.
+inline Quaternion Inverted(const Quaternion& q) {
+  std::uint64_t u[2];  // x and y, z and w
+  static_assert(sizeof(q) == sizeof(u));
+  std::memcpy(u, &q, sizeof(u));
+  u[0] ^= 0x8000000080000000ull;
+  u[1] ^= 0x80000000ull;
+  Quaternion r;
+  std::memcpy(&r, u, sizeof(u));
+  return r;
+}
 }  // namespace detail
 
 // Position, rotation and scale of an object relative to its parent, and the hierarchy itself.

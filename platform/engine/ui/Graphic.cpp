@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Graphic.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
 namespace engine::ui {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/engine/Animator.h"
@@ -57,6 +58,46 @@ TEST_F(EngineTest, ComponentLookupsFollowAddsRemovalsAndCopies) {
   DestroyImmediate(copy);
   EXPECT_EQ(copy->GetComponent<Part<2>>(), nullptr);
   EXPECT_EQ(copy->GetComponent<Transform>(), nullptr);
+}
+
+template <int N> struct Kind : Base {};
+struct Other {
+  virtual ~Other() = default;
+};
+struct Mixed : Part<8>, Other {};
+
+// A lookup by a base type answers as a cast does, however many types are asked about one type
+// of component, in whatever order: also after the first answers for it have made way for others.
+TEST_F(EngineTest, LookupsByABaseTypeAnswerAsACastDoes) {
+  GameObject* go = GameObject::Create("kinds");
+  auto* part = go->AddComponent<Part<1>>();
+  auto* kind = go->AddComponent<Kind<1>>();
+  auto* mixed = go->AddComponent<Mixed>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(go->GetComponent<Base>(), kind);
+    EXPECT_EQ(go->GetComponent<MonoBehaviour>(), kind);
+    EXPECT_EQ(go->GetComponent<Kind<2>>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Derived>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Component>(), go->transform());
+    EXPECT_EQ(go->GetComponent<Part<8>>(), mixed);
+    EXPECT_EQ(go->GetComponents<Base>(), std::vector<Base*>{kind});
+    EXPECT_EQ(go->GetComponents<Component>().size(), 4u);
+    for (Component* c : std::initializer_list<Component*>{go->transform(), part, kind, mixed}) {
+      EXPECT_EQ(ComponentCast<Base>(c), dynamic_cast<Base*>(c));
+      EXPECT_EQ(ComponentCast<Kind<1>>(c), dynamic_cast<Kind<1>*>(c));
+      EXPECT_EQ(ComponentCast<Part<8>>(c), dynamic_cast<Part<8>*>(c));
+      EXPECT_EQ(ComponentCast<Other>(c), dynamic_cast<Other*>(c));
+    }
+  }
+  // Copies share the types, and what was learned of them.
+  GameObject* copy = Instantiate(*go);
+  EXPECT_EQ(copy->GetComponent<Base>(), copy->GetComponent<Kind<1>>());
+  EXPECT_EQ(copy->GetComponent<Base>()->gameObject(), copy);
+  // Destroyed, it is no longer found by its base type either.
+  DestroyImmediate(kind);
+  EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+  auto* later = go->AddComponent<Kind<2>>();
+  EXPECT_EQ(go->GetComponent<Base>(), later);
 }
 
 }  // namespace

@@ -192,6 +192,24 @@ TEST_F(ServicesTest, MainCameraIsTheEnabledOneTaggedSo) {
   go->SetTag("MainCamera");
   auto* cam = go->AddComponent<Camera>();
   EXPECT_EQ(Camera::main(), cam);
+  EXPECT_EQ(Camera::main(), cam);  // kept
+  // Retagged, it is main no more, and becomes main again with the tag back.
+  go->SetTag("Untagged");
+  EXPECT_EQ(Camera::main(), nullptr);
+  GameObject* second = GameObject::Create("Second Camera");
+  auto* cam2 = second->AddComponent<Camera>();
+  second->SetTag("MainCamera");
+  EXPECT_EQ(Camera::main(), cam2);
+  go->SetTag("MainCamera");
+  EXPECT_EQ(Camera::main(), cam2);  // the kept one still qualifies
+  second->SetTag("Other");
+  EXPECT_EQ(Camera::main(), cam);
+  second->SetTag("MainCamera");
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), cam2);
+  cam2->SetEnabled(false);
+  cam->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), cam);
   cam->orthographicSize = 5;
   Vector2 p = cam->WorldToScreenPoint({0, 5, 0}, 720, 1280);
   EXPECT_FLOAT_EQ(p.x, 360);
