@@ -30,7 +30,7 @@ engine::Vector3 At(const engine::Ref<engine::Transform>& t) { return t ? t->posi
 // Every renderer of the object and its descendants, shown or not.
 void SetOrders(engine::Transform* t, int order) {
   for (const auto& c : t->gameObject()->components())
-    if (auto* r = dynamic_cast<engine::SpriteRenderer*>(c.get()); r && !c->IsDestroyed()) r->sortingOrder = order;
+    if (auto* r = engine::ComponentCast<engine::SpriteRenderer>(c.get()); r && !c->IsDestroyed()) r->sortingOrder = order;
   for (engine::Transform* child : t->children()) SetOrders(child, order);
 }
 
