@@ -131,11 +131,11 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   if (direction == Direction::Right || direction == Direction::Left) {
     const bool right = direction == Direction::Right;
     if (last) pos = right ? last->CornerPosition(Tile::NE) : last->CornerPosition(Tile::NW);
-    centre->Own()->SetPosition(pos);
+    centre->transform()->SetPosition(pos);
     sideA = right ? centre->CornerPosition(Tile::NW) : centre->CornerPosition(Tile::NE);
     sideB = right ? centre->CornerPosition(Tile::SE) : centre->CornerPosition(Tile::SW);
   } else {
-    centre->Own()->SetPosition({});
+    centre->transform()->SetPosition({});
   }
   centre->SetSortingOrder(-3 * n);
   Tile* a = CreateTile(parent, 1 - n % 2, direction, sideA);

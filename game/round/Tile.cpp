@@ -83,7 +83,7 @@ void Tile::SetMoreOrders(int order) {
 engine::Vector3 Tile::CornerPositionAnyway(Corner corner) {
   engine::Transform* anchor = Anchor(corner).get();
   if (!anchor) return {};
-  engine::Transform* own = Own();
+  engine::Transform* own = transform();
   Place& place = corners_[corner];
   // Read before, of an anchor gone since: the handle names another, and the place read stands.
   if (place.anchor != 0) return own->TransformPoint({place.x, place.y, 0.0f});

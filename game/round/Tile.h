@@ -94,7 +94,7 @@ class Tile final : public engine::MonoBehaviour {
     const Place& place = corners_[corner];
     if (const std::uint32_t anchor = place.anchor; anchor != 0) [[likely]]
       if (engine::detail::Slots::Holds(anchor >> 8, anchor & 0xffu))
-        return Own()->TransformPoint({place.x, place.y, 0.0f});
+        return transform()->TransformPoint({place.x, place.y, 0.0f});
     return CornerPositionAnyway(corner);
   }
 
@@ -126,8 +126,6 @@ class Tile final : public engine::MonoBehaviour {
     if (engine::SpriteRenderer* r = look.renderer_) r->sortingOrder = order;
     if (look.hasMore_) [[unlikely]] SetMoreOrders(order);
   }
-  // The tile's own transform, inline (transform() is a call): a tile lives on its object.
-  engine::Transform* Own() const { return gameObject()->transform(); }
   void PlayFall();
   // As the pool parks the tile: a shown look that has stopped moving is put back as built now,
   // while the tile is being handled anyway, so that taking the tile out later, cold, has only
