@@ -903,7 +903,7 @@ void Amf3::WriteValueAt(ByteStream& s, const Value& value, int depth) {
       return;
     case Kind::Amf3Array: {
       if (depth >= ByteStream::kMaxDepth) TooDeepToWrite();
-      const Amf3Array& a = Value::ArrayToRead(value.amf3Array_);
+      const Amf3Array& a = value.Amf3ArrayToRead();
       CheckLength(a.DenseCount(), "an array");
       s.WriteByte(0x09);
       WriteU29(s, static_cast<uint32_t>(a.DenseCount() * 2 + 1));

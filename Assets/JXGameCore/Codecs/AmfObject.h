@@ -134,10 +134,9 @@ class AmfObject {
 
   // Whether the object keeps pairs, in its room or in a block of their own.
   bool HasPairs() const { return inline_ || pending_; }
-  // The pairs kept (HasPairs), their count and the table their names are in.
+  // The pairs kept (HasPairs) and their count.
   const PendingMember* Pairs() const { return inline_ ? RoomPairs() : pending_->begin(); }
   size_t PairCount() const { return inline_ ? roomCount_ : pending_->count; }
-  AmfNameTable* PairsTable() const { return inline_ ? roomTable_ : pending_->table; }
   // Whether look-ups are to read the pairs: the map is not built from them yet.
   bool Pending() const { return HasPairs() && !built_.load(std::memory_order_acquire); }
   // Builds the map from copies of the pairs, once, on whichever thread asks first.

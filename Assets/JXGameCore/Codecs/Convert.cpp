@@ -563,7 +563,7 @@ std::string Convert::ToText(const Value& value) {
     case Kind::Char: Utf8::AppendCodePoint(s, value.AsChar()); return s;
     case Kind::Text: return value.AsText();
     case Kind::Object: return value.AsObjectRef().ToString();
-    case Kind::Amf3Array: return value.AsAmf3ArrayRef().ToString();
+    case Kind::Amf3Array: return value.Amf3ArrayToRead().ToString();
     case Kind::Bytes: return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.ByteItems().size()) + "]";
     case Kind::TextMap: return std::string(Value::KindName(value.GetKind())) + "[" + std::to_string(value.TextEntries().Count()) + "]";
     default:

@@ -206,7 +206,7 @@ bool PutValue(Sink& out, const Value& value, JsonWriter::Dialect dialect, int de
     switch (kind) {
       case Kind::Text: PutString(out, value.TextView()); return true;
       case Kind::Object: return PutMembers(out, value.AsObjectRef().Members(), dialect, depth);
-      case Kind::Amf3Array: return PutItems(out, value.AsAmf3ArrayRef().DenseValues(), dialect, depth);
+      case Kind::Amf3Array: return PutItems(out, value.Amf3ArrayToRead().DenseValues(), dialect, depth);
       case Kind::Map:
       case Kind::HashTable: return PutMembers(out, value.Entries(), dialect, depth);
       case Kind::TextMap: return PutTextMembers(out, value.TextEntries());

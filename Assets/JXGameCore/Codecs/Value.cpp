@@ -541,6 +541,10 @@ Amf3Array& Value::AsAmf3ArrayRef() const {
   if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
   return ArrayOf(amf3Array_);
 }
+const Amf3Array& Value::Amf3ArrayToRead() const {
+  if (kind_ != Kind::Amf3Array) WrongKind("Amf3Array");
+  return ArrayToRead(amf3Array_);
+}
 
 bool operator==(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return false;

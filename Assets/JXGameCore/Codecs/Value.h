@@ -232,6 +232,9 @@ class Value {
     return *object_->Object();
   }
   Amf3Array& AsAmf3ArrayRef() const;
+  // The array to read only: a decoded empty one reads as an empty array, without its array being
+  // made (see AsAmf3ArrayRef for one to change).
+  const Amf3Array& Amf3ArrayToRead() const;
 
   // Deep comparison of kind and content (NaN equals NaN), for tests and round trips.
   friend bool operator==(const Value& a, const Value& b);
@@ -271,7 +274,6 @@ class Value {
   }
 
   friend struct Amf3ReadContext;  // lets go of its table of objects as a tree's values are let go
-  friend class Amf3;              // whose writer reads a decoded empty array without making it
   bool IsScalar() const { return kind_ <= Kind::Char; }
   // An object without a class name: what a reader makes by the thousand, without a text to pass.
   static Value MakeAnonymousObject();
