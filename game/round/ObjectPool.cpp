@@ -43,12 +43,16 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
 }
 
 void ObjectPool::ReturnTile(engine::GameObject* obj) {
+  if (obj) ReturnTile(obj, obj->GetComponent<Tile>());
+}
+
+void ObjectPool::ReturnTile(engine::GameObject* obj, Tile* tile) {
   if (!obj) return;
   SyncTileNotes();
   Park(obj, Tiles, TileHolder);
   TileNote note{obj};
   note.row = obj->GetComponent<RowData>();
-  if (Tile* tile = obj->GetComponent<Tile>()) {
+  if (tile) {
     tile->Parked();
     note.tile = tile;
     note.generation = tile->LooksGeneration;

@@ -55,6 +55,9 @@ class ObjectPool : public engine::MonoBehaviour {
   static constexpr size_t kTypeLookahead = 3;
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
   void ReturnTile(engine::GameObject* obj);
+  // The same for an object whose Tile the caller has found already (`tile`, null where it has
+  // none): a trim handing back many tiles looks each one's components up once.
+  void ReturnTile(engine::GameObject* obj, Tile* tile);
   // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.
   void ReturnMonster(engine::GameObject* obj);
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }

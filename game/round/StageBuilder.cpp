@@ -434,17 +434,20 @@ void StageBuilder::TrimBlocks() {
   // at once, and the blocks left behind would otherwise stay until the count next met one.
   if (Blocks.empty() || (Blocks.size() % kBlocksChecked != 0 && Blocks.size() < blocksCheckedAt_)) return;
   GameManager* gm = GameManager::Instance();
+  // The pool's handle is read once for the whole trim: nothing the trim does destroys the pool.
+  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
   const OffScreenBehind behind(gm ? gm->Direction : Direction::Right);
   // In place and in order, as the crumbling tiles are: the blocks kept close up.
   size_t kept = 0;
   for (size_t k = 0; k < Blocks.size(); ++k) {
     engine::GameObject* b = Blocks[k];
     if (!b) continue;
-    engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
+    engine::Transform* const bt = b->transform();
+    engine::Transform* first = bt->childCount() > 0 ? bt->GetChild(0) : nullptr;
     if (first && behind(first->position())) {
       // Its tiles go back to the pool for the next rows, and so do the block and its
       // decoration; anything else goes with the block.
-      if (gm && gm->Pool) {
+      if (pool) {
         engine::GameObject* deco = nullptr;
         for (size_t i = 0; i < blockDecorations_.size(); ++i)
           if (blockDecorations_[i].first.get() == b) {
@@ -452,13 +455,15 @@ void StageBuilder::TrimBlocks() {
             blockDecorations_.erase(blockDecorations_.begin() + static_cast<std::ptrdiff_t>(i));
             break;
           }
-        parked_.assign(b->transform()->children().begin(), b->transform()->children().end());
+        parked_.assign(bt->children().begin(), bt->children().end());
         for (engine::Transform* c : parked_) {
-          if (c->GetComponent<Tile>()) gm->Pool->ReturnTile(c->gameObject());
-          else if (c->gameObject() == deco) gm->Pool->ReturnBlockDecoration(deco);
+          engine::GameObject* const go = c->gameObject();
+          // Its Tile, looked up once here, is handed on with it.
+          if (Tile* tile = go->GetComponent<Tile>()) pool->ReturnTile(go, tile);
+          else if (go == deco) pool->ReturnBlockDecoration(deco);
         }
       }
-      if (gm && gm->Pool && b->transform()->childCount() == 0 && b->name() == kBlockName) gm->Pool->ReturnBlock(b);
+      if (pool && bt->childCount() == 0 && b->name() == kBlockName) pool->ReturnBlock(b);
       else engine::Destroy(b);
     } else {
       Blocks[kept++] = Blocks[k];
