@@ -74,6 +74,9 @@ class OffScreenBehind {
 
 void StageBuilder::Init() {
   Rows.clear();
+  // The list only grows while a round lasts: with its room taken once, a long round does not
+  // copy every handle kept each time the list fills.
+  Rows.reserve(kRowsRoom);
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();

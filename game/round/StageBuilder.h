@@ -24,6 +24,8 @@ class StageBuilder : public engine::MonoBehaviour {
   static constexpr const char* kPieceSetName = "PieceSet";
   static constexpr int kRowsAhead = 30;
   static constexpr int kPrewarmTiles = 64;
+  // Room for the rows of a long round, taken at its start (see Init).
+  static constexpr size_t kRowsRoom = 4096;
 
   const engine::Prefab* TilePrefab = nullptr;
   engine::Ref<engine::Transform> StageRoot;
