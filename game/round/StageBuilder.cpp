@@ -100,8 +100,7 @@ void StageBuilder::BuildNextChunk() {
 
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
                                bool placedByCaller) {
-  GameManager* gm = GameManager::Instance();
-  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
+  ObjectPool* const pool = Pool();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
   const int generation = theme ? theme->Generation : -1;
   const ObjectPool::PooledTile pooled = pool ? pool->TakeTile(parity, generation) : ObjectPool::PooledTile{};
@@ -122,6 +121,12 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
   row->Side = direction;
   row->Position = position;
   return tile;
+}
+
+ObjectPool* StageBuilder::Pool() const {
+  if (extending_) return pool_;
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->Pool.get() : nullptr;
 }
 
 void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate) {
@@ -164,8 +169,7 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   const float shift = static_cast<float>(k1 + k2) * 0.1f;
   const engine::Vector3 at = r3 >= 50 ? engine::Vector3{sideB.x + shift, sideB.y, sideB.z}
                                       : engine::Vector3{sideA.x - shift, sideA.y, sideA.z};
-  GameManager* gm = GameManager::Instance();
-  ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
+  ObjectPool* const pool = Pool();
   engine::GameObject* deco = pool ? pool->GetDecoration() : nullptr;
   if (deco) deco->transform()->SetPosition(at);
   else if (pool) deco = pool->SpareDecoration(at);
@@ -350,12 +354,18 @@ void StageBuilder::Advance(int q) {
   TrimBlocks();
   TrimDecorations();
   if (static_cast<int>(Rows.size()) - q >= kRowsAhead) return;
-  // The theme stays for the whole extension: its resources are looked up once.
+  // The theme and the pool stay for the whole extension: they are looked up once.
   theme_ = ThemeResources::Instance();
+  pool_ = gm->Pool.get();
+  extending_ = true;
   struct Forget {
-    ThemeResources*& theme;
-    ~Forget() { theme = nullptr; }
-  } forget{theme_};
+    StageBuilder& stage;
+    ~Forget() {
+      stage.theme_ = nullptr;
+      stage.pool_ = nullptr;
+      stage.extending_ = false;
+    }
+  } forget{*this};
   const int r = engine::Random::Range(0, 100);
   const bool turn = gm->Config && r < gm->Config->TurnChance;
   if (gm->Pool) {
