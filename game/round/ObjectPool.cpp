@@ -43,13 +43,21 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
 }
 
 void ObjectPool::ReturnTile(engine::GameObject* obj) {
-  if (obj) ReturnTile(obj, obj->GetComponent<Tile>());
+  if (obj) ParkTile(obj, obj->GetComponent<Tile>(), TileHolder);
 }
 
-void ObjectPool::ReturnTile(engine::GameObject* obj, Tile* tile) {
-  if (!obj) return;
+void ObjectPool::ReturnBlockChildren(std::span<engine::Transform* const> children, engine::GameObject* decoration) {
+  engine::Transform* const holder = TileHolder;
+  for (engine::Transform* c : children) {
+    engine::GameObject* const go = c->gameObject();
+    if (Tile* tile = go->GetComponent<Tile>()) ParkTile(go, tile, holder);
+    else if (go == decoration) ReturnBlockDecoration(decoration);
+  }
+}
+
+inline void ObjectPool::ParkTile(engine::GameObject* obj, Tile* tile, engine::Transform* holder) {
   SyncTileNotes();
-  Park(obj, Tiles, TileHolder);
+  Park(obj, Tiles, holder);
   TileNote note{obj};
   note.row = obj->GetComponent<RowData>();
   if (tile) {

@@ -468,13 +468,9 @@ void StageBuilder::TrimBlocks() {
             blockDecorations_.erase(blockDecorations_.begin() + static_cast<std::ptrdiff_t>(i));
             break;
           }
+        // Listed first: handing them back takes them off the block's list.
         parked_.assign(bt->children().begin(), bt->children().end());
-        for (engine::Transform* c : parked_) {
-          engine::GameObject* const go = c->gameObject();
-          // Its Tile, looked up once here, is handed on with it.
-          if (Tile* tile = go->GetComponent<Tile>()) pool->ReturnTile(go, tile);
-          else if (go == deco) pool->ReturnBlockDecoration(deco);
-        }
+        pool->ReturnBlockChildren(parked_, deco);
       }
       if (pool && bt->childCount() == 0 && b->name() == kBlockName) pool->ReturnBlock(b);
       else engine::Destroy(b);
