@@ -43,12 +43,24 @@ engine::GameObject* ObjectPool::TakeFirst(List& list) {
 }
 
 void ObjectPool::ReturnTile(engine::GameObject* obj) {
-  if (!obj) return;
+  if (obj) ParkTile(obj, obj->GetComponent<Tile>(), TileHolder);
+}
+
+void ObjectPool::ReturnBlockChildren(std::span<engine::Transform* const> children, engine::GameObject* decoration) {
+  engine::Transform* const holder = TileHolder;
+  for (engine::Transform* c : children) {
+    engine::GameObject* const go = c->gameObject();
+    if (Tile* tile = go->GetComponent<Tile>()) ParkTile(go, tile, holder);
+    else if (go == decoration) ReturnBlockDecoration(decoration);
+  }
+}
+
+inline void ObjectPool::ParkTile(engine::GameObject* obj, Tile* tile, engine::Transform* holder) {
   SyncTileNotes();
-  Park(obj, Tiles, TileHolder);
+  Park(obj, Tiles, holder);
   TileNote note{obj};
   note.row = obj->GetComponent<RowData>();
-  if (Tile* tile = obj->GetComponent<Tile>()) {
+  if (tile) {
     tile->Parked();
     note.tile = tile;
     note.generation = tile->LooksGeneration;

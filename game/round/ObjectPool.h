@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "game/round/RingQueue.h"
@@ -55,6 +56,10 @@ class ObjectPool : public engine::MonoBehaviour {
   static constexpr size_t kTypeLookahead = 3;
   engine::GameObject* GetDecoration() { return TakeFirst(DecorationObjects); }
   void ReturnTile(engine::GameObject* obj);
+  // A trimmed block's children, in order: each with a Tile as ReturnTile takes it, `decoration`
+  // (where it is one of them) as ReturnBlockDecoration does; any other stays where it is. Each
+  // one's components are looked up once, and the holder's handle once for them all.
+  void ReturnBlockChildren(std::span<engine::Transform* const> children, engine::GameObject* decoration);
   // A monster returned before it was ever placed (the spawner's prewarm) gets its looks, built aside.
   void ReturnMonster(engine::GameObject* obj);
   void ReturnDecoration(engine::GameObject* obj) { Park(obj, DecorationObjects, DecorationHolder); }
@@ -193,6 +198,8 @@ class ObjectPool : public engine::MonoBehaviour {
   static_assert(sizeof(TileNote) == 32, "a power of two: the ring finds a note by a mask");
   RingQueue<TileNote> tileNotes_;
   void SyncTileNotes();
+  // ReturnTile with the holder's handle read.
+  void ParkTile(engine::GameObject* obj, Tile* tile, engine::Transform* holder);
   // Of the i-th parked tile, live: from its note where that names it, else from the object.
   PooledTile Taken(size_t i, engine::GameObject* obj) const;
   PooledTile TakeFirstTile();

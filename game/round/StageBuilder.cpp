@@ -74,6 +74,9 @@ class OffScreenBehind {
 
 void StageBuilder::Init() {
   Rows.clear();
+  // The list only grows while a round lasts: with its room taken once, a long round does not
+  // copy every handle kept each time the list fills.
+  Rows.reserve(kRowsRoom);
   CrumbleTiles.clear();
   crumbleRows_.clear();
   Blocks.clear();
@@ -97,8 +100,7 @@ void StageBuilder::BuildNextChunk() {
 
 Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direction, engine::Vector3 position,
                                bool placedByCaller) {
-  GameManager* gm = GameManager::Instance();
-  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
+  ObjectPool* const pool = Pool();
   ThemeResources* theme = theme_ ? theme_ : ThemeResources::Instance();
   const int generation = theme ? theme->Generation : -1;
   const ObjectPool::PooledTile pooled = pool ? pool->TakeTile(parity, generation) : ObjectPool::PooledTile{};
@@ -119,6 +121,12 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
   row->Side = direction;
   row->Position = position;
   return tile;
+}
+
+ObjectPool* StageBuilder::Pool() const {
+  if (extending_) return pool_;
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->Pool.get() : nullptr;
 }
 
 void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumble, bool populate) {
@@ -161,8 +169,7 @@ void StageBuilder::BuildRow(engine::Transform* parent, int direction, bool crumb
   const float shift = static_cast<float>(k1 + k2) * 0.1f;
   const engine::Vector3 at = r3 >= 50 ? engine::Vector3{sideB.x + shift, sideB.y, sideB.z}
                                       : engine::Vector3{sideA.x - shift, sideA.y, sideA.z};
-  GameManager* gm = GameManager::Instance();
-  ObjectPool* pool = gm ? gm->Pool.get() : nullptr;
+  ObjectPool* const pool = Pool();
   engine::GameObject* deco = pool ? pool->GetDecoration() : nullptr;
   if (deco) deco->transform()->SetPosition(at);
   else if (pool) deco = pool->SpareDecoration(at);
@@ -347,12 +354,18 @@ void StageBuilder::Advance(int q) {
   TrimBlocks();
   TrimDecorations();
   if (static_cast<int>(Rows.size()) - q >= kRowsAhead) return;
-  // The theme stays for the whole extension: its resources are looked up once.
+  // The theme and the pool stay for the whole extension: they are looked up once.
   theme_ = ThemeResources::Instance();
+  pool_ = gm->Pool.get();
+  extending_ = true;
   struct Forget {
-    ThemeResources*& theme;
-    ~Forget() { theme = nullptr; }
-  } forget{theme_};
+    StageBuilder& stage;
+    ~Forget() {
+      stage.theme_ = nullptr;
+      stage.pool_ = nullptr;
+      stage.extending_ = false;
+    }
+  } forget{*this};
   const int r = engine::Random::Range(0, 100);
   const bool turn = gm->Config && r < gm->Config->TurnChance;
   if (gm->Pool) {
@@ -434,17 +447,20 @@ void StageBuilder::TrimBlocks() {
   // at once, and the blocks left behind would otherwise stay until the count next met one.
   if (Blocks.empty() || (Blocks.size() % kBlocksChecked != 0 && Blocks.size() < blocksCheckedAt_)) return;
   GameManager* gm = GameManager::Instance();
+  // The pool's handle is read once for the whole trim: nothing the trim does destroys the pool.
+  ObjectPool* const pool = gm ? gm->Pool.get() : nullptr;
   const OffScreenBehind behind(gm ? gm->Direction : Direction::Right);
   // In place and in order, as the crumbling tiles are: the blocks kept close up.
   size_t kept = 0;
   for (size_t k = 0; k < Blocks.size(); ++k) {
     engine::GameObject* b = Blocks[k];
     if (!b) continue;
-    engine::Transform* first = b->transform()->childCount() > 0 ? b->transform()->GetChild(0) : nullptr;
+    engine::Transform* const bt = b->transform();
+    engine::Transform* first = bt->childCount() > 0 ? bt->GetChild(0) : nullptr;
     if (first && behind(first->position())) {
       // Its tiles go back to the pool for the next rows, and so do the block and its
       // decoration; anything else goes with the block.
-      if (gm && gm->Pool) {
+      if (pool) {
         engine::GameObject* deco = nullptr;
         for (size_t i = 0; i < blockDecorations_.size(); ++i)
           if (blockDecorations_[i].first.get() == b) {
@@ -452,13 +468,11 @@ void StageBuilder::TrimBlocks() {
             blockDecorations_.erase(blockDecorations_.begin() + static_cast<std::ptrdiff_t>(i));
             break;
           }
-        parked_.assign(b->transform()->children().begin(), b->transform()->children().end());
-        for (engine::Transform* c : parked_) {
-          if (c->GetComponent<Tile>()) gm->Pool->ReturnTile(c->gameObject());
-          else if (c->gameObject() == deco) gm->Pool->ReturnBlockDecoration(deco);
-        }
+        // Listed first: handing them back takes them off the block's list.
+        parked_.assign(bt->children().begin(), bt->children().end());
+        pool->ReturnBlockChildren(parked_, deco);
       }
-      if (gm && gm->Pool && b->transform()->childCount() == 0 && b->name() == kBlockName) gm->Pool->ReturnBlock(b);
+      if (pool && bt->childCount() == 0 && b->name() == kBlockName) pool->ReturnBlock(b);
       else engine::Destroy(b);
     } else {
       Blocks[kept++] = Blocks[k];

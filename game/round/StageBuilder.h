@@ -14,6 +14,7 @@ namespace game {
 
 class Tile;
 class DifficultyConfig;
+class ObjectPool;
 class ThemeResources;
 
 // Generates the path the player climbs and keeps it long enough ahead.
@@ -24,6 +25,8 @@ class StageBuilder : public engine::MonoBehaviour {
   static constexpr const char* kPieceSetName = "PieceSet";
   static constexpr int kRowsAhead = 30;
   static constexpr int kPrewarmTiles = 64;
+  // Room for the rows of a long round, taken at its start (see Init).
+  static constexpr size_t kRowsRoom = 4096;
 
   const engine::Prefab* TilePrefab = nullptr;
   engine::Ref<engine::Transform> StageRoot;
@@ -91,6 +94,10 @@ class StageBuilder : public engine::MonoBehaviour {
   int decorationGeneration_ = -1;
   int blockIds_ = 0;
   ThemeResources* theme_ = nullptr;  // while an extension is built
+  // The game's pool, looked up once while an extension is built (extending_), else each time.
+  ObjectPool* Pool() const;
+  ObjectPool* pool_ = nullptr;
+  bool extending_ = false;
   int decorationIds_ = 0;
 };
 

@@ -126,6 +126,33 @@ TEST_F(StageBuilderTest, ATrimmedBlockComesBackAsANewOne) {
   EXPECT_EQ(keptDeco->GetComponent<engine::SpriteRenderer>()->sortingOrder, -3 * static_cast<int>(stage().Rows.size()) - 2);
 }
 
+// A trimmed block's tiles join the pool's queue in the order they stood in the block, and each is
+// handed out again with its own Tile and RowData, as the trim noted them.
+TEST_F(StageBuilderTest, ATrimmedBlocksTilesComeBackInOrderWithTheirOwnComponents) {
+  NoChests();
+  while (stage().Blocks.size() % 10 != 0) stage().BuildChunk(gm().Direction);
+  std::vector<engine::GameObject*> expected;
+  for (const auto& b : stage().Blocks)
+    for (engine::Transform* c : b->transform()->children())
+      if (c->gameObject()->GetComponent<Tile>()) expected.push_back(c->gameObject());
+  ASSERT_EQ(expected.size(), 10u * 9);
+  ObjectPool& pool = *gm().Pool;
+  const size_t before = pool.Tiles.size();
+  engine::Camera::main()->transform()->SetPosition({100000, 0, -10});  // every block off to the left
+  stage().TrimBlocks();
+  ASSERT_TRUE(stage().Blocks.empty());
+  ASSERT_EQ(pool.Tiles.size(), before + expected.size());
+  for (size_t i = 0; i < before; ++i) pool.GetTile();
+  // Looks of no theme loaded: the lookahead stops at the first, which comes as noted.
+  const int otherTheme = ThemeResources::Instance()->Generation + 1;
+  for (engine::GameObject* want : expected) {
+    const ObjectPool::PooledTile taken = pool.TakeTile(0, otherTheme);
+    ASSERT_EQ(taken.object, want);
+    EXPECT_EQ(taken.tile, want->GetComponent<Tile>());
+    EXPECT_EQ(taken.row, want->GetComponent<RowData>());
+  }
+}
+
 TEST_F(StageBuilderTest, DetourTurnsAwayAndBack) {
   gm().Config->TurnChance = 100;
   StartMonsterRound();
