@@ -181,6 +181,45 @@ TEST_F(LifecycleTest, AChildMovedAwayDuringTheWalkKeepsItsNewParentsState) {
   }
 }
 
+// Behaviours with no Update of their own, each answering one of the switches, itself or through
+// a base; hidden ones included.
+class OnlyEnable : public MonoBehaviour {
+ public:
+  void OnEnable() override { g_log.push_back(name() + ".OnEnable"); }
+};
+class OnlyDisable : public MonoBehaviour {
+ public:
+  void OnDisable() override { g_log.push_back(name() + ".OnDisable"); }
+};
+class FromBase : public OnlyEnable {};
+class Hidden : public MonoBehaviour {
+  void OnEnable() override { g_log.push_back(name() + ".OnEnable"); }
+  void OnDisable() override { g_log.push_back(name() + ".OnDisable"); }
+};
+
+// However long they have had nothing else to do, every switch of their object or of a parent
+// reaches the behaviours that answer it.
+TEST_F(LifecycleTest, SwitchesLongAfterTheStartStillReachEveryHandler) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* a = GameObject::Create("A", parent->transform());
+  a->AddComponent<OnlyEnable>();
+  a->AddComponent<OnlyDisable>();
+  GameObject* b = GameObject::Create("B", parent->transform());
+  b->AddComponent<FromBase>();
+  b->AddComponent<Hidden>();
+  Frames(3);  // started, and off the per-frame lists
+  Take();
+  for (int i = 0; i < 3; ++i) {
+    parent->SetActive(false);
+    EXPECT_EQ(Take(), (Log{"A.OnDisable", "B.OnDisable"})) << i;
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Log{"A.OnEnable", "B.OnEnable", "B.OnEnable"})) << i;
+    b->SetActive(false);
+    b->SetActive(true);
+    EXPECT_EQ(Take(), (Log{"B.OnDisable", "B.OnEnable", "B.OnEnable"})) << i;
+  }
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdateButKeepsItsObjectActive) {
   auto* c = GameObject::Create("D")->AddComponent<Counter>();
   Frames(1);
