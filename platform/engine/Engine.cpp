@@ -108,7 +108,9 @@ void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   // Index loop: handlers may add components to this very object. The first is its transform,
   // never a behaviour, and is not read. Of the tagged ones only those with their bit set are
   // read, from what is tagged: a set bit names a behaviour, and a destroyed one is null there.
-  for (size_t i = 1; i < go.components_.size(); ++i) {
+  // The bits follow every add and removal, those past the end clear, so the list's size is
+  // asked only past the tagged ones.
+  for (size_t i = 1; i <= GameObject::kTagged || i < go.components_.size(); ++i) {
     MonoBehaviour* b;
     const detail::ComponentType* type;
     if (i <= GameObject::kTagged) {

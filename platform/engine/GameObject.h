@@ -165,15 +165,16 @@ class GameObject : public Object {
   // The behaviours an activation or deactivation visits: bit i for the one in tagged_[i],
   // kMoreBehaviours for any past those. Zero, as for an object without behaviours: no visit.
   // A tagged one's bit is cleared where a visit finds it settled, which nothing but a coroutine
-  // of its own undoes (see Settle).
+  // of its own undoes (see Engine::Settled).
   std::uint8_t behaviours_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
   // The exact type and the component of each of the first ones after the transform
   // (tagged_[i] for components_[i + 1]), both null for one destroyed and past the end: a lookup
-  // or an activation finds them here without reading the list's own storage.
+  // or an activation finds them here without reading the list's own storage. Before the list,
+  // beside the flags: an activation of an object whose components are all tagged reads nothing
+  // of the list.
   static constexpr std::size_t kTagged = 4;
   struct Tagged {
     const detail::ComponentType* type = nullptr;
@@ -181,6 +182,7 @@ class GameObject : public Object {
   };
   Tagged tagged_[kTagged] = {};
   static constexpr std::uint8_t kMoreBehaviours = 1u << kTagged;
+  std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t index_ = 0;  // its place in the engine's list of objects
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
