@@ -18,6 +18,10 @@ namespace detail {
 struct ComponentType {
   // Copies the component for Instantiate; null when its type cannot be copied.
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  // A MonoBehaviour, and one whose type may answer OnEnable or OnDisable (any override of either
+  // in it or a base between, or one that cannot be told): an activation calls only those.
+  bool behaviour = false;
+  bool enableHandlers = false;
   // Whether a component of this exact type is one of another type, for the last few types asked
   // (see ComponentCast): learned from the first cast of each, so that looking up a component by a
   // base type reads these rather than walking the type's bases every time. The engine's objects

@@ -99,32 +99,70 @@ void Engine::EndAwakeBatch() {
   if (spareAwake_.capacity() < batch.capacity()) spareAwake_ = std::move(batch);
 }
 
+bool Engine::Settled(const MonoBehaviour& b, const detail::ComponentType& type) {
+  return !type.enableHandlers && b.awoken_ && (b.started_ || !b.pendingStart_) &&
+         b.updateSlot_ == MonoBehaviour::kNoSlot && b.lateSlot_ == MonoBehaviour::kNoSlot && b.coroutines_ == 0;
+}
+
 void Engine::ActivationChanged(GameObject& go, bool nowActive) {
   // Index loop: handlers may add components to this very object. The first is its transform,
-  // never a behaviour, and is not read.
-  for (size_t i = 1; i < go.components_.size(); ++i) {
-    Component* c = i <= GameObject::kTagged ? go.tagged_[i - 1].component : go.components_[i].get();
-    if (!c) continue;  // destroyed
-    auto* b = AsBehaviour(c);
-    if (!b || b->IsDestroyed()) continue;
+  // never a behaviour, and is not read. Of the tagged ones only those with their bit set are
+  // read, from what is tagged: a set bit names a behaviour, and a destroyed one is null there.
+  // The bits follow every add and removal, those past the end clear, so the list's size is
+  // asked only past the tagged ones.
+  for (size_t i = 1; i <= GameObject::kTagged || i < go.components_.size(); ++i) {
+    MonoBehaviour* b;
+    const detail::ComponentType* type;
+    if (i <= GameObject::kTagged) {
+      const auto bit = static_cast<std::uint8_t>(1u << (i - 1));
+      if (!(go.behaviours_ & bit)) continue;
+      const GameObject::Tagged& t = go.tagged_[i - 1];
+      if (!t.component) continue;
+      b = static_cast<MonoBehaviour*>(t.component);
+      type = t.type;
+      // Awoken and started, off the per-frame lists, without coroutines or handlers: this visit
+      // and every later one would change nothing, until it starts a coroutine.
+      if (Settled(*b, *type)) {
+        go.behaviours_ &= static_cast<std::uint8_t>(~bit);
+        continue;
+      }
+    } else {
+      if (!(go.behaviours_ & GameObject::kMoreBehaviours)) break;
+      Component* c = go.components_[i].get();
+      b = AsBehaviour(c);
+      if (!b || b->IsDestroyed()) continue;
+      type = c->type_;
+    }
+    const bool handlers = !type || type->enableHandlers;
     Touch(*b);
     if (nowActive) {
       NoteReadied(*b);
       if (!b->awoken_) {
-        if (awakeBatch_ > 0)
+        if (awakeBatch_ > 0) {
           pendingAwake_.push_back(b);
-        else
+        } else {
+          ++handlerCalls_;
           Wake(*b);
+        }
       } else if (b->enabled_ && !b->enableCalled_) {
         b->enableCalled_ = true;
-        b->OnEnable();
+        if (handlers) {
+          ++handlerCalls_;
+          b->OnEnable();
+        }
       }
     } else {
       if (b->enableCalled_) {
         b->enableCalled_ = false;
-        b->OnDisable();
+        if (handlers) {
+          ++handlerCalls_;
+          b->OnDisable();
+        }
       }
-      if (b->coroutines_ > 0) StopCoroutines(*b);
+      if (b->coroutines_ > 0) {
+        ++handlerCalls_;  // ending a coroutine ends what its frame holds
+        StopCoroutines(*b);
+      }
     }
   }
 }
@@ -412,7 +450,6 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         auto c = src.components_[i]->type_->clone(*src.components_[i]);
         // Attach without lifecycle; the object is not active yet.
         c->gameObject_ = dst;
-        if (c->behaviour_) dst->behaviours_ = true;
         dst->components_.push_back(std::move(c));
         dst->Retag(dst->components_.size() - 1);
       }
@@ -695,6 +732,7 @@ Coroutine Engine::StartCoroutine(MonoBehaviour& owner, IEnumerator routine) {
   std::uint64_t id = nextCoroutineId_++;
   coroutines_.push_back({id, h, &owner, 0, frameCount_, false, false});
   ++owner.coroutines_;
+  owner.gameObject()->Unsettle(owner);
   ResumeCoroutine(coroutines_.size() - 1);
   return {id};
 }

@@ -123,6 +123,10 @@ class Engine {
   void ComponentAdded(MonoBehaviour& b);
   // For an object that has behaviours (GameObject::ChangeActive asks only for those).
   void ActivationChanged(GameObject& go, bool nowActive);
+  // Whether activating or deactivating b's object would change nothing for b, now or later, short
+  // of a coroutine it starts: of a type without OnEnable or OnDisable, awoken, not waiting on its
+  // start, off both per-frame lists, running no coroutine.
+  static bool Settled(const MonoBehaviour& b, const detail::ComponentType& type);
   void Wake(MonoBehaviour& b);
   void EnableChanged(MonoBehaviour& b, bool on);
   static void SceneChanged() { ++sceneVersion_; }
@@ -211,6 +215,9 @@ class Engine {
   std::vector<Ref<GameObject>> spareOrder_;  // buffers kept for the next DestroyNow
   std::vector<GameObject*> spareStack_;
   std::vector<Transform*> activationStack_;  // children being walked by GameObject::RefreshActive
+  // Moves on before an activation calls anything of a behaviour's (Awake, OnEnable, OnDisable, a
+  // coroutine's end): without that, a walk's children stay those it copied.
+  std::uint64_t handlerCalls_ = 0;
   std::vector<Delayed> delayed_;
   std::vector<CoEntry> coroutines_;
   std::vector<System> systems_;

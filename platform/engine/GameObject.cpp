@@ -28,7 +28,6 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
   Component* raw = c.get();
   raw->gameObject_ = this;
-  if (behaviour) behaviours_ = true;
   Engine::SceneChanged();
   components_.push_back(std::move(c));
   Retag(components_.size() - 1);
@@ -36,10 +35,26 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool behaviour) {
 }
 
 void GameObject::Retag(std::size_t from) {
-  for (std::size_t i = from > 0 ? from : 1; i <= kTagged; ++i)
+  for (std::size_t i = from > 0 ? from : 1; i <= kTagged; ++i) {
     tagged_[i - 1] = i < components_.size() && !components_[i]->IsDestroyed()
                          ? Tagged{components_[i]->type_, components_[i].get()}
                          : Tagged{};
+    const auto bit = static_cast<std::uint8_t>(1u << (i - 1));
+    if (tagged_[i - 1].type && tagged_[i - 1].type->behaviour)
+      behaviours_ |= bit;
+    else
+      behaviours_ &= static_cast<std::uint8_t>(~bit);
+  }
+  if (components_.size() > kTagged + 1) behaviours_ |= kMoreBehaviours;
+}
+
+void GameObject::Unsettle(const Component& c) {
+  for (std::size_t i = 0; i < kTagged; ++i)
+    if (tagged_[i].component == &c) {
+      behaviours_ |= static_cast<std::uint8_t>(1u << i);
+      return;
+    }
+  behaviours_ |= kMoreBehaviours;
 }
 
 void GameObject::SetActive(bool on) {
@@ -64,7 +79,9 @@ void GameObject::RefreshChildren() {
   // Handlers may change the hierarchy; walk a copy, kept on one stack that the nested calls share
   // so that toggling a subtree allocates nothing once the stack has grown. Few children at a
   // time: stored one by one rather than through a copy's call.
-  std::vector<Transform*>& stack = Engine::Current().activationStack_;
+  Engine& engine = Engine::Current();
+  std::vector<Transform*>& stack = engine.activationStack_;
+  const std::uint64_t calls = engine.handlerCalls_;
   const size_t base = stack.size();
   for (Transform* child : children) stack.push_back(child);
   const size_t end = stack.size();
@@ -75,7 +92,8 @@ void GameObject::RefreshChildren() {
   } pop{stack, base};
   for (size_t i = base; i < end; ++i) {
     Transform* k = stack[i];
-    if (k->parent() == transform_) k->gameObject()->RefreshActive(activeInHierarchy_);
+    // Where no handler has run since the copy, it is still this one's child.
+    if (engine.handlerCalls_ == calls || k->parent() == transform_) k->gameObject()->RefreshActive(activeInHierarchy_);
   }
 }
 

@@ -124,8 +124,17 @@ class GameObject : public Object {
       return nullptr;
   }
 
+  template <class T> static constexpr bool EnableHandlers() {
+    if constexpr (!std::is_base_of_v<MonoBehaviour, T>)
+      return false;
+    else if constexpr (requires { &T::OnEnable; &T::OnDisable; })
+      return !std::is_same_v<decltype(&T::OnEnable), void (MonoBehaviour::*)()> ||
+             !std::is_same_v<decltype(&T::OnDisable), void (MonoBehaviour::*)()>;
+    else
+      return true;  // hidden or overloaded: taken to answer them
+  }
   template <class T> static detail::ComponentType* TypeOf() {
-    static constinit detail::ComponentType type{Cloner<T>()};
+    static constinit detail::ComponentType type{Cloner<T>(), std::is_base_of_v<MonoBehaviour, T>, EnableHandlers<T>()};
     return &type;
   }
   explicit GameObject(std::string name);
@@ -144,28 +153,36 @@ class GameObject : public Object {
   }
   void ChangeActive();
   [[gnu::noinline]] void RefreshChildren();
-  // Brings tagged_ up to date from components_[from] on.
+  // Brings tagged_ up to date from components_[from] on, and behaviours_ with it: those it
+  // changes are visited again.
   void Retag(std::size_t from);
+  // A behaviour of this object started a coroutine: it is visited again.
+  void Unsettle(const Component& c);
 
   // What play reads comes first, beside the base's own fields (the flags in the room it leaves),
   // so that an object not touched for a while costs one line for them; the names come last.
   //
-  // Whether a MonoBehaviour was ever attached: an object without one has no lifecycle to run when
-  // it is activated or deactivated.
-  bool behaviours_ = false;
+  // The behaviours an activation or deactivation visits: bit i for the one in tagged_[i],
+  // kMoreBehaviours for any past those. Zero, as for an object without behaviours: no visit.
+  // A tagged one's bit is cleared where a visit finds it settled, which nothing but a coroutine
+  // of its own undoes (see Engine::Settled).
+  std::uint8_t behaviours_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
   // The exact type and the component of each of the first ones after the transform
   // (tagged_[i] for components_[i + 1]), both null for one destroyed and past the end: a lookup
-  // or an activation finds them here without reading the list's own storage.
+  // or an activation finds them here without reading the list's own storage. Before the list,
+  // beside the flags: an activation of an object whose components are all tagged reads nothing
+  // of the list.
   static constexpr std::size_t kTagged = 4;
   struct Tagged {
     const detail::ComponentType* type = nullptr;
     Component* component = nullptr;
   };
   Tagged tagged_[kTagged] = {};
+  static constexpr std::uint8_t kMoreBehaviours = 1u << kTagged;
+  std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t index_ = 0;  // its place in the engine's list of objects
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;

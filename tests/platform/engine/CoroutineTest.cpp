@@ -80,6 +80,35 @@ TEST_F(CoroutineTest, StopsOnStopCoroutineOnDeactivationAndOnDestroy) {
   SUCCEED();
 }
 
+// A behaviour that its object's switches have long found with nothing to do, first on its
+// object and past the first few components, still has a coroutine it starts later stopped by
+// the next deactivation, of its object or of a parent.
+TEST_F(CoroutineTest, ACoroutineStartedAfterManyQuietSwitchesStopsOnDeactivation) {
+  for (int before : {0, 5}) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* go = GameObject::Create("co", parent->transform());
+    for (int i = 0; i < before; ++i) go->AddComponent<Trace>();
+    Trace* t = go->AddComponent<Trace>();
+    Frames(3);  // started, and off the per-frame lists
+    for (int i = 0; i < 3; ++i) {
+      parent->SetActive(false);
+      parent->SetActive(true);
+      go->SetActive(false);
+      go->SetActive(true);
+    }
+    t->StartCoroutine(t->Forever());
+    parent->SetActive(false);
+    parent->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(t->log.size(), 1u) << before;
+    t->StartCoroutine(t->Forever());
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(t->log.size(), 2u) << before;
+  }
+}
+
 TEST_F(CoroutineTest, StopAllCoroutinesAndRefusalOnInactiveObjects) {
   Trace* t = Make();
   t->StartCoroutine(t->Forever());

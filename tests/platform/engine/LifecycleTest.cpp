@@ -136,6 +136,90 @@ TEST_F(LifecycleTest, AnActivationReachesTheBehavioursAsRemovalsAndAddsLeaveThem
   EXPECT_EQ(Take(), (Log{"a.OnDisable", "c.OnDisable", "e.OnDisable", "f.OnDisable"}));
 }
 
+// Runs a handler once, from its Awake, OnEnable or OnDisable.
+class Mover : public MonoBehaviour {
+ public:
+  std::function<void()> onAwake, onEnable, onDisable;
+  void Awake() override { Run(onAwake); }
+  void OnEnable() override { Run(onEnable); }
+  void OnDisable() override { Run(onDisable); }
+
+ private:
+  static void Run(std::function<void()>& f) {
+    if (f) std::exchange(f, {})();
+  }
+};
+
+// A child moved away by a handler of an earlier sibling, while its parent's switch walks the
+// children, is left to its new parent's state, whichever handler moves it.
+TEST_F(LifecycleTest, AChildMovedAwayDuringTheWalkKeepsItsNewParentsState) {
+  enum When { kAwake, kEnable, kDisable };
+  for (When when : {kAwake, kEnable, kDisable}) {
+    GameObject* parent = GameObject::Create("P");
+    // Moved under an object of the state the walk leaves behind: the walk would flip it.
+    GameObject* other = GameObject::Create("Q");
+    other->SetActive(when == kDisable);
+    if (when != kDisable) parent->SetActive(false);
+    GameObject* first = GameObject::Create("A", parent->transform());
+    GameObject* moved = GameObject::Create("C", parent->transform());
+    moved->AddComponent<Recorder>();
+    auto* mover = first->AddComponent<Mover>();
+    // Woken first, so that the move comes from a plain OnEnable.
+    if (when == kEnable) {
+      parent->SetActive(true);
+      parent->SetActive(false);
+    }
+    Frames(2);
+    Take();
+    (when == kAwake ? mover->onAwake : when == kEnable ? mover->onEnable : mover->onDisable) = [&] {
+      moved->transform()->SetParent(other->transform(), false);
+    };
+    parent->SetActive(when != kDisable);
+    EXPECT_EQ(moved->transform()->parent(), other->transform()) << when;
+    EXPECT_EQ(moved->activeInHierarchy(), when == kDisable) << when;
+    EXPECT_TRUE(Take().empty()) << when;  // C was neither enabled nor disabled
+  }
+}
+
+// Behaviours with no Update of their own, each answering one of the switches, itself or through
+// a base; hidden ones included.
+class OnlyEnable : public MonoBehaviour {
+ public:
+  void OnEnable() override { g_log.push_back(name() + ".OnEnable"); }
+};
+class OnlyDisable : public MonoBehaviour {
+ public:
+  void OnDisable() override { g_log.push_back(name() + ".OnDisable"); }
+};
+class FromBase : public OnlyEnable {};
+class Hidden : public MonoBehaviour {
+  void OnEnable() override { g_log.push_back(name() + ".OnEnable"); }
+  void OnDisable() override { g_log.push_back(name() + ".OnDisable"); }
+};
+
+// However long they have had nothing else to do, every switch of their object or of a parent
+// reaches the behaviours that answer it.
+TEST_F(LifecycleTest, SwitchesLongAfterTheStartStillReachEveryHandler) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* a = GameObject::Create("A", parent->transform());
+  a->AddComponent<OnlyEnable>();
+  a->AddComponent<OnlyDisable>();
+  GameObject* b = GameObject::Create("B", parent->transform());
+  b->AddComponent<FromBase>();
+  b->AddComponent<Hidden>();
+  Frames(3);  // started, and off the per-frame lists
+  Take();
+  for (int i = 0; i < 3; ++i) {
+    parent->SetActive(false);
+    EXPECT_EQ(Take(), (Log{"A.OnDisable", "B.OnDisable"})) << i;
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Log{"A.OnEnable", "B.OnEnable", "B.OnEnable"})) << i;
+    b->SetActive(false);
+    b->SetActive(true);
+    EXPECT_EQ(Take(), (Log{"B.OnDisable", "B.OnEnable", "B.OnEnable"})) << i;
+  }
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdateButKeepsItsObjectActive) {
   auto* c = GameObject::Create("D")->AddComponent<Counter>();
   Frames(1);
