@@ -103,10 +103,13 @@ void Transform::AddChildToFullList(Transform* child) {
 
 void Transform::RemoveChild(Transform* child) {
   const auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first_);
-  // A child is listed once: stop at it rather than scanning every sibling.
-  const auto it = std::find(begin, children_.end(), child);
-  if (it == children_.end()) return;
-  if (it - begin < children_.end() - it) {
+  const auto end = children_.end();
+  // A child is listed once: stop at it rather than scanning every sibling. Most are among the
+  // first few, found by a plain loop sooner than by the unrolled search with its set-up.
+  auto it = begin;
+  while (it != end && *it != child) ++it;
+  if (it == end) return;
+  if (it - begin < end - it) {
     // Mostly one of the first few (a pool's holder hands out one of its first): those before it
     // moved one by one, which costs less than the call of a copy.
     // Each carries the one before it up a place (written as a plain copy, it is made the call).
