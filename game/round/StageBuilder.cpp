@@ -124,7 +124,7 @@ Tile* StageBuilder::CreateTile(engine::Transform* parent, int parity, int direct
 }
 
 ObjectPool* StageBuilder::Pool() const {
-  if (extending_) return pool_;
+  if (pool_) return pool_;
   GameManager* gm = GameManager::Instance();
   return gm ? gm->Pool.get() : nullptr;
 }
@@ -357,13 +357,11 @@ void StageBuilder::Advance(int q) {
   // The theme and the pool stay for the whole extension: they are looked up once.
   theme_ = ThemeResources::Instance();
   pool_ = gm->Pool.get();
-  extending_ = true;
   struct Forget {
     StageBuilder& stage;
     ~Forget() {
       stage.theme_ = nullptr;
       stage.pool_ = nullptr;
-      stage.extending_ = false;
     }
   } forget{*this};
   const int r = engine::Random::Range(0, 100);

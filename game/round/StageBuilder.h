@@ -94,10 +94,9 @@ class StageBuilder : public engine::MonoBehaviour {
   int decorationGeneration_ = -1;
   int blockIds_ = 0;
   ThemeResources* theme_ = nullptr;  // while an extension is built
-  // The game's pool, looked up once while an extension is built (extending_), else each time.
+  // The game's pool, kept in pool_ while an extension is built, else looked up each time.
   ObjectPool* Pool() const;
   ObjectPool* pool_ = nullptr;
-  bool extending_ = false;
   int decorationIds_ = 0;
 };
 
