@@ -1,14 +1,19 @@
-// Costs of the round: one extension of the path, and one frame of the scene during a round.
+// Costs of the round: one extension of the path and one frame of the scene during a round, with
+// the host's memory latency to read them against.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Assets/JXGameCore/Singleton.h"
 #include "game/Autoplay.h"
@@ -125,6 +130,33 @@ void PathExtension(benchmark::State& state, int turnChance) {
 }
 BENCHMARK_CAPTURE(PathExtension, straight, 0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PathExtension, detour, 100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The host's memory latency at the moment: a chase of dependent loads through a ring of cache
+// lines in random order, over 4 MB (past a core's own cache, where the extension's cold lines
+// come from). An extension is bound by such loads, so on a shared host its times follow this
+// figure; run with --benchmark_enable_random_interleaving to read them side by side.
+void HostMemoryLatency(benchmark::State& state) {
+  struct alignas(64) Line {
+    Line* next;
+  };
+  const size_t n = static_cast<size_t>(state.range(0)) * 1024 * 1024 / sizeof(Line);
+  std::vector<Line> lines(n);
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::shuffle(order.begin() + 1, order.end(), std::mt19937(1));
+  for (size_t i = 0; i < n; ++i) lines[order[i]].next = &lines[order[(i + 1) % n]];
+  constexpr int kLoads = 100000;
+  Line* p = &lines[0];
+  for (size_t i = 0; i < n; ++i) p = p->next;  // once round, so that the pages are in place
+  for (auto _ : state) {
+    for (int i = 0; i < kLoads; ++i) p = p->next;
+    benchmark::DoNotOptimize(p);
+  }
+  state.counters["ns_per_load"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLoads,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(HostMemoryLatency)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // One frame while a round is played: a correct tap every eighth frame, the stage at its
 // steady size (it extends and crumbles as the player climbs), monsters striking at the shielded
